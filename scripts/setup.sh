@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the suite needs to build, run, test and benchmark.
+# Idempotent: installs only what is missing. Runs as root, or through sudo otherwise.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+    # libraries
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev libgl-dev
+    libmpg123-dev libsdl2-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)
+    fonts-nanum fonts-baekmuk
+    # audio tools used by the fixture and demo generators and by the benchmarks
+    mpg123 sox libsox-fmt-mp3 lame imagemagick
+)
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+else
+    sudo=(sudo)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+        "${missing[@]}"
+fi
