@@ -1,0 +1,12 @@
+#pragma once
+// Conversion between the suite's stored text (CP949 bytes) and UTF-8 at the edges of the system.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// UTF-8 to CP949; nothing when the text holds a character CP949 cannot represent or is not UTF-8.
+std::optional<std::string> Utf8ToCp949(std::string_view utf8);
+
+// CP949 to UTF-8; bytes that are not valid CP949 come out as U+FFFD, one per bad byte.
+std::string Cp949ToUtf8(std::string_view cp949);

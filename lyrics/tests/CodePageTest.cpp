@@ -1,0 +1,25 @@
+#include "lyrics/CodePage.h"
+
+#include <gtest/gtest.h>
+
+TEST(CodePage, KoreanRoundTripsThroughTwoByteCodes) {
+    // "가사" is B0A1 BBE7 in CP949; "똠" (C65C... in UHC) lies outside EUC-KR.
+    auto cp = Utf8ToCp949("가사 똠 abc");
+    ASSERT_TRUE(cp.has_value());
+    EXPECT_EQ(cp->substr(0, 4), "\xB0\xA1\xBB\xE7");
+    EXPECT_EQ(cp->size(), 2u + 2u + 1u + 2u + 4u);
+    EXPECT_EQ(Cp949ToUtf8(*cp), "가사 똠 abc");
+}
+
+TEST(CodePage, UnrepresentableTextIsRefused) {
+    EXPECT_FALSE(Utf8ToCp949("emoji \xF0\x9F\x8E\xB5").has_value());
+    EXPECT_FALSE(Utf8ToCp949("bad \xFF utf8").has_value());
+}
+
+TEST(CodePage, InvalidBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(Cp949ToUtf8("a\xFF"
+                          "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(Cp949ToUtf8("x\xB0"), "x\xEF\xBF\xBD"); // a lead byte cut off at the end
+}
