@@ -10,12 +10,15 @@ Glyph order: the digits 0 to 9, then the blank glyph (all segments unlit), then 
 (middle segment only). Each strip holds 16 colours: the panel, seven steps from the panel to an
 unlit segment and eight steps from the panel to a lit one, so edges stay smooth at 4 bits.
 
-Usage: make_bitmaps.py [output folder]   (default: resources/editor/bitmaps beside this tree)
+Usage: make_bitmaps.py [--check] [folder]   (default: resources/editor/bitmaps of this tree)
+With --check nothing is written; the exit status says whether the folder's files are current.
 """
 
+import filecmp
 import os
 import struct
 import sys
+import tempfile
 import zlib
 
 PANEL = (0x17, 0x1A, 0x33)
@@ -36,7 +39,7 @@ GLYPHS = [
 # segments, slant (x shift per unit of height above the centre). Chosen per size so the
 # small strip keeps whole-pixel strokes.
 GEOMETRY = {
-    (26, 34): dict(box=(6.0, 3.0, 21.0, 31.0), thick=3.4, gap=0.55, slant=0.09),
+    (26, 34): dict(box=(6.0, 3.0, 21.0, 31.0), thick=3.4, gap=0.7, slant=0.09),
     (13, 17): dict(box=(3.0, 1.5, 11.0, 15.5), thick=1.9, gap=0.35, slant=0.09),
 }
 
@@ -164,19 +167,37 @@ def glyph_strip(cell, scale):
     return width * len(GLYPHS), height, rows
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources", "editor", "bitmaps")
+def write_all(out):
     os.makedirs(out, exist_ok=True)
-
+    names = ["133.png"]
     write_png(os.path.join(out, "133.png"), 21, 18, [(255, 255, 255), (255, 255, 255)], [[0] * 21] * 18, 1)
 
     palette = led_palette()
     for number, cell in (("145", (26, 34)), ("147", (13, 17))):
         for scale, suffix in ((1, ""), (2, "@2x")):
             width, height, rows = glyph_strip(cell, scale)
-            write_png(os.path.join(out, number + suffix + ".png"), width, height, palette, rows, 4)
+            names.append(number + suffix + ".png")
+            write_png(os.path.join(out, names[-1]), width, height, palette, rows, 4)
+    return names
+
+
+def main():
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = args[0] if args else os.path.join(here, "..", "..", "resources", "editor", "bitmaps")
+    if not check:
+        write_all(out)
+        return 0
+    with tempfile.TemporaryDirectory() as fresh:
+        stale = [n for n in write_all(fresh)
+                 if not os.path.exists(os.path.join(out, n))
+                 or not filecmp.cmp(os.path.join(fresh, n), os.path.join(out, n), shallow=False)]
+    for name in stale:
+        print("not current: " + os.path.join(out, name), file=sys.stderr)
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,0 +1,245 @@
+// Renders SVG icons to PNG files and draws a contact sheet of the editor's art, so the set can be
+// regenerated and inspected without any outside SVG renderer.
+//
+//   art_render png SVG SIZE OUT.png          one square PNG, SIZE x SIZE pixels
+//   art_render sheet RESOURCE_DIR OUT.png    every icon at its own size and at 2x, every bitmap
+//   art_render check RESOURCE_DIR            every alias the editor loads exists, parses cleanly
+//                                            and has the size the editor's layout relies on
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+#include <cstdio>
+
+namespace {
+
+QImage renderSvg(const QString& path, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return {};
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    return image;
+}
+
+int writePng(const QString& svg, int size, const QString& out) {
+    const QImage image = renderSvg(svg, QSize(size, size));
+    if (image.isNull() || !image.convertToFormat(QImage::Format_ARGB32).save(out, "PNG")) {
+        std::fprintf(stderr, "art_render: cannot render %s to %s\n", qPrintable(svg),
+                     qPrintable(out));
+        return 1;
+    }
+    return 0;
+}
+
+QString svgTitle(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto match =
+        QRegularExpression("<title>([^<]*)</title>").match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// A vertical ramp like the editor's textured buttons: lighter at the top, darker at the bottom.
+void paintButtonFace(QPainter& p, const QRect& r) {
+    QLinearGradient ramp(r.topLeft(), r.bottomRight());
+    ramp.setColorAt(0, QColor(0xfa, 0xfa, 0xfa));
+    ramp.setColorAt(0.5, QColor(0xf0, 0xf0, 0xf0));
+    ramp.setColorAt(1, QColor(0xc8, 0xc8, 0xc8));
+    p.fillRect(r, ramp);
+}
+
+// Draws value right-aligned in places glyph cells, as the editor's digit display does.
+void paintDigits(QPainter& p, QPoint at, const QImage& strip, int places, int value, qreal scale) {
+    const int cell = strip.width() / 12;
+    const QString text = QString::number(value).rightJustified(places, ' ').right(places);
+    p.fillRect(QRectF(at, QSizeF((places * cell + 6 * scale) / scale,
+                                 (strip.height() + 6 * scale) / scale)),
+               QColor(0x17, 0x1a, 0x33));
+    for (int i = 0; i < places; ++i) {
+        const QChar c = text.at(i);
+        const int glyph = c.isDigit() ? c.digitValue() : c == '-' ? 11 : 10;
+        p.drawImage(
+            QRectF(at.x() + 3 + i * cell / scale, at.y() + 3, cell / scale, strip.height() / scale),
+            strip, QRectF(glyph * cell, 0, cell, strip.height()));
+    }
+}
+
+int writeSheet(const QString& dir, const QString& out) {
+    struct Use {
+        int number;
+        const char* where;
+        int size;
+        bool above;
+    };
+    const Use uses[] = {
+        {128, "app", 32, true},       {141, "원본화면", 32, true},
+        {140, "편집화면", 32, true},  {139, "저장화면", 32, true},
+        {163, "가사검색", 32, true},  {164, "도움말", 32, true},
+        {142, "MP3 열기", 32, false}, {143, "가사 입력", 32, false},
+        {154, "재생", 16, false},     {159, "정지", 16, false},
+        {160, "멈춤", 16, false},     {150, "입력", 16, true},
+        {155, "삭제", 16, true},      {167, "수정내용 저장", 32, false},
+        {161, "저 장", 32, true},
+    };
+    const int cols = 5, cellW = 300, cellH = 150;
+    const int rows = (int(std::size(uses)) + cols - 1) / cols;
+    QImage sheet(cols * cellW, rows * cellH + 260, QImage::Format_ARGB32);
+    sheet.fill(QColor(0xe4, 0xe6, 0xee));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font("NanumGothic");
+    font.setPixelSize(12);
+    p.setFont(font);
+
+    for (int i = 0; i < int(std::size(uses)); ++i) {
+        const Use& u = uses[i];
+        const QString svg = dir + QString("/icons/%1.svg").arg(u.number);
+        const QPoint origin((i % cols) * cellW, (i / cols) * cellH);
+        p.setPen(Qt::black);
+        p.drawText(origin + QPoint(8, 16), QString("%1  %2px").arg(u.number).arg(u.size));
+        p.drawText(QRect(origin + QPoint(8, 20), QSize(cellW - 16, 16)), Qt::AlignLeft,
+                   svgTitle(svg));
+
+        // A button at 1x: white for the navigation column, a textured face for the screens.
+        const QSize button = u.above ? QSize(75, 60) : QSize(112, u.size > 16 ? 42 : 27);
+        const QRect br(origin + QPoint(8, 44), button);
+        if (u.number == 128 || (u.above && u.size == 32 && u.number != 161))
+            p.fillRect(br, Qt::white);
+        else
+            paintButtonFace(p, br);
+        const QImage one = renderSvg(svg, QSize(u.size, u.size));
+        QRect textRect = br;
+        if (u.above) {
+            p.drawImage(br.left() + (br.width() - u.size) / 2, br.top() + 3, one);
+            textRect.setTop(br.top() + 3 + u.size);
+        } else {
+            p.drawImage(br.left() + 3, br.top() + (br.height() - u.size) / 2, one);
+            textRect.setLeft(br.left() + 3 + u.size + 3);
+        }
+        p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, QString::fromUtf8(u.where));
+
+        // The same icon for a 2x screen, on white and on the button face.
+        const QImage two = renderSvg(svg, QSize(2 * u.size, 2 * u.size));
+        const QRect w2(origin + QPoint(130, 44), QSize(72, 72));
+        p.fillRect(w2, Qt::white);
+        p.drawImage(w2.left() + (72 - two.width()) / 2, w2.top() + (72 - two.height()) / 2, two);
+        const QRect g2(origin + QPoint(210, 44), QSize(72, 72));
+        paintButtonFace(p, g2);
+        p.drawImage(g2.left() + (72 - two.width()) / 2, g2.top() + (72 - two.height()) / 2, two);
+    }
+
+    int y = rows * cellH + 10;
+    for (const char* name : {"145", "147"}) {
+        const QImage one(dir + QString("/bitmaps/%1.png").arg(name));
+        const QImage two(dir + QString("/bitmaps/%1@2x.png").arg(name));
+        p.drawText(8, y + 12,
+                   QString("bitmap %1  %2 x %3").arg(name).arg(one.width()).arg(one.height()));
+        p.drawImage(8, y + 18, one);
+        p.drawImage(8 + one.width() + 20, y + 18, two);
+        paintDigits(p, QPoint(8 + one.width() + two.width() + 40, y + 18), one, 7, 1234, 1);
+        paintDigits(p, QPoint(8 + one.width() + two.width() + 40, y + 18 + one.height() + 10), two,
+                    7, -56, 2);
+        y += 18 + two.height() + 28;
+    }
+    const QImage rowImage(dir + "/bitmaps/133.png");
+    p.drawText(8, y + 12,
+               QString("bitmap 133  %1 x %2 (white)").arg(rowImage.width()).arg(rowImage.height()));
+    p.drawRect(QRect(QPoint(199, y), rowImage.size() + QSize(1, 1)));
+    p.drawImage(200, y + 1, rowImage);
+    p.end();
+    return sheet.save(out, "PNG") ? 0 : 1;
+}
+
+// Qt reports SVG features it cannot draw only as warnings; the check treats any as a failure.
+int g_warnings = 0;
+
+void countWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        ++g_warnings;
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+}
+
+QMap<QString, QString> qrcAliases(const QString& qrc) {
+    QMap<QString, QString> aliases;
+    QFile file(qrc);
+    if (!file.open(QIODevice::ReadOnly))
+        return aliases;
+    QXmlStreamReader xml(&file);
+    while (xml.readNextStartElement() || !xml.atEnd()) {
+        if (xml.isStartElement() && xml.name() == QLatin1String("file")) {
+            const QString alias = xml.attributes().value("alias").toString();
+            aliases.insert(alias, xml.readElementText());
+        }
+    }
+    return aliases;
+}
+
+int check(const QString& dir) {
+    struct Expect {
+        const char* alias;
+        QSize size;
+    };
+    const Expect expected[] = {
+        {"icon/128", {32, 32}},       {"icon/128-small", {16, 16}}, {"icon/139", {32, 32}},
+        {"icon/140", {32, 32}},       {"icon/141", {32, 32}},       {"icon/142", {32, 32}},
+        {"icon/143", {32, 32}},       {"icon/150", {16, 16}},       {"icon/154", {16, 16}},
+        {"icon/155", {16, 16}},       {"icon/159", {16, 16}},       {"icon/160", {16, 16}},
+        {"icon/161", {32, 32}},       {"icon/163", {32, 32}},       {"icon/164", {32, 32}},
+        {"icon/167", {32, 32}},       {"bitmap/133", {21, 18}},     {"bitmap/145", {312, 34}},
+        {"bitmap/145@2x", {624, 68}}, {"bitmap/147", {156, 17}},    {"bitmap/147@2x", {312, 34}},
+    };
+    qInstallMessageHandler(countWarnings);
+    const QMap<QString, QString> aliases = qrcAliases(dir + "/editor.qrc");
+    int failures = 0;
+    for (const Expect& e : expected) {
+        const QString alias = QString::fromLatin1(e.alias);
+        const QString path = dir + "/" + aliases.value(alias);
+        QSize size;
+        if (!aliases.contains(alias)) {
+            std::fprintf(stderr, "missing alias %s\n", e.alias);
+        } else if (alias.startsWith("icon/")) {
+            QSvgRenderer renderer(path);
+            size = renderer.isValid() ? renderer.defaultSize() : QSize();
+            if (renderer.isValid())
+                renderSvg(path, size);
+        } else {
+            // Pixel size, whatever device pixel ratio the file name implies.
+            size = QImage(path).size();
+        }
+        if (size != e.size) {
+            std::fprintf(stderr, "%s: %dx%d, expected %dx%d\n", e.alias, size.width(),
+                         size.height(), e.size.width(), e.size.height());
+            ++failures;
+        }
+    }
+    return failures || g_warnings ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == "png")
+        return writePng(args[2], args[3].toInt(), args[4]);
+    if (args.size() == 4 && args[1] == "sheet")
+        return writeSheet(QDir(args[2]).absolutePath(), args[3]);
+    if (args.size() == 3 && args[1] == "check")
+        return check(QDir(args[2]).absolutePath());
+    std::fprintf(stderr, "usage: art_render png SVG SIZE OUT.png | art_render sheet RESOURCE_DIR "
+                         "OUT.png | art_render check RESOURCE_DIR\n");
+    return 2;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Regenerates the editor's generated art from the sources in this folder and resources/editor/icons:
+# the LED glyph strips and row-height bitmap (make_bitmaps.py) and the desktop icon PNGs rendered
+# from the application icon's SVG. Same inputs give the same bytes.
+#   tools/art/make_art.sh [--sheet OUT.png]   (--sheet also draws a contact sheet for inspection)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+res=resources/editor
+
+python3 tools/art/make_bitmaps.py "$res/bitmaps"
+
+build=${ART_BUILD_DIR:-build/art}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOX_BENCH=OFF >/dev/null
+cmake --build "$build" --target art_render >/dev/null
+render() { QT_QPA_PLATFORM=offscreen "$build/tools/art/art_render" "$@" 2>/dev/null; }
+
+# Small sizes use the icon redrawn on a 16-pixel grid; larger ones the full drawing.
+for size in 16 22 24 32 48 64 128 256; do
+    svg=$res/icons/128.svg
+    [ "$size" -lt 32 ] && svg=$res/icons/128-small.svg
+    mkdir -p "$res/hicolor/${size}x${size}/apps"
+    render png "$svg" "$size" "$res/hicolor/${size}x${size}/apps/voxliro-editor.png"
+done
+
+render check "$res"
+if [ "${1:-}" = "--sheet" ]; then
+    render sheet "$res" "$2"
+fi
