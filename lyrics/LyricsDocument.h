@@ -1,0 +1,43 @@
+#pragma once
+// The lyrics document: eight header fields and the timed lines, all CP949 byte strings.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CLyricsHeader {
+    std::string artist;
+    std::string title;
+    std::string album;
+    std::string year;
+    std::string genre;
+    std::string comment;
+    std::string editor;
+    std::string artist_url;
+
+    bool operator==(const CLyricsHeader&) const = default;
+};
+
+struct CSyncLine {
+    std::string start; // tenths of a second as decimal digits; empty while not timed
+    std::string text;
+
+    bool operator==(const CSyncLine&) const = default;
+};
+
+struct CLyricsDocument {
+    CLyricsHeader header;
+    std::vector<CSyncLine> lines;
+
+    bool operator==(const CLyricsDocument&) const = default;
+};
+
+// The start time of a play position: its decimal text without the last two digits, so
+// 12345 ms gives "123" and anything below 100 ms (or negative) gives "" (not timed).
+std::string StartTimeText(std::int64_t milliseconds);
+
+// The number a start text stands for, read like a C decimal integer: leading white space, an
+// optional sign, then digits; anything else ends it, and no digits at all give 0. Values beyond
+// the 64-bit range are clamped.
+std::int64_t StartTimeValue(std::string_view start);

@@ -1,0 +1,111 @@
+#include "lyrics/Markup.h"
+
+#include "lyrics/ByteSearch.h"
+#include "lyrics/SyncLineReader.h"
+
+#include <array>
+
+namespace {
+
+void AppendElement(std::string& out, std::string_view name, std::string_view value) {
+    out += '<';
+    out += name;
+    out += '>';
+    out += value;
+    out += "</";
+    out += name;
+    out += '>';
+}
+
+std::int64_t Find(std::string_view text, std::string_view what) {
+    const std::size_t at = text.find(what);
+    return at == std::string_view::npos ? -1 : static_cast<std::int64_t>(at);
+}
+
+} // namespace
+
+std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
+    if (document.lines.empty() || document.lines.front().start.empty())
+        return std::nullopt;
+    const CLyricsHeader& h = document.header;
+    std::string out = "<liro><header>";
+    AppendElement(out, "artist", h.artist);
+    AppendElement(out, "title", h.title);
+    AppendElement(out, "album", h.album);
+    AppendElement(out, "year", h.year);
+    AppendElement(out, "genre", h.genre);
+    AppendElement(out, "comment", h.comment);
+    AppendElement(out, "editor", h.editor);
+    AppendElement(out, "artist_url", h.artist_url);
+    out += "</header><body>";
+    for (const CSyncLine& line : document.lines) {
+        if (line.start.empty())
+            break;
+        out += "<sync start=";
+        out += line.start;
+        out += '>';
+        out += line.text;
+        out += "</sync>";
+    }
+    out += "</body></liro>";
+    return out;
+}
+
+CLyricsDocument ParseMarkup(std::string_view block) {
+    std::string text(block);
+    CutElement(text, "<size>", "</size>");
+    text = RemoveEvery(RemoveEvery(text, "<liro>"), "</liro>");
+
+    CLyricsDocument document;
+    std::string header = CutElement(text, "<header>", "</header>");
+    CLyricsHeader& h = document.header;
+    const std::array<std::pair<std::string*, std::string_view>, 8> fields{{
+        {&h.artist, "artist"},
+        {&h.title, "title"},
+        {&h.album, "album"},
+        {&h.year, "year"},
+        {&h.genre, "genre"},
+        {&h.comment, "comment"},
+        {&h.editor, "editor"},
+        {&h.artist_url, "artist_url"},
+    }};
+    for (const auto& [field, name] : fields) {
+        const std::string open = "<" + std::string(name) + ">";
+        const std::string close = "</" + std::string(name) + ">";
+        *field = CutElement(header, open, close);
+    }
+    document.lines = ReadSyncLines(CutElement(text, "<body>", "</body>"));
+    return document;
+}
+
+std::string PlainLyricsText(const CLyricsDocument& document) {
+    std::string out;
+    for (const CSyncLine& line : document.lines) {
+        out += line.text;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string ClampedMid(std::string_view text, std::int64_t first, std::int64_t count) {
+    if (first < 0)
+        first = 0;
+    if (count < 0)
+        count = 0;
+    const auto size = static_cast<std::int64_t>(text.size());
+    if (first >= size)
+        return {};
+    if (count > size - first)
+        count = size - first;
+    return std::string(
+        text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
+}
+
+std::string CutElement(std::string& source, std::string_view open, std::string_view close) {
+    const std::int64_t s = Find(source, open);
+    const std::int64_t e = Find(source, close);
+    const std::string element =
+        ClampedMid(source, s, e - s + static_cast<std::int64_t>(close.size()));
+    source = RemoveEvery(source, element);
+    return RemoveEvery(RemoveEvery(element, open), close);
+}

@@ -1,0 +1,468 @@
+#include "lyrics/SyncLineReader.h"
+
+#include "lyrics/ByteSearch.h"
+#include "lyrics/Markup.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+// Every pass takes the element X + "</sync>" that runs from the first "<sync " to the first
+// "</sync>" and removes all its occurrences. Since "</sync>" cannot overlap itself and X holds
+// none, every occurrence ends at a "</sync>" that stands in the body; so the body is kept as the
+// list of "segments" between those markers, and an occurrence is a segment that ends with X.
+// Removing it joins the segment's rest with the next segment, and a join can form a new
+// "</sync>" (splitting the joined segment) or a new "<sync ". Segments are lists of pieces of
+// the original body, so joins cost nothing, and the segments ending with X are found through
+// hash indexes instead of by scanning: each pass costs about the length of X, which it removes.
+
+namespace {
+
+constexpr std::string_view kOpen = "<sync ";
+constexpr std::string_view kClose = "</sync>";
+constexpr std::size_t kNone = std::string_view::npos;
+
+std::int64_t Index(std::string_view text, std::string_view what) {
+    const std::size_t at = text.find(what);
+    return at == kNone ? -1 : static_cast<std::int64_t>(at);
+}
+
+// Polynomial hashing modulo 2^61 - 1; hash(c + s) = c + 1 + B * hash(s). Every hash match is
+// confirmed byte by byte, so collisions only cost time.
+constexpr std::uint64_t kModulus = (std::uint64_t{1} << 61) - 1;
+constexpr std::uint64_t kBase = 0x1F3D5B79A2C4E6F1 % kModulus;
+
+std::uint64_t Prepend(unsigned char c, std::uint64_t hash) {
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide product = static_cast<Wide>(hash) * kBase;
+    std::uint64_t r = static_cast<std::uint64_t>(product & kModulus) +
+                      static_cast<std::uint64_t>(product >> 61) + c + 1u;
+    r = (r & kModulus) + (r >> 61);
+    return r >= kModulus ? r - kModulus : r;
+}
+
+struct Key {
+    std::size_t length;
+    std::uint64_t hash;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const { return k.hash ^ (k.length * 0x9E3779B97F4A7C15u); }
+};
+
+class CSyncLineReader {
+public:
+    explicit CSyncLineReader(std::string_view body);
+    std::vector<CSyncLine> Run();
+
+private:
+    struct Piece {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t size() const { return end - begin; }
+    };
+    using Pieces = std::list<Piece>;
+
+    struct Segment {
+        Pieces content;
+        std::size_t length = 0;
+        std::size_t marker = kNone; // body position of its "</sync>"; none after the last
+        bool original = true;       // its "</sync>" stands in the body as read
+        bool alive = true;
+        int prev = -1;
+        int next = -1;
+        std::size_t indexedTail = kNone; // begin of the last piece it is indexed under
+        unsigned matchedIn = 0;          // the pass that found it
+    };
+
+    // Text being joined: optionally the clean text in front, then pieces.
+    struct Builder {
+        Pieces pieces;
+        std::size_t length = 0;
+        bool withClean = false;
+    };
+
+    struct StaticEntry {
+        std::size_t position; // of a "<sync " that runs to its segment's end without a join
+        int segment;
+    };
+    struct TailEntry {
+        int segment;
+        std::size_t begin;
+    };
+
+    std::string Materialize(const Pieces& pieces) const;
+    std::string TailBytes(const Builder& b, std::size_t count) const;
+    std::string HeadBytes(const Pieces& pieces, std::size_t count) const;
+    std::size_t PositionFromBack(const Builder& b, std::size_t count) const;
+    static void DropBack(Pieces& pieces, std::size_t& length, std::size_t count);
+    static void DropFront(Pieces& pieces, std::size_t& length, std::size_t count);
+    void DropBack(Builder& b, std::size_t count);
+    bool EndsWith(const Segment& g, std::string_view x) const;
+
+    std::vector<int> CollectMatches(std::string_view x, unsigned pass);
+    void Remove(std::size_t length, std::vector<int>& matched);
+    void RebuildRun(int start);
+    void Append(Builder& b, Pieces& part, std::size_t partLength, int& linkTail);
+    void Emit(Builder& b, std::size_t marker, int& linkTail);
+    void IndexTail(int index);
+    void FinishWithoutMarkers(std::string text);
+
+    std::string_view body_;
+    std::deque<Segment> segments_;
+    int first_ = 0;
+    std::string clean_; // text in front of the first segment's pieces that holds no "<sync "
+    std::unordered_map<Key, std::vector<StaticEntry>, KeyHash> static_;
+    std::map<std::size_t, std::unordered_map<std::uint64_t, std::vector<TailEntry>>> tails_;
+    std::vector<int> irregular_; // segments whose "</sync>" was formed by a join
+    std::vector<CSyncLine> lines_;
+};
+
+CSyncLineReader::CSyncLineReader(std::string_view body) : body_(body) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t marker = body_.find(kClose, from);
+        const std::size_t end = marker == kNone ? body_.size() : marker;
+        const int index = static_cast<int>(segments_.size());
+        Segment& g = segments_.emplace_back();
+        if (end > from)
+            g.content.push_back({from, end});
+        g.length = end - from;
+        g.marker = marker;
+        g.prev = index - 1;
+        if (index > 0)
+            segments_[static_cast<std::size_t>(index - 1)].next = index;
+        if (marker == kNone)
+            break;
+        // Every "<sync " of the segment, keyed by the text from it to the segment's end.
+        std::uint64_t hash = 0;
+        for (std::size_t j = end; j-- > from;) {
+            hash = Prepend(static_cast<unsigned char>(body_[j]), hash);
+            if (body_[j] == '<' && body_.compare(j, kOpen.size(), kOpen) == 0)
+                static_[Key{end - j, hash}].push_back({j, index});
+        }
+        from = marker + kClose.size();
+    }
+}
+
+std::vector<CSyncLine> CSyncLineReader::Run() {
+    for (unsigned pass = 1;; ++pass) {
+        Segment& head = segments_[static_cast<std::size_t>(first_)];
+        const std::string rest = Materialize(head.content);
+        if (head.marker == kNone) {
+            FinishWithoutMarkers(clean_ + rest);
+            break;
+        }
+        // The clean text holds no "<sync ", but one may begin in its last five bytes.
+        const std::size_t from = clean_.size() > 5 ? clean_.size() - 5 : 0;
+        const std::size_t at = (clean_.substr(from) + rest).find(kOpen);
+        if (at == kNone)
+            break; // the first "<sync " lies after the first "</sync>": nothing to delimit
+        const std::size_t s = from + at;
+        std::string x;
+        if (s >= clean_.size()) {
+            const std::size_t inRest = s - clean_.size();
+            clean_.append(rest, 0, inRest);
+            x = rest.substr(inRest);
+        } else {
+            x = clean_.substr(s) + rest;
+            clean_.resize(s);
+        }
+        head.content.clear();
+        head.length = 0;
+        lines_.push_back(SyncLineOfElement(x + std::string(kClose)));
+        std::vector<int> matched = CollectMatches(x, pass);
+        Remove(x.size(), matched);
+    }
+    return std::move(lines_);
+}
+
+std::vector<int> CSyncLineReader::CollectMatches(std::string_view x, unsigned pass) {
+    const std::size_t length = x.size();
+    std::vector<std::uint64_t> suffix(length + 1, 0); // hash of x's last (length - i) bytes
+    for (std::size_t i = length; i-- > 0;)
+        suffix[i] = Prepend(static_cast<unsigned char>(x[i]), suffix[i + 1]);
+
+    std::vector<int> matched;
+    auto take = [&](int index) {
+        Segment& g = segments_[static_cast<std::size_t>(index)];
+        if (g.matchedIn == pass)
+            return;
+        g.matchedIn = pass;
+        matched.push_back(index);
+    };
+
+    // X inside the last piece of a segment whose "</sync>" is original.
+    if (auto it = static_.find(Key{length, suffix[0]}); it != static_.end()) {
+        std::vector<StaticEntry>& entries = it->second;
+        for (std::size_t i = 0; i < entries.size();) {
+            const StaticEntry e = entries[i];
+            const Segment& g = segments_[static_cast<std::size_t>(e.segment)];
+            const bool valid =
+                g.alive && !g.content.empty() && g.content.back().begin <= e.position;
+            const bool match = valid && body_.compare(e.position, length, x) == 0;
+            if (valid && !match) {
+                ++i;
+                continue;
+            }
+            if (match)
+                take(e.segment);
+            entries[i] = entries.back();
+            entries.pop_back();
+        }
+        if (entries.empty())
+            static_.erase(it);
+    }
+
+    // X longer than the last piece of a joined segment: the last piece is X's suffix.
+    for (auto it = tails_.begin(); it != tails_.end() && it->first < length;) {
+        auto& buckets = it->second;
+        if (auto bt = buckets.find(suffix[length - it->first]); bt != buckets.end()) {
+            std::vector<TailEntry>& entries = bt->second;
+            for (std::size_t i = 0; i < entries.size();) {
+                const TailEntry e = entries[i];
+                const Segment& g = segments_[static_cast<std::size_t>(e.segment)];
+                const bool valid =
+                    g.alive && !g.content.empty() && g.content.back().begin == e.begin;
+                const bool match = valid && g.length >= length && EndsWith(g, x);
+                if (valid && !match) {
+                    ++i;
+                    continue;
+                }
+                if (match)
+                    take(e.segment);
+                entries[i] = entries.back();
+                entries.pop_back();
+            }
+            if (entries.empty())
+                buckets.erase(bt);
+        }
+        it = buckets.empty() ? tails_.erase(it) : std::next(it);
+    }
+
+    // Segments ended by a "</sync>" that a join formed.
+    for (std::size_t i = 0; i < irregular_.size();) {
+        const int index = irregular_[i];
+        const Segment& g = segments_[static_cast<std::size_t>(index)];
+        if (!g.alive) {
+            irregular_[i] = irregular_.back();
+            irregular_.pop_back();
+            continue;
+        }
+        if (g.length >= length && EndsWith(g, x))
+            take(index);
+        ++i;
+    }
+    return matched;
+}
+
+void CSyncLineReader::Remove(std::size_t length, std::vector<int>& matched) {
+    std::sort(matched.begin(), matched.end(), [this](int a, int b) {
+        return segments_[static_cast<std::size_t>(a)].marker <
+               segments_[static_cast<std::size_t>(b)].marker;
+    });
+    for (int index : matched) {
+        Segment& g = segments_[static_cast<std::size_t>(index)];
+        DropBack(g.content, g.length, length);
+        g.alive = false;
+    }
+    segments_[static_cast<std::size_t>(first_)].alive = false;
+    RebuildRun(first_);
+    for (int index : matched) {
+        const int prev = segments_[static_cast<std::size_t>(index)].prev;
+        if (segments_[static_cast<std::size_t>(prev)].alive)
+            RebuildRun(index);
+    }
+}
+
+void CSyncLineReader::RebuildRun(int start) {
+    // The dead segments from `start` on, then the live one that receives what is left of them.
+    std::vector<int> run;
+    int receiver = start;
+    while (!segments_[static_cast<std::size_t>(receiver)].alive) {
+        run.push_back(receiver);
+        receiver = segments_[static_cast<std::size_t>(receiver)].next;
+    }
+    int linkTail = segments_[static_cast<std::size_t>(start)].prev;
+    Builder b;
+    b.withClean = start == first_;
+    Segment& lead = segments_[static_cast<std::size_t>(start)];
+    b.pieces = std::move(lead.content);
+    b.length = lead.length;
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        Segment& g = segments_[static_cast<std::size_t>(run[i])];
+        Append(b, g.content, g.length, linkTail);
+    }
+    Segment& r = segments_[static_cast<std::size_t>(receiver)];
+    Append(b, r.content, r.length, linkTail);
+    r.content = std::move(b.pieces);
+    r.length = b.length;
+    r.prev = linkTail;
+    if (linkTail >= 0)
+        segments_[static_cast<std::size_t>(linkTail)].next = receiver;
+    if (b.withClean)
+        first_ = receiver;
+    IndexTail(receiver);
+}
+
+void CSyncLineReader::Append(Builder& b, Pieces& part, std::size_t partLength, int& linkTail) {
+    for (;;) {
+        // A "</sync>" formed by the join starts in the last six bytes before it.
+        const std::string tail = TailBytes(b, kClose.size() - 1);
+        const std::size_t i = (tail + HeadBytes(part, kClose.size() - 1)).find(kClose);
+        if (i == kNone || i >= tail.size()) {
+            b.length += partLength;
+            b.pieces.splice(b.pieces.end(), part);
+            return;
+        }
+        const std::size_t fromBuilder = tail.size() - i;
+        const std::size_t marker = PositionFromBack(b, fromBuilder);
+        DropBack(b, fromBuilder);
+        DropFront(part, partLength, kClose.size() - fromBuilder);
+        Emit(b, marker, linkTail);
+    }
+}
+
+void CSyncLineReader::Emit(Builder& b, std::size_t marker, int& linkTail) {
+    const int index = static_cast<int>(segments_.size());
+    Segment& g = segments_.emplace_back();
+    g.content = std::move(b.pieces);
+    g.length = b.length;
+    g.marker = marker;
+    g.original = false;
+    g.prev = linkTail;
+    if (linkTail >= 0)
+        segments_[static_cast<std::size_t>(linkTail)].next = index;
+    linkTail = index;
+    if (b.withClean)
+        first_ = index;
+    irregular_.push_back(index);
+    b = Builder{};
+}
+
+void CSyncLineReader::IndexTail(int index) {
+    Segment& g = segments_[static_cast<std::size_t>(index)];
+    if (!g.original || g.marker == kNone || g.content.size() < 2 ||
+        g.content.back().begin == g.indexedTail)
+        return;
+    const Piece last = g.content.back();
+    std::uint64_t hash = 0;
+    for (std::size_t j = last.end; j-- > last.begin;)
+        hash = Prepend(static_cast<unsigned char>(body_[j]), hash);
+    tails_[last.size()][hash].push_back({index, last.begin});
+    g.indexedTail = last.begin;
+}
+
+void CSyncLineReader::FinishWithoutMarkers(std::string text) {
+    // No "</sync>" is left, so elements are at most a few bytes: the direct algorithm is cheap.
+    for (;;) {
+        const std::int64_t s = Index(text, kOpen);
+        if (s < 0)
+            return;
+        const std::int64_t e = Index(text, kClose);
+        const std::string element = ClampedMid(text, s, e - s + 7);
+        if (element.empty())
+            return;
+        text = RemoveEvery(text, element);
+        lines_.push_back(SyncLineOfElement(element));
+    }
+}
+
+std::string CSyncLineReader::Materialize(const Pieces& pieces) const {
+    std::string out;
+    for (const Piece& p : pieces)
+        out.append(body_.substr(p.begin, p.size()));
+    return out;
+}
+
+std::string CSyncLineReader::TailBytes(const Builder& b, std::size_t count) const {
+    std::string out;
+    for (auto it = b.pieces.rbegin(); it != b.pieces.rend() && out.size() < count; ++it) {
+        const std::size_t take = std::min(count - out.size(), it->size());
+        out.insert(0, body_.substr(it->end - take, take));
+    }
+    if (b.withClean && out.size() < count) {
+        const std::size_t take = std::min(count - out.size(), clean_.size());
+        out.insert(0, clean_.substr(clean_.size() - take));
+    }
+    return out;
+}
+
+std::string CSyncLineReader::HeadBytes(const Pieces& pieces, std::size_t count) const {
+    std::string out;
+    for (auto it = pieces.begin(); it != pieces.end() && out.size() < count; ++it)
+        out.append(body_.substr(it->begin, std::min(count - out.size(), it->size())));
+    return out;
+}
+
+std::size_t CSyncLineReader::PositionFromBack(const Builder& b, std::size_t count) const {
+    for (auto it = b.pieces.rbegin(); it != b.pieces.rend(); ++it) {
+        if (count <= it->size())
+            return it->end - count;
+        count -= it->size();
+    }
+    return 0; // inside the clean text, which belongs to the first segment
+}
+
+void CSyncLineReader::DropBack(Pieces& pieces, std::size_t& length, std::size_t count) {
+    length -= std::min(length, count);
+    while (count > 0 && !pieces.empty()) {
+        Piece& last = pieces.back();
+        if (last.size() > count) {
+            last.end -= count;
+            return;
+        }
+        count -= last.size();
+        pieces.pop_back();
+    }
+}
+
+void CSyncLineReader::DropFront(Pieces& pieces, std::size_t& length, std::size_t count) {
+    length -= std::min(length, count);
+    while (count > 0 && !pieces.empty()) {
+        Piece& first = pieces.front();
+        if (first.size() > count) {
+            first.begin += count;
+            return;
+        }
+        count -= first.size();
+        pieces.pop_front();
+    }
+}
+
+void CSyncLineReader::DropBack(Builder& b, std::size_t count) {
+    const std::size_t fromPieces = std::min(count, b.length);
+    DropBack(b.pieces, b.length, fromPieces);
+    if (count > fromPieces)
+        clean_.resize(clean_.size() - (count - fromPieces));
+}
+
+bool CSyncLineReader::EndsWith(const Segment& g, std::string_view x) const {
+    std::size_t left = x.size();
+    for (auto it = g.content.rbegin(); it != g.content.rend() && left > 0; ++it) {
+        const std::size_t take = std::min(left, it->size());
+        if (body_.compare(it->end - take, take, x.substr(left - take, take)) != 0)
+            return false;
+        left -= take;
+    }
+    return left == 0;
+}
+
+} // namespace
+
+std::vector<CSyncLine> ReadSyncLines(std::string_view body) {
+    return CSyncLineReader(body).Run();
+}
+
+CSyncLine SyncLineOfElement(std::string_view element) {
+    const std::int64_t q = Index(element, "=");
+    const std::int64_t g = Index(element, ">");
+    const std::int64_t f = Index(element, kClose);
+    return {ClampedMid(element, q + 1, g - q - 1), ClampedMid(element, g + 1, f - g - 1)};
+}

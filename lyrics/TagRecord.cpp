@@ -1,0 +1,188 @@
+#include "lyrics/TagRecord.h"
+
+#include <algorithm>
+
+const std::array<std::string_view, 126> GenreNames = {
+    "Blues",
+    "Classic Rock",
+    "Country",
+    "Dance",
+    "Disco",
+    "Funk",
+    "Grunge",
+    "Hip-Hop",
+    "Jazz",
+    "Metal",
+    "New Age",
+    "Oldies",
+    "Other",
+    "Pop",
+    "R&B",
+    "Rap",
+    "Reggae",
+    "Rock",
+    "Techno",
+    "Industrial",
+    "Alternative",
+    "Ska",
+    "Death Metal",
+    "Pranks",
+    "Soundtrack",
+    "Euro-Techno",
+    "Ambient",
+    "Trip-Hop",
+    "Vocal",
+    "Jazz+Funk",
+    "Fusion",
+    "Trance",
+    "Classical",
+    "Instrumental",
+    "Acid",
+    "House",
+    "Game",
+    "Sound Clip",
+    "Gospel",
+    "Noise",
+    "AlternRock",
+    "Bass",
+    "Soul",
+    "Punk",
+    "Space",
+    "Meditative",
+    "Instrumental Pop",
+    "Instrumental Rock",
+    "Ethnic",
+    "Gothic",
+    "Darkwave",
+    "Techno-Industrial",
+    "Electronic",
+    "Pop-Folk",
+    "Eurodance",
+    "Dream",
+    "Southern Rock",
+    "Comedy",
+    "Cult",
+    "Gangsta",
+    "Top 40",
+    "Christian Rap",
+    "Pop/Funk",
+    "Jungle",
+    "Native American",
+    "Cabaret",
+    "New Wave",
+    "Psychadelic",
+    "Rave",
+    "Showtunes",
+    "Trailer",
+    "Lo-Fi",
+    "Tribal",
+    "Acid Punk",
+    "Acid Jazz",
+    "Polka",
+    "Retro",
+    "Musical",
+    "Rock & Roll",
+    "Hard Rock",
+    "Folk",
+    "Folk-Rock",
+    "National Folk",
+    "Swing",
+    "Fast Fusion",
+    "Bebob",
+    "Latin",
+    "Revival",
+    "Celtic",
+    "Bluegrass",
+    "Avantgarde",
+    "Gothic Rock",
+    "Progressive Rock",
+    "Psychedelic Rock",
+    "Symphonic Rock",
+    "Slow Rock",
+    "Big Band",
+    "Chorus",
+    "Easy Listening",
+    "Acoustic",
+    "Humour",
+    "Speech",
+    "Chanson",
+    "Opera",
+    "Chamber Music",
+    "Sonata",
+    "Symphony",
+    "Booty Bass",
+    "Primus",
+    "Porn Groove",
+    "Satire",
+    "Slow Jam",
+    "Club",
+    "Tango",
+    "Samba",
+    "Folklore",
+    "Ballad",
+    "Power Ballad",
+    "Rhythmic Soul",
+    "Freestyle",
+    "Duet",
+    "Punk Rock",
+    "Drum Solo",
+    "Acapella",
+    "Euro-House",
+    "Dance Hall",
+};
+
+namespace {
+
+// `value` cut to `keep` bytes, then filled with blanks to `width` bytes.
+void AppendField(std::string& out, std::string_view value, std::size_t keep, std::size_t width) {
+    value = value.substr(0, std::min(keep, value.size()));
+    out += value;
+    out.append(width - value.size(), ' ');
+}
+
+// The bytes of a field up to its first NUL.
+std::string FieldText(std::string_view field) {
+    return std::string(field.substr(0, std::min(field.find('\0'), field.size())));
+}
+
+} // namespace
+
+std::string BuildTagRecord(std::string_view title, std::string_view artist, std::string_view album,
+                           std::string_view year, std::string_view comment,
+                           std::string_view genre) {
+    const auto found = std::find(GenreNames.begin(), GenreNames.end(), genre);
+    const char genreByte =
+        found == GenreNames.end() ? ' ' : static_cast<char>(found - GenreNames.begin());
+    std::string record = "TAG";
+    record.reserve(kTagRecordSize);
+    AppendField(record, "[VOXLIRO]" + std::string(title), 29, 30);
+    AppendField(record, artist, 29, 30);
+    AppendField(record, album, 30, 30);
+    AppendField(record, year, 4, 4);
+    AppendField(record, comment, 30, 30);
+    record += genreByte;
+    return record;
+}
+
+bool IsTagRecord(std::string_view record) {
+    return record.size() == kTagRecordSize && record.substr(0, 3) == "TAG";
+}
+
+CTagFields DecodeTagRecord(std::string_view record) {
+    CTagFields f;
+    f.title = FieldText(record.substr(3, 30));
+    f.artist = FieldText(record.substr(33, 30));
+    f.album = FieldText(record.substr(63, 30));
+    f.year = FieldText(record.substr(93, 4));
+    f.comment = FieldText(record.substr(97, 28));
+    f.track = static_cast<unsigned char>(record[126]);
+    const auto genre = static_cast<unsigned char>(record[127]);
+    f.genre = genre < GenreNames.size() ? std::string(GenreNames[genre]) : "Unknown";
+    return f;
+}
+
+std::string TagSummaryText(const CTagFields& f) {
+    return "title:" + f.title + "\r\nartist:" + f.artist + "\r\nalbum:" + f.album +
+           "\r\nyear:" + f.year + "\r\ncomment:" + f.comment +
+           "\r\ntrack:" + std::to_string(f.track) + "\r\ngenre:" + f.genre;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The 128-byte ID3v1 record that ends a tagged file, its genre list and its summary text.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+struct CTagFields {
+    std::string title;   // bytes 3..32 up to the first NUL; blanks and the marker are kept
+    std::string artist;  // bytes 33..62
+    std::string album;   // bytes 63..92
+    std::string year;    // bytes 93..96
+    std::string comment; // bytes 97..124
+    int track = 0;       // byte 126
+    std::string genre;   // GenreNames entry of byte 127, or "Unknown"
+
+    bool operator==(const CTagFields&) const = default;
+};
+
+inline constexpr std::size_t kTagRecordSize = 128;
+
+// Genre names 0 to 125; indexes 0 to 79 are the standard ID3v1 list.
+extern const std::array<std::string_view, 126> GenreNames;
+
+// The record as the editor writes it: "TAG", "[VOXLIRO]" + title cut to 29 bytes, artist cut to
+// 29, album and comment cut to 30, year cut to 4, each filled with blanks, and the genre's index
+// (0x20 for a name not in the list). Always exactly 128 bytes.
+std::string BuildTagRecord(std::string_view title, std::string_view artist, std::string_view album,
+                           std::string_view year, std::string_view comment, std::string_view genre);
+
+// Whether 128 bytes are a tag record (they begin with "TAG").
+bool IsTagRecord(std::string_view record);
+
+// The fields of a tag record (128 bytes beginning with "TAG").
+CTagFields DecodeTagRecord(std::string_view record);
+
+// "title:%s\r\nartist:%s\r\nalbum:%s\r\nyear:%s\r\ncomment:%s\r\ntrack:%d\r\ngenre:%s"
+std::string TagSummaryText(const CTagFields& fields);
