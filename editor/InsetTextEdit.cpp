@@ -1,0 +1,48 @@
+#include "editor/InsetTextEdit.h"
+
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextFrame>
+
+CInsetTextEdit::CInsetTextEdit(QWidget* parent) : QTextEdit(parent) {}
+
+void CInsetTextEdit::SetInset(const QMargins& inset) {
+    m_inset = inset;
+    ApplyLayout();
+}
+
+void CInsetTextEdit::SetLineAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    ApplyLayout();
+}
+
+void CInsetTextEdit::SetText(const QString& text) {
+    // Replacing the whole text also resets the document's margins and line formats.
+    setPlainText(text);
+    ApplyLayout();
+}
+
+QString CInsetTextEdit::Text() const {
+    return toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+}
+
+void CInsetTextEdit::ApplyLayout() {
+    // Layout is not an edit the user could undo (turning undo off also forgets older steps, which
+    // a replaced text has already done).
+    const bool undo = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    QTextFrame* root = document()->rootFrame();
+    QTextFrameFormat frame = root->frameFormat();
+    frame.setLeftMargin(m_inset.left());
+    frame.setTopMargin(m_inset.top());
+    frame.setRightMargin(m_inset.right());
+    frame.setBottomMargin(m_inset.bottom());
+    root->setFrameFormat(frame);
+
+    QTextBlockFormat block;
+    block.setAlignment(m_alignment);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(block);
+    document()->setUndoRedoEnabled(undo);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A multi-line edit box whose text stands inset from its edges by its own margins and keeps one
+// alignment for every line, also after its whole text is replaced. Its text is read and written
+// with CR LF line breaks, as the lyrics are stored.
+
+#include <QMargins>
+#include <QTextEdit>
+
+class CInsetTextEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit CInsetTextEdit(QWidget* parent = nullptr);
+
+    // Pixels between the box's edges and its text on each side.
+    void SetInset(const QMargins& inset);
+    void SetLineAlignment(Qt::Alignment alignment);
+    void SetText(const QString& text);
+    // The text with a CR LF between lines.
+    QString Text() const;
+
+private:
+    void ApplyLayout();
+
+    QMargins m_inset;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+};
