@@ -1,0 +1,172 @@
+#include "editor/MainFrame.h"
+
+#include "editor/EditorView.h"
+#include "editor/MyEditorApp.h"
+#include "editor/MyEditorView.h"
+#include "editor/SavingView.h"
+#include "editor/ScreenSplitter.h"
+#include "editor/SourceView.h"
+#include "platform/CloseRequestServer.h"
+#include "widgets/IconButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QTextEdit>
+
+CMainFrame::CMainFrame(const QString& commandLinePath)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      m_commandLinePath(commandLinePath) {
+    // No maximise box, no resizing; the caption is the application's name and nothing else.
+    setWindowTitle(CMyEditorApp::AppName);
+    setFixedSize(FrameWidth, FrameHeight);
+    QSize iconSize;
+    setWindowIcon(CIconButton::LoadIcon(QStringLiteral(":/editor/icon/128"), &iconSize));
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::Create() {
+    m_splitter = new CScreenSplitter(this);
+    m_splitter->setGeometry(rect());
+    m_splitter->CreateStatic(1, 2);
+    if (!m_splitter->CreateView(
+            0, 0, [] { return new CMyEditorView; }, QSize(NavigationWidth, 300))) {
+        return false;
+    }
+    m_sourceId = m_splitter->AddView<CSourceView>(0, 1);
+    m_editorId = m_splitter->AddView<CEditorView>(0, 1);
+    m_savingId = m_splitter->AddView<CSavingView>(0, 1);
+    m_splitter->ShowView(m_sourceId);
+    CreateShortcuts();
+    m_closeRequests = new CCloseRequestServer(
+        CMyEditorApp::AppName, [this] { return close(); }, this);
+    return true;
+}
+
+void CMainFrame::InitialUpdateFrame() {
+    if (CMyEditorView* navigation = NavigationView()) {
+        navigation->OnInitialUpdate();
+    }
+    for (int id : {m_sourceId, m_editorId, m_savingId}) {
+        if (CFormView* view = m_splitter->View(id)) {
+            view->OnInitialUpdate();
+        }
+    }
+}
+
+CMyEditorView* CMainFrame::NavigationView() const {
+    return m_splitter ? qobject_cast<CMyEditorView*>(m_splitter->Pane(0, 0)) : nullptr;
+}
+
+int CMainFrame::ScreenId(int screen) const {
+    switch (screen) {
+    case SourceScreen:
+        return m_sourceId;
+    case TimingScreen:
+        return m_editorId;
+    case SaveScreen:
+        return m_savingId;
+    default:
+        return -1;
+    }
+}
+
+void CMainFrame::ShowScreen(int screen) {
+    const int id = ScreenId(screen);
+    if (id != -1 && m_splitter) {
+        m_splitter->ShowView(id);
+    }
+}
+
+void CMainFrame::RecalcLayout() {
+    if (m_splitter) {
+        m_splitter->setGeometry(rect());
+        m_splitter->RecalcLayout();
+    }
+}
+
+void CMainFrame::ResizeParentToFit(CFormView* view) {
+    const QSize pane = view->size();
+    const QSize form = view->FormSize();
+    const int dx = form.width() < pane.width() ? form.width() - pane.width() : 0;
+    const int dy = form.height() < pane.height() ? form.height() - pane.height() : 0;
+    setFixedSize(width() + dx, height() + dy);
+    RecalcLayout();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_saved == 1) {
+        event->accept();
+        return;
+    }
+    QMessageBox ask(QMessageBox::Question, CMyEditorApp::AppName,
+                    QStringLiteral("저장하고 종료 하시겠습니까?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    if (ask.exec() == QMessageBox::Yes) {
+        // Stay open on the save screen so that the user can save and close again.
+        ShowScreen(SaveScreen);
+        if (m_editorView) {
+            m_editorView->StopPreview();
+        }
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void CMainFrame::CreateShortcuts() {
+    // Ctrl+O opens an MP3 file on the source screen, Ctrl+S saves as the save screen's button
+    // does, F6 and Shift+F6 move between the navigation column and the screen. Ctrl+N and Ctrl+P
+    // do nothing: the editor has no document of its own to renew or print. Undo, cut, copy and
+    // paste belong to the edit box that has the focus.
+    const auto bind = [this](const QKeySequence& keys, auto&& action) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        ShowScreen(SourceScreen);
+        if (m_sourceView) {
+            if (auto* open = m_sourceView->Control<QAbstractButton>(1044)) {
+                open->click();
+            }
+        }
+    });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        ShowScreen(SaveScreen);
+        if (m_editorView) {
+            m_editorView->StopPreview();
+        }
+        if (m_savingView) {
+            m_savingView->OnSave();
+        }
+    });
+    bind(QKeySequence(Qt::Key_F6), [this] { SwitchPane(true); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { SwitchPane(false); });
+    bind(QKeySequence(Qt::ALT | Qt::Key_Backspace), [] {
+        QWidget* focus = QApplication::focusWidget();
+        if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            line->undo();
+        } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+            text->undo();
+        }
+    });
+}
+
+void CMainFrame::SwitchPane(bool) {
+    // With two panes, next and previous both lead to the other one.
+    CFormView* navigation = NavigationView();
+    CFormView* screen = m_splitter ? m_splitter->Pane(0, 1) : nullptr;
+    if (!navigation || !screen) {
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    CFormView* target = focus && navigation->isAncestorOf(focus) ? screen : navigation;
+    const std::vector<QWidget*> chain = target->TabChain();
+    (chain.empty() ? target : chain.front())->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,150 @@
+#include "editor/MyEditorView.h"
+
+#include "editor/EditorView.h"
+#include "editor/MainFrame.h"
+#include "editor/MyEditorApp.h"
+#include "editor/SourceView.h"
+#include "platform/SettingsStore.h"
+#include "platform/ShellActions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+CWindowTemplate Dialog101() {
+    using CS = CTemplateControl;
+    const auto button = [](int id, const char* text, int top, int height) {
+        return CS{id, ControlKind::Button, QString::fromUtf8(text), QRect(5, top, 50, height),
+                  ControlStyle::None};
+    };
+    return CWindowTemplate{101,
+                           QSize(59, 342),
+                           QStringLiteral("굴림"),
+                           9,
+                           {button(1000, "원본화면", 9, 40), button(1001, "편집화면", 56, 39),
+                            button(1002, "저장화면", 102, 40), button(1003, "가사검색", 149, 40),
+                            button(1004, "도움말", 196, 40)}};
+}
+
+constexpr int Icons[CMyEditorView::ButtonCount] = {141, 140, 139, 163, 164};
+
+QUrl PageSetting(const QString& name, const QUrl& fallback) {
+    const CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+    const QString value = settings.Value(QStringLiteral("Settings"), name).toString().trimmed();
+    return value.isEmpty() ? fallback : QUrl::fromUserInput(value);
+}
+
+// The help page ships inside the program; the browser gets a copy in the user's cache folder.
+QUrl BundledHelpPage() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString path = folder + QStringLiteral("/editor-help.html");
+    QFile source(QStringLiteral(":/editor/help/editor-help.html"));
+    if (!QDir().mkpath(folder) || !source.open(QIODevice::ReadOnly)) {
+        return QUrl();
+    }
+    const QByteArray page = source.readAll();
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(page) != page.size()) {
+        return QUrl();
+    }
+    return QUrl::fromLocalFile(path);
+}
+
+} // namespace
+
+CMyEditorView::CMyEditorView() : CFormView(Dialog101()) {
+    // The form's own background is white; the buttons draw themselves.
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+}
+
+void CMyEditorView::DoDataExchange() {
+    for (int i = 0; i < ButtonCount; ++i) {
+        m_controls.Bind(FirstButton + i, &m_buttons[static_cast<size_t>(i)]);
+    }
+}
+
+void CMyEditorView::ConnectMessages() {
+    m_controls.OnClicked(1000, this, &CMyEditorView::OnSourceScreen);
+    m_controls.OnClicked(1001, this, &CMyEditorView::OnTimingScreen);
+    m_controls.OnClicked(1002, this, &CMyEditorView::OnSaveScreen);
+    m_controls.OnClicked(1003, this, &CMyEditorView::OnLyricsSearch);
+    m_controls.OnClicked(1004, this, &CMyEditorView::OnHelp);
+}
+
+void CMyEditorView::OnInitialUpdate() {
+    CFormView::OnInitialUpdate();
+    if (CMainFrame* frame = Frame()) {
+        frame->RecalcLayout();
+        frame->ResizeParentToFit(this);
+    }
+    for (int i = 0; i < ButtonCount; ++i) {
+        CIconButton& button = m_buttons[static_cast<size_t>(i)];
+        button.SetIcons(Icons[i], 0);
+        button.SetAlign(CIconButton::IconAbove, true);
+    }
+}
+
+void CMyEditorView::OnFocusChanged(QWidget* now) {
+    // At the first focus the buttons start showing the white form behind them.
+    if (m_firstFocus == 1 && now && (now == this || isAncestorOf(now))) {
+        m_firstFocus = 0;
+        for (CIconButton& button : m_buttons) {
+            button.SetTransparent(true);
+        }
+    }
+}
+
+void CMyEditorView::OnSourceScreen() {
+    CMainFrame* frame = Frame();
+    frame->ShowScreen(CMainFrame::SourceScreen);
+    if (frame->EditorView()) {
+        frame->EditorView()->StopPreview();
+    }
+}
+
+void CMyEditorView::OnTimingScreen() {
+    CMainFrame* frame = Frame();
+    frame->ShowScreen(CMainFrame::TimingScreen);
+    if (frame->SourceView()) {
+        frame->SourceView()->StopPreview();
+    }
+    if (frame->EditorView()) {
+        frame->EditorView()->PrepareTiming();
+    }
+}
+
+void CMyEditorView::OnSaveScreen() {
+    CMainFrame* frame = Frame();
+    frame->ShowScreen(CMainFrame::SaveScreen);
+    if (frame->EditorView()) {
+        frame->EditorView()->StopPreview();
+    }
+}
+
+QUrl CMyEditorView::LyricsSearchPage() {
+    // A web search for "노래 가사" (song lyrics) unless the user set another address.
+    return PageSetting(
+        QStringLiteral("LyricsSearchPage"),
+        QUrl(QStringLiteral("https://duckduckgo.com/?q=%EB%85%B8%EB%9E%98+%EA%B0%80%EC%82%AC")));
+}
+
+QUrl CMyEditorView::HelpPage() {
+    return PageSetting(QStringLiteral("HelpPage"), QUrl());
+}
+
+void CMyEditorView::OnLyricsSearch() {
+    CShellActions::OpenPage(LyricsSearchPage());
+}
+
+void CMyEditorView::OnHelp() {
+    const QUrl page = HelpPage();
+    CShellActions::OpenPage(page.isEmpty() ? BundledHelpPage() : page);
+}

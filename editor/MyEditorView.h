@@ -1,0 +1,39 @@
+#pragma once
+// The navigation column: a white form with five big icon buttons that switch the screens and
+// open the lyrics-search and help pages.
+
+#include "editor/FormView.h"
+#include "widgets/IconButton.h"
+
+#include <QUrl>
+#include <array>
+
+class CMyEditorView : public CFormView {
+    Q_OBJECT
+public:
+    enum { FirstButton = 1000, ButtonCount = 5 };
+
+    CMyEditorView();
+    void OnInitialUpdate() override;
+
+    CIconButton& Button(int index) { return m_buttons[static_cast<size_t>(index)]; }
+
+    // The page addresses, from the settings store ("Settings", "LyricsSearchPage"/"HelpPage").
+    static QUrl LyricsSearchPage();
+    static QUrl HelpPage();
+
+protected:
+    void DoDataExchange() override;
+    void ConnectMessages() override;
+
+private:
+    void OnFocusChanged(QWidget* now);
+    void OnSourceScreen();
+    void OnTimingScreen();
+    void OnSaveScreen();
+    void OnLyricsSearch();
+    void OnHelp();
+
+    std::array<CIconButton, ButtonCount> m_buttons;
+    int m_firstFocus = 1;
+};

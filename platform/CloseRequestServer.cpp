@@ -1,0 +1,83 @@
+#include "platform/CloseRequestServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+#include <unistd.h>
+
+namespace {
+constexpr char Request[] = "close\n";
+} // namespace
+
+QString CCloseRequestServer::SocketFolder() {
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) {
+        runtime = QDir::tempPath() + QStringLiteral("/voxliro-") + QString::number(getuid());
+    }
+    return runtime + QStringLiteral("/voxliro-close");
+}
+
+QString CCloseRequestServer::SocketPrefix(const QString& title) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(title)) + QLatin1Char('.');
+}
+
+CCloseRequestServer::CCloseRequestServer(const QString& title, std::function<bool()> closePath,
+                                         QObject* parent)
+    : QObject(parent), m_closePath(std::move(closePath)), m_server(new QLocalServer(this)) {
+    const QString folder = SocketFolder();
+    if (QDir().mkpath(folder)) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // One socket per window: the process id and a count of the windows this program made.
+    static int windows = 0;
+    const QString path = folder + QLatin1Char('/') + SocketPrefix(title) +
+                         QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
+                         QString::number(++windows);
+    QLocalServer::removeServer(path); // left by a dead program that had the same process id
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->listen(path);
+    connect(m_server, &QLocalServer::newConnection, this, &CCloseRequestServer::OnConnection);
+}
+
+CCloseRequestServer::~CCloseRequestServer() {
+    m_server->close();
+}
+
+bool CCloseRequestServer::IsListening() const {
+    return m_server->isListening();
+}
+
+void CCloseRequestServer::OnConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnRequest(socket); });
+    }
+}
+
+void CCloseRequestServer::OnRequest(QLocalSocket* socket) {
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > 64) {
+            socket->abort(); // not a request of ours
+        }
+        return;
+    }
+    const QByteArray line = socket->readLine();
+    if (line != Request) {
+        socket->abort();
+        return;
+    }
+    // The close path may ask the user and run an event loop; the socket may go meanwhile.
+    QPointer<QLocalSocket> client(socket);
+    const bool closed = m_closePath();
+    if (!client) {
+        return;
+    }
+    client->write(closed ? "closed\n" : "open\n");
+    client->flush();
+    client->disconnectFromServer();
+}
