@@ -1,5 +1,5 @@
 #pragma once
-// Byte-string search in linear time, whatever the pattern (std::string::find can take time
+// Byte-string removal in linear time, whatever the pattern (std::string::find can take time
 // proportional to text length times pattern length).
 
 #include <string>

@@ -46,14 +46,77 @@ std::uint64_t Prepend(unsigned char c, std::uint64_t hash) {
     return r >= kModulus ? r - kModulus : r;
 }
 
-struct Key {
-    std::size_t length;
-    std::uint64_t hash;
-    bool operator==(const Key&) const = default;
-};
+// Lists of (position, segment) by the length and hash of a text, in one open-addressing table:
+// the start of a parse inserts one entry per "<sync ", and every entry is unlinked at most once.
+class StaticIndex {
+public:
+    struct Entry {
+        std::size_t position;
+        int segment;
+        int next = -1; // the next entry with the same key
+    };
 
-struct KeyHash {
-    std::size_t operator()(const Key& k) const { return k.hash ^ (k.length * 0x9E3779B97F4A7C15u); }
+    void Reserve(std::size_t count) {
+        std::size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        slots_.assign(size, -1);
+        keys_.clear();
+        entries_.clear();
+        entries_.reserve(count);
+    }
+
+    void Insert(std::size_t length, std::uint64_t hash, std::size_t position, int segment) {
+        int& head = Slot(length, hash);
+        if (head < 0) {
+            head = static_cast<int>(keys_.size());
+            keys_.push_back({length, hash, -1});
+        }
+        Key& key = keys_[static_cast<std::size_t>(head)];
+        entries_.push_back({position, segment, key.first});
+        key.first = static_cast<int>(entries_.size() - 1);
+    }
+
+    // Calls visit(entry) for each entry of the key; an entry for which it returns true is
+    // unlinked.
+    template <typename Visit> void Walk(std::size_t length, std::uint64_t hash, Visit visit) {
+        if (slots_.empty())
+            return;
+        const int head = Slot(length, hash);
+        if (head < 0)
+            return;
+        int* link = &keys_[static_cast<std::size_t>(head)].first;
+        while (*link >= 0) {
+            Entry& e = entries_[static_cast<std::size_t>(*link)];
+            if (visit(e))
+                *link = e.next;
+            else
+                link = &e.next;
+        }
+    }
+
+private:
+    struct Key {
+        std::size_t length;
+        std::uint64_t hash;
+        int first;
+    };
+
+    int& Slot(std::size_t length, std::uint64_t hash) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = (hash ^ (length * 0x9E3779B97F4A7C15u)) & mask;; i = (i + 1) & mask) {
+            int& slot = slots_[i];
+            if (slot < 0)
+                return slot;
+            const Key& k = keys_[static_cast<std::size_t>(slot)];
+            if (k.length == length && k.hash == hash)
+                return slot;
+        }
+    }
+
+    std::vector<int> slots_;
+    std::vector<Key> keys_;
+    std::vector<Entry> entries_;
 };
 
 class CSyncLineReader {
@@ -74,6 +137,7 @@ private:
         std::size_t length = 0;
         std::size_t marker = kNone; // body position of its "</sync>"; none after the last
         bool original = true;       // its "</sync>" stands in the body as read
+        bool irregular = false;     // checked directly on every pass
         bool alive = true;
         int prev = -1;
         int next = -1;
@@ -88,10 +152,6 @@ private:
         bool withClean = false;
     };
 
-    struct StaticEntry {
-        std::size_t position; // of a "<sync " that runs to its segment's end without a join
-        int segment;
-    };
     struct TailEntry {
         int segment;
         std::size_t begin;
@@ -117,14 +177,19 @@ private:
     std::string_view body_;
     std::deque<Segment> segments_;
     int first_ = 0;
-    std::string clean_; // text in front of the first segment's pieces that holds no "<sync "
-    std::unordered_map<Key, std::vector<StaticEntry>, KeyHash> static_;
+    std::string clean_;  // text in front of the first segment's pieces that holds no "<sync "
+    StaticIndex static_; // every "<sync " by the text from it to its segment's end
     std::map<std::size_t, std::unordered_map<std::uint64_t, std::vector<TailEntry>>> tails_;
-    std::vector<int> irregular_; // segments whose "</sync>" was formed by a join
+    std::vector<int> irregular_; // segments whose end is not indexed: checked on every pass
     std::vector<CSyncLine> lines_;
 };
 
 CSyncLineReader::CSyncLineReader(std::string_view body) : body_(body) {
+    std::size_t syncs = 0;
+    for (std::size_t at = 0; (at = body_.find(kOpen, at)) != kNone; at += kOpen.size())
+        ++syncs;
+    static_.Reserve(syncs);
+    lines_.reserve(syncs);
     std::size_t from = 0;
     for (;;) {
         const std::size_t marker = body_.find(kClose, from);
@@ -145,7 +210,7 @@ CSyncLineReader::CSyncLineReader(std::string_view body) : body_(body) {
         for (std::size_t j = end; j-- > from;) {
             hash = Prepend(static_cast<unsigned char>(body_[j]), hash);
             if (body_[j] == '<' && body_.compare(j, kOpen.size(), kOpen) == 0)
-                static_[Key{end - j, hash}].push_back({j, index});
+                static_.Insert(end - j, hash, j, index);
         }
         from = marker + kClose.size();
     }
@@ -199,26 +264,15 @@ std::vector<int> CSyncLineReader::CollectMatches(std::string_view x, unsigned pa
     };
 
     // X inside the last piece of a segment whose "</sync>" is original.
-    if (auto it = static_.find(Key{length, suffix[0]}); it != static_.end()) {
-        std::vector<StaticEntry>& entries = it->second;
-        for (std::size_t i = 0; i < entries.size();) {
-            const StaticEntry e = entries[i];
-            const Segment& g = segments_[static_cast<std::size_t>(e.segment)];
-            const bool valid =
-                g.alive && !g.content.empty() && g.content.back().begin <= e.position;
-            const bool match = valid && body_.compare(e.position, length, x) == 0;
-            if (valid && !match) {
-                ++i;
-                continue;
-            }
-            if (match)
-                take(e.segment);
-            entries[i] = entries.back();
-            entries.pop_back();
-        }
-        if (entries.empty())
-            static_.erase(it);
-    }
+    static_.Walk(length, suffix[0], [&](const StaticIndex::Entry& e) {
+        const Segment& g = segments_[static_cast<std::size_t>(e.segment)];
+        const bool valid = g.alive && !g.content.empty() && g.content.back().begin <= e.position &&
+                           g.content.back().end == g.marker;
+        const bool match = valid && body_.compare(e.position, length, x) == 0;
+        if (match)
+            take(e.segment);
+        return match || !valid;
+    });
 
     // X longer than the last piece of a joined segment: the last piece is X's suffix.
     for (auto it = tails_.begin(); it != tails_.end() && it->first < length;) {
@@ -336,6 +390,7 @@ void CSyncLineReader::Emit(Builder& b, std::size_t marker, int& linkTail) {
     g.length = b.length;
     g.marker = marker;
     g.original = false;
+    g.irregular = true;
     g.prev = linkTail;
     if (linkTail >= 0)
         segments_[static_cast<std::size_t>(linkTail)].next = index;
@@ -348,8 +403,15 @@ void CSyncLineReader::Emit(Builder& b, std::size_t marker, int& linkTail) {
 
 void CSyncLineReader::IndexTail(int index) {
     Segment& g = segments_[static_cast<std::size_t>(index)];
-    if (!g.original || g.marker == kNone || g.content.size() < 2 ||
-        g.content.back().begin == g.indexedTail)
+    if (!g.original || g.marker == kNone || g.content.empty() || g.irregular)
+        return;
+    if (g.content.back().end != g.marker) {
+        // Its own bytes are gone: what ends it now comes from elsewhere and is not indexed.
+        g.irregular = true;
+        irregular_.push_back(index);
+        return;
+    }
+    if (g.content.size() < 2 || g.content.back().begin == g.indexedTail)
         return;
     const Piece last = g.content.back();
     std::uint64_t hash = 0;

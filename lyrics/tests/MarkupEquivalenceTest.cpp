@@ -1,0 +1,104 @@
+// The linear-time reader against the direct algorithm, on generated and mutated inputs.
+
+#include "NaiveMarkup.h"
+#include "lyrics/Markup.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Fragments that make joins form new tags: halves of "<sync " and "</sync>", stray "=" and ">".
+const std::vector<std::string> kFragments = {"<sync ",    "</sync>",  "<sync start=",
+                                             ">",         "=",        "a",
+                                             "b",         "ab",       " ",
+                                             "<",         "</",       "</syn",
+                                             "c>",        "<sy",      "nc ",
+                                             "<sync",     "/sync>",   "s",
+                                             "y",         "n",        "c",
+                                             "1",         "12",       "</s",
+                                             "ync>",      "<header>", "</header>",
+                                             "<body>",    "</body>",  "<liro>",
+                                             "</liro>",   "<size>",   "</size>",
+                                             "<title>",   "</title>", "<artist>",
+                                             "</artist>", "\r\n",     "가"};
+
+std::string Soup(std::mt19937& rng, std::size_t pieces, std::size_t alphabet) {
+    std::uniform_int_distribution<std::size_t> pick(0, std::min(alphabet, kFragments.size()) - 1);
+    std::string out;
+    for (std::size_t i = 0; i < pieces; ++i)
+        out += kFragments[pick(rng)];
+    return out;
+}
+
+// A composed markup with repeated lines, then cut, copied and patched at random places.
+std::string MutatedMarkup(std::mt19937& rng) {
+    CLyricsDocument doc;
+    doc.header.artist = "가수";
+    doc.header.title = "t";
+    std::uniform_int_distribution<int> count(1, 12), text(0, 3), op(0, 3);
+    const int n = count(rng);
+    for (int i = 0; i < n; ++i)
+        doc.lines.push_back(
+            {std::to_string(10 * text(rng)), std::string(1, char('a' + text(rng)))});
+    std::string m = *ComposeMarkup(doc);
+    m += "<size>" + std::to_string(m.size()) + "</size>";
+    const int edits = count(rng);
+    for (int i = 0; i < edits && !m.empty(); ++i) {
+        std::uniform_int_distribution<std::size_t> at(0, m.size() - 1);
+        const std::size_t a = at(rng), len = std::min<std::size_t>(m.size() - a, 1 + at(rng) % 9);
+        switch (op(rng)) {
+        case 0:
+            m.erase(a, len);
+            break;
+        case 1:
+            m.insert(at(rng), m.substr(a, len));
+            break;
+        case 2:
+            m.insert(a, kFragments[at(rng) % kFragments.size()]);
+            break;
+        default:
+            m.insert(at(rng), m.substr(a, len * 4));
+            break;
+        }
+    }
+    return m;
+}
+
+void ExpectSame(const std::string& input) {
+    const CLyricsDocument fast = ParseMarkup(input);
+    const CLyricsDocument slow = naive::Parse(input);
+    ASSERT_EQ(fast.header, slow.header) << input;
+    ASSERT_EQ(fast.lines.size(), slow.lines.size()) << input;
+    for (std::size_t i = 0; i < fast.lines.size(); ++i)
+        ASSERT_EQ(fast.lines[i], slow.lines[i]) << "line " << i << " of " << input;
+}
+
+} // namespace
+
+TEST(MarkupEquivalence, TagSoupFromSmallAlphabets) {
+    std::mt19937 rng(1);
+    // Small alphabets make joins that form new "<sync " and "</sync>" tags frequent.
+    for (std::size_t alphabet : {3u, 8u, 16u, 24u, 40u})
+        for (int i = 0; i < 3000; ++i)
+            ExpectSame("<body>" + Soup(rng, 1 + i % 40, alphabet) + "</body>");
+}
+
+TEST(MarkupEquivalence, WholeBlocksOfSoup) {
+    std::mt19937 rng(2);
+    for (int i = 0; i < 5000; ++i)
+        ExpectSame(Soup(rng, 1 + i % 60, kFragments.size()));
+}
+
+TEST(MarkupEquivalence, MutatedComposedMarkup) {
+    std::mt19937 rng(3);
+    for (int i = 0; i < 10000; ++i)
+        ExpectSame(MutatedMarkup(rng));
+}
+
+TEST(MarkupEquivalence, LongSoupWithManyPasses) {
+    std::mt19937 rng(4);
+    for (int i = 0; i < 40; ++i)
+        ExpectSame("<body>" + Soup(rng, 800, 12) + "</body>");
+}

@@ -1,0 +1,69 @@
+#include "lyrics/TagRecord.h"
+
+#include <gtest/gtest.h>
+
+TEST(TagRecord, LayoutAndCuts) {
+    const std::string r = BuildTagRecord("0123456789012345678901234", "가수", std::string(40, 'b'),
+                                         "2001", "c", "Blues");
+    ASSERT_EQ(r.size(), 128u);
+    EXPECT_EQ(r.substr(0, 33), "TAG[VOXLIRO]01234567890123456789 "); // 20 bytes of the title
+    EXPECT_EQ(r.substr(33, 30), "가수" + std::string(24, ' '));      // bytes as given
+    EXPECT_EQ(r.substr(63, 30), std::string(30, 'b'));               // album may fill all 30 bytes
+    EXPECT_EQ(r.substr(93, 4), "2001");
+    EXPECT_EQ(r.substr(97, 30), "c" + std::string(29, ' '));
+    EXPECT_EQ(r[127], '\0'); // Blues
+}
+
+TEST(TagRecord, AlwaysExactly128Bytes) {
+    const std::string longText(200, 'x');
+    for (const std::string& year : {std::string(), std::string("20011"), longText})
+        EXPECT_EQ(BuildTagRecord(longText, longText, longText, year, longText, longText).size(),
+                  128u)
+            << year.size();
+    EXPECT_EQ(BuildTagRecord("", "", "", "123456", "", "").substr(93, 4), "1234");
+}
+
+TEST(TagRecord, GenresByteForByte) {
+    struct Case {
+        std::string name;
+        char byte;
+        const char* readBack;
+    };
+    for (const Case& c : std::vector<Case>{{"Blues", 0, "Blues"},
+                                           {"Dance Hall", 125, "Dance Hall"},
+                                           {"", ' ', "Classical"},
+                                           {"blues", ' ', "Classical"}, // case matters
+                                           {"Polka ", ' ', "Classical"}}) {
+        const std::string r = BuildTagRecord("t", "", "", "", "", c.name);
+        EXPECT_EQ(r[127], c.byte) << c.name;
+        EXPECT_EQ(DecodeTagRecord(r).genre, c.readBack) << c.name;
+    }
+    std::string r = BuildTagRecord("", "", "", "", "", "");
+    for (unsigned char b : {126, 200, 255}) {
+        r[127] = static_cast<char>(b);
+        EXPECT_EQ(DecodeTagRecord(r).genre, "Unknown");
+    }
+    EXPECT_EQ(GenreNames[79], "Hard Rock");
+    EXPECT_EQ(GenreNames[67], "Psychadelic"); // the list's own spelling
+}
+
+TEST(TagRecord, DecodingKeepsBlanksAndStopsAtNul) {
+    std::string r = BuildTagRecord("제목", "a", "b", "", "0123456789012345678901234567XY", "Pop");
+    CTagFields f = DecodeTagRecord(r);
+    EXPECT_EQ(f.title, "[VOXLIRO]제목" + std::string(15, ' '));
+    EXPECT_EQ(f.year, "    ");
+    EXPECT_EQ(f.comment, "0123456789012345678901234567"); // bytes 97..124 only
+    EXPECT_EQ(f.track, 'Y');                              // byte 126 read as the track
+
+    r.replace(33, 3, std::string("ab\0", 3));
+    r[126] = 0;
+    f = DecodeTagRecord(r);
+    EXPECT_EQ(f.artist, "ab");
+    EXPECT_EQ(f.track, 0);
+    EXPECT_EQ(TagSummaryText(f),
+              "title:" + f.title + "\r\nartist:ab\r\nalbum:b" + std::string(29, ' ') +
+                  "\r\nyear:    \r\ncomment:" + f.comment + "\r\ntrack:0\r\ngenre:Pop");
+    EXPECT_TRUE(IsTagRecord(r));
+    EXPECT_FALSE(IsTagRecord("TAB" + r.substr(3)));
+    EXPECT_FALSE(IsTagRecord(r.substr(1)));
+}
