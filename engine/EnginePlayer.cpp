@@ -1,0 +1,480 @@
+#include "engine/EnginePlayer.h"
+
+#include "engine/FeedbackHost.h"
+#include "engine/FrameFeed.h"
+#include "engine/ManualClock.h"
+#include "engine/Output.h"
+
+#include <algorithm>
+
+namespace vox {
+
+namespace {
+
+// About 186 ms at 44.1 kHz: deep enough for any device buffer, short enough that an equalizer
+// change is heard at once.
+constexpr size_t kRingFrames = 8192;
+constexpr auto kTick = std::chrono::milliseconds(20);
+constexpr int64_t kPositionStepMs = 50;
+constexpr size_t kBlockFrames = 512;
+
+} // namespace
+
+CEnginePlayer::CEnginePlayer(SEngineOptions options, FNotify notify, VoxPlayer* handle)
+    : m_options(std::move(options)), m_notify(std::move(notify)), m_handle(handle) {
+    m_feed = std::make_unique<CFrameFeed>(kRingFrames, [this] {
+        std::lock_guard lock(m_mutex);
+        m_wake = true;
+        m_cv.notify_one();
+    });
+    m_feedback = std::make_unique<CFeedbackHost>(handle);
+    m_block.resize(kBlockFrames * 2);
+    if (m_options.output == EOutputKind::Null && m_options.clock == EClockKind::Manual) {
+        m_clockId = CManualClock::Instance().AddEngine([this] { return m_pending.load() == 0; });
+    }
+    m_thread = std::thread([this] {
+        Run();
+        if (m_destroy) {
+            // Deleted from inside a notification: nothing of this object is touched after.
+            auto destroy = std::move(m_destroy);
+            m_thread.detach();
+            destroy();
+        }
+    });
+}
+
+CEnginePlayer::~CEnginePlayer() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_cv.notify_one();
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    if (m_clockId) {
+        CManualClock::Instance().Remove(m_clockId);
+    }
+}
+
+void CEnginePlayer::DestroyFromEngineThread(std::function<void()> destroy) {
+    std::lock_guard lock(m_mutex);
+    m_destroy = std::move(destroy);
+    m_quit = true;
+}
+
+void CEnginePlayer::Send(SCommand command) {
+    ++m_pending;
+    if (command.code == VOX_CMD_SEEK && command.seekMs >= 0) {
+        m_pendingSeekMs = command.seekMs;
+        ++m_pendingSeeks;
+    }
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(std::move(command));
+    m_cv.notify_one();
+}
+
+int64_t CEnginePlayer::HeardMs() {
+    if (m_pendingSeeks.load() > 0) {
+        return m_pendingSeekMs.load(); // the engine clamps it to the length when it gets to it
+    }
+    return PositionMs();
+}
+
+int64_t CEnginePlayer::PositionMs() {
+    const long rate = m_rate.load();
+    if (rate <= 0) {
+        return 0;
+    }
+    const int64_t length = m_lengthMs.load();
+    const int64_t heard = m_feed->HeardFrame();
+    if (m_state.load() == VOX_STATE_EOF || heard >= m_lengthFrames.load() || m_feed->EndHeard()) {
+        return length;
+    }
+    // The length itself means "played to the end": it is reached only there.
+    return std::clamp<int64_t>(heard * 1000 / rate, 0, std::max<int64_t>(0, length - 1));
+}
+
+void CEnginePlayer::Run() {
+    Notify(VoxNotification{VOX_NOTIFY_READY, {}});
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        const bool busy = m_state.load() == VOX_STATE_PLAYING;
+        auto ready = [&] { return m_quit || m_wake || !m_queue.empty(); };
+        if (busy) {
+            m_cv.wait_for(lock, kTick, ready);
+        } else {
+            m_cv.wait(lock, ready);
+        }
+        if (m_quit) {
+            break;
+        }
+        m_wake = false;
+        std::deque<SCommand> commands;
+        commands.swap(m_queue);
+        lock.unlock();
+        for (SCommand& command : commands) {
+            Handle(command);
+            if (command.code == VOX_CMD_SEEK && command.seekMs >= 0) {
+                --m_pendingSeeks;
+            }
+            --m_pending;
+        }
+        if (m_clockId) {
+            CManualClock::Instance().Changed();
+        }
+        Pump();
+        Tick();
+        lock.lock();
+    }
+    lock.unlock();
+    m_feedback.reset();
+    m_output.reset();
+    m_source.reset();
+}
+
+void CEnginePlayer::Handle(SCommand& command) {
+    switch (command.code) {
+    case VOX_CMD_PLAY:
+        Play();
+        break;
+    case VOX_CMD_PAUSE:
+        Pause();
+        break;
+    case VOX_CMD_STOP:
+        Stop();
+        break;
+    case VOX_CMD_SEEK:
+        if (command.seekMs >= 0) {
+            SeekMs(command.seekMs);
+        } else if (m_source && command.values[1] > 0) {
+            const uint64_t offset = std::min(command.values[0], command.values[1]);
+            SeekMs(static_cast<int64_t>(offset * SpanMs() / command.values[1]));
+        }
+        break;
+    case VOX_CMD_INPUT_OPEN:
+        OpenInput(command);
+        break;
+    case VOX_CMD_INPUT_CLOSE:
+        CloseInput(true);
+        break;
+    case VOX_CMD_POSITION_RANGE:
+        m_range = command.values[0];
+        break;
+    case VOX_CMD_OUTPUT_VOLUME:
+        SetVolume(command.values);
+        break;
+    case VOX_CMD_GET_OUTPUT_VOLUME:
+        NotifyLevel(VOX_NOTIFY_OUTPUT_BALANCE, m_levels.balance);
+        NotifyLevel(VOX_NOTIFY_OUTPUT_PCM_LEVEL, m_levels.pcm);
+        NotifyLevel(VOX_NOTIFY_OUTPUT_MASTER_LEVEL, m_levels.master);
+        break;
+    case VOX_CMD_EQUALIZER:
+        SetEqualizer(command.bands);
+        break;
+    case VOX_CMD_GET_EQUALIZER:
+        NotifyEqualizer();
+        break;
+    case VOX_CMD_FEEDBACK_ENABLE:
+        m_feedback->SetEnabled(command.values[0] != 0);
+        break;
+    case VOX_CMD_FEEDBACK_GAIN:
+        m_feedback->SetGain(command.values[0]);
+        break;
+    case VOX_CMD_ENVIRONMENT:
+        if (command.text) {
+            m_feedback->SetEnvironment(*command.text, command.pointer);
+        }
+        break;
+    case VOX_CMD_FEEDBACK_MODULE:
+        if (command.text) {
+            m_feedback->Register(*command.text);
+        }
+        break;
+    case VOX_CMD_FEEDBACK_HANDLER:
+        if (command.text) {
+            m_feedback->SelectHandler(*command.text);
+        }
+        break;
+    case VOX_CMD_FEEDBACK_START:
+        m_feedback->StartFeeding();
+        break;
+    default:
+        break;
+    }
+}
+
+void CEnginePlayer::Play() {
+    // At the end there is nothing left to play from the current position: a seek comes first.
+    if (!m_source || m_state.load() == VOX_STATE_EOF) {
+        return;
+    }
+    EnsureOutput();
+    m_feed->SetPaused(false);
+    m_feedback->Started();
+    SetState(VOX_STATE_PLAYING);
+}
+
+void CEnginePlayer::Pause() {
+    if (m_state.load() != VOX_STATE_PLAYING) {
+        return;
+    }
+    m_feed->SetPaused(true);
+    m_feedback->Stopped();
+    SetState(VOX_STATE_PAUSED);
+}
+
+void CEnginePlayer::Stop() {
+    m_feed->SetPaused(true);
+    m_feedback->Stopped();
+    if (m_source) {
+        SeekMs(0);
+    }
+    SetState(VOX_STATE_STOPPED);
+}
+
+void CEnginePlayer::SeekMs(int64_t ms) {
+    if (!m_source) {
+        return;
+    }
+    const long rate = m_source->Rate();
+    ms = std::clamp<int64_t>(ms, 0, m_lengthMs.load());
+    // Frames from milliseconds round up, milliseconds from frames round down: the heard
+    // position after the seek is exactly the target.
+    const int64_t frame = std::min((ms * rate + 999) / 1000, m_source->LengthFrames());
+    m_source->Seek(frame);
+    m_feed->Reset(frame);
+    m_decoderDone = false;
+    m_lastBlockFrame = frame;
+    if (m_state.load() == VOX_STATE_EOF) {
+        m_feed->SetPaused(true);
+        SetState(VOX_STATE_PAUSED);
+    }
+    NotifyPosition();
+}
+
+void CEnginePlayer::OpenInput(SCommand& command) {
+    std::unique_ptr<CMpegSource> source = std::move(command.source);
+    const bool wanted = source || command.text;
+    if (!source && command.text) {
+        source = CMpegSource::Open(*command.text);
+    }
+    if (!source) {
+        const bool wasOpen = m_source != nullptr;
+        const int before = m_state.load();
+        CloseInput(true);
+        if (wanted) {
+            // A failed open is reported even when nothing changed, so that a player moves on.
+            if (!wasOpen) {
+                NotifyState(VOX_NOTIFY_INPUT_STATE, VOX_INPUT_CLOSED);
+            }
+            if (before == VOX_STATE_STOPPED) {
+                NotifyState(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_STOPPED);
+            }
+        }
+        return;
+    }
+    const int previous = m_state.load();
+    m_source = std::move(source);
+    m_source->SetEqualizer(m_bands ? EqualizerFactors(*m_bands).data() : nullptr);
+    m_rate = m_source->Rate();
+    m_lengthMs = m_source->LengthMs();
+    m_lengthFrames = m_source->LengthFrames();
+    m_durationSeconds = static_cast<uint32_t>(m_lengthMs.load() / 1000);
+    m_range = m_durationSeconds * 10;
+    m_feed->SetPaused(previous != VOX_STATE_PLAYING);
+    m_feed->Reset(0);
+    m_decoderDone = false;
+    m_lastBlockFrame = 0;
+    if (m_outputRate != m_source->Rate()) {
+        m_output.reset();
+        m_outputRate = 0;
+    }
+    if (previous == VOX_STATE_PLAYING) {
+        EnsureOutput();
+    } else if (previous == VOX_STATE_EOF) {
+        SetState(VOX_STATE_STOPPED);
+    }
+    NotifyInput();
+}
+
+void CEnginePlayer::CloseInput(bool report) {
+    if (!m_source) {
+        if (m_state.load() != VOX_STATE_STOPPED) {
+            SetState(VOX_STATE_STOPPED);
+        }
+        return;
+    }
+    m_feed->SetPaused(true);
+    m_feedback->Stopped();
+    m_output.reset();
+    m_outputRate = 0;
+    m_source.reset();
+    m_feed->Reset(0);
+    m_rate = 0;
+    m_lengthMs = 0;
+    m_lengthFrames = 0;
+    m_range = 0;
+    m_durationSeconds = 0;
+    if (report) {
+        NotifyState(VOX_NOTIFY_INPUT_STATE, VOX_INPUT_CLOSED);
+    }
+    SetState(VOX_STATE_STOPPED);
+}
+
+void CEnginePlayer::SetVolume(const uint32_t values[3]) {
+    auto field = [](uint32_t value) {
+        return static_cast<uint8_t>(std::min<uint32_t>(value, 255));
+    };
+    m_levels.Set(field(values[0]), field(values[1]), field(values[2]));
+    m_feed->SetGains(m_levels.LeftGain(), m_levels.RightGain());
+    if (values[0] != VOX_LEVEL_UNCHANGED) {
+        NotifyLevel(VOX_NOTIFY_OUTPUT_BALANCE, m_levels.balance);
+    }
+    if (values[1] != VOX_LEVEL_UNCHANGED) {
+        NotifyLevel(VOX_NOTIFY_OUTPUT_PCM_LEVEL, m_levels.pcm);
+    }
+    if (values[2] != VOX_LEVEL_UNCHANGED) {
+        NotifyLevel(VOX_NOTIFY_OUTPUT_MASTER_LEVEL, m_levels.master);
+    }
+}
+
+void CEnginePlayer::SetEqualizer(const std::optional<SEqualizerBytes>& bands) {
+    m_bands = bands;
+    if (m_source) {
+        m_source->SetEqualizer(m_bands ? EqualizerFactors(*m_bands).data() : nullptr);
+    }
+}
+
+void CEnginePlayer::EnsureOutput() {
+    if (m_output && m_outputRate == m_source->Rate()) {
+        return;
+    }
+    m_output.reset();
+    m_outputRate = m_source->Rate();
+    m_output = OpenOutput(m_options, *m_feed, m_outputRate);
+}
+
+void CEnginePlayer::Pump() {
+    if (!m_source || m_decoderDone) {
+        return;
+    }
+    for (;;) {
+        const std::span<float> region = m_feed->WriteRegion();
+        if (region.empty()) {
+            return;
+        }
+        const size_t frames = m_source->Read(region.data(), region.size() / 2);
+        if (frames == 0) {
+            m_decoderDone = true;
+            m_feed->SetEndOfStream();
+            return;
+        }
+        m_feed->Commit(frames);
+    }
+}
+
+void CEnginePlayer::Tick() {
+    if (!m_source || m_state.load() != VOX_STATE_PLAYING) {
+        return;
+    }
+    if (m_output && m_output->Lost()) {
+        m_output.reset();
+        EnsureOutput();
+    }
+    if (m_feed->EndHeard()) {
+        EndOfStream();
+        return;
+    }
+    const int64_t heardMs = PositionMs();
+    if (m_lastPositionMs < 0 || heardMs - m_lastPositionMs >= kPositionStepMs) {
+        NotifyPosition();
+    }
+    const long rate = m_source->Rate();
+    const int64_t heard = m_feed->HeardFrame();
+    if (m_feedback->Feeding() && heard - m_lastBlockFrame >= rate * 15 / 1000) {
+        m_lastBlockFrame = heard;
+        m_feed->RecentFrames(m_block.data(), kBlockFrames);
+        m_feedback->Feed(m_block.data(), kBlockFrames, m_source->Channels(),
+                         static_cast<uint32_t>(rate), static_cast<uint32_t>(heardMs));
+    }
+}
+
+void CEnginePlayer::EndOfStream() {
+    m_feed->SetPaused(true);
+    m_feedback->Stopped();
+    m_state = VOX_STATE_EOF;
+    NotifyPosition();
+    NotifyState(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_EOF);
+}
+
+void CEnginePlayer::SetState(int state) {
+    if (m_state.exchange(state) != state) {
+        NotifyState(VOX_NOTIFY_PLAYER_STATE, static_cast<uint8_t>(state));
+    }
+}
+
+uint32_t CEnginePlayer::SpanMs() const {
+    return m_durationSeconds > 0 ? m_durationSeconds * 1000
+                                 : static_cast<uint32_t>(m_lengthMs.load());
+}
+
+void CEnginePlayer::NotifyState(uint32_t code, uint8_t state) {
+    VoxNotification notification{code, {}};
+    notification.data.state = state;
+    Notify(notification);
+}
+
+void CEnginePlayer::NotifyLevel(uint32_t code, uint8_t level) {
+    VoxNotification notification{code, {}};
+    notification.data.level = level;
+    Notify(notification);
+}
+
+void CEnginePlayer::NotifyEqualizer() {
+    VoxNotification notification{VOX_NOTIFY_EQUALIZER, {}};
+    notification.data.equalizer.enabled = m_bands.has_value();
+    if (m_bands) {
+        std::copy(m_bands->begin(), m_bands->end(), notification.data.equalizer.bands);
+    }
+    Notify(notification);
+}
+
+void CEnginePlayer::NotifyPosition() {
+    const int64_t ms = PositionMs();
+    m_lastPositionMs = ms;
+    const uint32_t span = SpanMs();
+    VoxNotification position{VOX_NOTIFY_POSITION, {}};
+    position.data.position.range = m_range;
+    position.data.position.offset =
+        span > 0 ? static_cast<uint32_t>(std::min<uint64_t>(uint64_t(ms) * m_range / span, m_range))
+                 : 0;
+    Notify(position);
+    VoxNotification timecode{VOX_NOTIFY_TIMECODE, {}};
+    timecode.data.timecode.hours = static_cast<uint8_t>(std::min<int64_t>(ms / 3600000, 255));
+    timecode.data.timecode.minutes = static_cast<uint8_t>(ms / 60000 % 60);
+    timecode.data.timecode.seconds = static_cast<uint8_t>(ms / 1000 % 60);
+    timecode.data.timecode.hundredths = static_cast<uint8_t>(ms / 10 % 100);
+    Notify(timecode);
+}
+
+void CEnginePlayer::NotifyInput() {
+    NotifyState(VOX_NOTIFY_INPUT_STATE, VOX_INPUT_OPEN);
+    VoxNotification duration{VOX_NOTIFY_INPUT_DURATION, {}};
+    duration.data.duration = m_durationSeconds;
+    Notify(duration);
+    VoxNotification stream{VOX_NOTIFY_STREAM_INFO, {}};
+    stream.data.stream.frequency = static_cast<uint32_t>(m_source->Rate());
+    stream.data.stream.bitrate = static_cast<uint16_t>(std::min(m_source->BitrateKbps(), 65535));
+    stream.data.stream.channels = static_cast<uint8_t>(m_source->Channels());
+    Notify(stream);
+    NotifyPosition();
+}
+
+void CEnginePlayer::Notify(const VoxNotification& notification) {
+    if (m_notify && !m_destroy) {
+        m_notify(notification);
+    }
+}
+
+} // namespace vox

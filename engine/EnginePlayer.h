@@ -1,0 +1,130 @@
+// One player of the engine: a thread that carries out commands in order, decodes ahead into the
+// frame feed, keeps the output running, and reports state and positions as notifications.
+//
+// States: 0 stopped, 1 playing, 2 paused, 3 end of stream. The end is reported once, when the
+// last frame has been heard; closing the input (or opening another) then leads to 0. An open that
+// fails reports input closed and state stopped, so that a player moves on.
+#pragma once
+
+#include "engine/EngineOptions.h"
+#include "engine/EqualizerCurve.h"
+#include "engine/MpegSource.h"
+#include "engine/OutputLevels.h"
+#include "engine/vox_engine.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vox {
+
+class CFeedbackHost;
+class CFrameFeed;
+class COutput;
+
+struct SCommand {
+    explicit SCommand(uint32_t commandCode = 0) : code(commandCode) {}
+
+    uint32_t code;
+    uint32_t values[3] = {};
+    std::optional<std::string> text;
+    std::optional<SEqualizerBytes> bands;
+    void* pointer = nullptr;             // value of an environment entry
+    int64_t seekMs = -1;                 // a seek in milliseconds instead of offset/range
+    std::unique_ptr<CMpegSource> source; // an input already opened by the caller
+};
+
+class CEnginePlayer {
+public:
+    using FNotify = std::function<void(const VoxNotification&)>;
+
+    CEnginePlayer(SEngineOptions options, FNotify notify, VoxPlayer* handle = nullptr);
+    ~CEnginePlayer();
+    CEnginePlayer(const CEnginePlayer&) = delete;
+    CEnginePlayer& operator=(const CEnginePlayer&) = delete;
+
+    void Send(SCommand command);
+
+    // Any thread: the heard position in milliseconds (a pending seek's target as sent while it
+    // waits),
+    // the length once the end has been heard, 0 without input.
+    int64_t HeardMs();
+    int State() const { return m_state.load(); }
+    bool OnEngineThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+    // Deletion asked for from inside a notification: `destroy` runs on the engine's thread once
+    // it has wound down, and no notification follows.
+    void DestroyFromEngineThread(std::function<void()> destroy);
+
+private:
+    void Run();
+    void Handle(SCommand& command);
+    void Pump();
+    void Tick();
+
+    void Play();
+    void Pause();
+    void Stop();
+    void SeekMs(int64_t ms);
+    void OpenInput(SCommand& command);
+    void CloseInput(bool report);
+    void SetVolume(const uint32_t values[3]);
+    void SetEqualizer(const std::optional<SEqualizerBytes>& bands);
+    void EnsureOutput();
+    void EndOfStream();
+
+    void SetState(int state);
+    void NotifyState(uint32_t code, uint8_t state);
+    void NotifyPosition();
+    void NotifyLevel(uint32_t code, uint8_t level);
+    void NotifyEqualizer();
+    void NotifyInput();
+    void Notify(const VoxNotification& notification);
+    int64_t PositionMs();
+    uint32_t SpanMs() const;
+
+    SEngineOptions m_options;
+    FNotify m_notify;
+    VoxPlayer* m_handle;
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<SCommand> m_queue;
+    bool m_quit = false;
+    bool m_wake = false;
+    std::function<void()> m_destroy;
+    std::atomic<int> m_pending{0};
+    std::atomic<int> m_pendingSeeks{0};
+    std::atomic<int64_t> m_pendingSeekMs{0};
+    int m_clockId = 0;
+
+    // Owned by the engine's thread, read elsewhere through the atomics.
+    std::unique_ptr<CFrameFeed> m_feed;
+    std::unique_ptr<COutput> m_output;
+    long m_outputRate = 0;
+    std::unique_ptr<CMpegSource> m_source;
+    std::unique_ptr<CFeedbackHost> m_feedback;
+    std::atomic<int> m_state{VOX_STATE_STOPPED};
+    std::atomic<long> m_rate{0};
+    std::atomic<int64_t> m_lengthMs{0};
+    std::atomic<int64_t> m_lengthFrames{0};
+    bool m_decoderDone = false;
+    uint32_t m_range = 0;
+    uint32_t m_durationSeconds = 0;
+    int64_t m_lastPositionMs = -1;
+    int64_t m_lastBlockFrame = 0;
+    SOutputLevels m_levels;
+    std::optional<SEqualizerBytes> m_bands;
+    std::vector<float> m_block;
+
+    std::thread m_thread; // last: starts once everything above exists
+};
+
+} // namespace vox

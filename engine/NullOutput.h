@@ -1,0 +1,41 @@
+// An output without sound: it takes frames at real-time pace, as fast as they come
+// (unthrottled), or as the manual test clock advances.
+#pragma once
+
+#include "engine/Output.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vox {
+
+class CNullOutput : public COutput {
+public:
+    CNullOutput(CFrameFeed& feed, EClockKind clock);
+    ~CNullOutput() override;
+    bool Open(long rate) override;
+
+private:
+    void Run();
+    void RunRealtime();
+    void RunUnthrottled();
+    void RunManual();
+    bool Nap(std::chrono::milliseconds time); // false when stopping
+    size_t Take(int64_t frames);
+
+    CFrameFeed& m_feed;
+    EClockKind m_clock;
+    long m_rate = 0;
+    int m_clockId = 0;
+    int64_t m_clockOpened = 0;
+    std::vector<float> m_scratch;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace vox

@@ -1,0 +1,26 @@
+// Where decoded frames go: a sound device, or nowhere at a chosen pace. An output pulls from its
+// feed on a thread of its own once opened.
+#pragma once
+
+#include "engine/EngineOptions.h"
+
+#include <memory>
+
+namespace vox {
+
+class CFrameFeed;
+
+class COutput {
+public:
+    virtual ~COutput() = default;
+    // Starts pulling stereo frames at `rate`; false when the output cannot run.
+    virtual bool Open(long rate) = 0;
+    // The device went away (unplugged) and needs opening again.
+    virtual bool Lost() { return false; }
+};
+
+// The output the options ask for, already open at `rate`. A device that cannot be opened falls
+// back to a silent output at real-time pace, so the song still runs.
+std::unique_ptr<COutput> OpenOutput(const SEngineOptions& options, CFrameFeed& feed, long rate);
+
+} // namespace vox

@@ -1,0 +1,131 @@
+// The C interface of libxaudio.so over the engine's classes.
+#include "engine/vox_engine.h"
+
+#include "engine/EnginePlayer.h"
+#include "engine/FftAnalyzer.h"
+
+#include <algorithm>
+#include <new>
+
+struct VoxPlayer {
+    std::unique_ptr<vox::CEnginePlayer> engine;
+};
+
+struct VoxFftAnalyzer {
+    vox::CFftAnalyzer analyzer;
+};
+
+extern "C" {
+
+uint32_t vox_engine_version(void) {
+    return VOX_ENGINE_API_VERSION;
+}
+
+int vox_player_new(VoxPlayer** player, VoxNotifyFunction notify, void* user) {
+    if (!player) {
+        return VOX_ERROR_INVALID;
+    }
+    *player = nullptr;
+    auto* created = new (std::nothrow) VoxPlayer;
+    if (!created) {
+        return VOX_ERROR_NO_MEMORY;
+    }
+    vox::CEnginePlayer::FNotify forward;
+    if (notify) {
+        forward = [notify, user](const VoxNotification& notification) {
+            notify(user, &notification);
+        };
+    }
+    try {
+        created->engine = std::make_unique<vox::CEnginePlayer>(
+            vox::SEngineOptions::FromEnvironment(), std::move(forward), created);
+    } catch (const std::exception&) {
+        delete created;
+        return VOX_ERROR_NO_MEMORY;
+    }
+    *player = created;
+    return VOX_OK;
+}
+
+void vox_player_delete(VoxPlayer* player) {
+    if (!player) {
+        return;
+    }
+    if (player->engine->OnEngineThread()) {
+        player->engine->DestroyFromEngineThread([player] { delete player; });
+        return;
+    }
+    delete player;
+}
+
+int vox_control_send(VoxPlayer* player, const VoxCommand* command) {
+    if (!player || !command) {
+        return VOX_ERROR_INVALID;
+    }
+    vox::SCommand copy;
+    copy.code = command->code;
+    switch (command->code) {
+    case VOX_CMD_SEEK:
+        copy.values[0] = command->args.seek.offset;
+        copy.values[1] = command->args.seek.range;
+        break;
+    case VOX_CMD_OUTPUT_VOLUME:
+        copy.values[0] = command->args.volume.balance;
+        copy.values[1] = command->args.volume.pcm_level;
+        copy.values[2] = command->args.volume.master_level;
+        break;
+    case VOX_CMD_EQUALIZER:
+        if (command->data) {
+            const auto* bytes = static_cast<const int8_t*>(command->data);
+            vox::SEqualizerBytes bands{};
+            std::copy(bytes, bytes + bands.size(), bands.begin());
+            copy.bands = bands;
+        }
+        break;
+    case VOX_CMD_ENVIRONMENT:
+        copy.pointer = const_cast<void*>(command->data);
+        break;
+    default:
+        copy.values[0] = command->args.value;
+        break;
+    }
+    if (command->text) {
+        copy.text = std::string(command->text);
+    }
+    try {
+        player->engine->Send(std::move(copy));
+    } catch (const std::bad_alloc&) {
+        return VOX_ERROR_NO_MEMORY;
+    }
+    return VOX_OK;
+}
+
+int fft_analyzer_new(VoxFftAnalyzer** analyzer) {
+    if (!analyzer) {
+        return VOX_ERROR_INVALID;
+    }
+    *analyzer = new (std::nothrow) VoxFftAnalyzer;
+    return *analyzer ? VOX_OK : VOX_ERROR_NO_MEMORY;
+}
+
+void fft_analyzer_delete(VoxFftAnalyzer* analyzer) {
+    delete analyzer;
+}
+
+int fft_analyzer_set_samples(VoxFftAnalyzer* analyzer, const int8_t* samples, int count) {
+    if (!analyzer || count < 0 || (count > 0 && !samples)) {
+        return VOX_ERROR_INVALID;
+    }
+    analyzer->analyzer.SetSamples({samples, static_cast<size_t>(count)});
+    return VOX_OK;
+}
+
+int fft_analyzer_get_spectrum(VoxFftAnalyzer* analyzer, uint8_t* bands, int count) {
+    if (!analyzer || !bands || count <= 0 || count > 256) {
+        return VOX_ERROR_INVALID;
+    }
+    analyzer->analyzer.GetSpectrum({bands, static_cast<size_t>(count)});
+    return VOX_OK;
+}
+
+} // extern "C"

@@ -1,0 +1,198 @@
+/* The decoding engine's C interface (libxaudio.so).
+ *
+ * A player instance owns a decode thread. Commands are queued with vox_control_send() and carried
+ * out on that thread in the order sent; notifications come back through the callback given to
+ * vox_player_new(), always on the engine's thread, one at a time. Nothing here blocks on audio.
+ *
+ * Output is chosen per player when it is created, from the environment:
+ *   VOXLIRO_OUTPUT = default | null | disk:PATH   (default: the desktop's sound through SDL2, with
+ *                    a silent real-time output when no device can be opened)
+ *   VOXLIRO_CLOCK  = realtime | unthrottled | manual   (pace of the null output only)
+ */
+#ifndef VOX_ENGINE_H
+#define VOX_ENGINE_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(VOX_ENGINE_BUILD)
+#define VOX_API __attribute__((visibility("default")))
+#else
+#define VOX_API
+#endif
+
+/* Interface version: major 3 in bits 16..23, minor 8 in bits 8..15. */
+#define VOX_ENGINE_VERSION_MAJOR 3
+#define VOX_ENGINE_VERSION_MINOR 8
+#define VOX_ENGINE_API_VERSION 0x00030800u
+
+/* Error codes returned by the functions below (0 means success). */
+#define VOX_OK 0
+#define VOX_ERROR_INVALID -1
+#define VOX_ERROR_NO_MEMORY -2
+#define VOX_ERROR_NOT_FOUND -3
+#define VOX_ERROR_VERSION -106
+
+/* Command codes. */
+enum {
+    VOX_CMD_PLAY = 4,
+    VOX_CMD_PAUSE = 5,
+    VOX_CMD_STOP = 6,
+    VOX_CMD_SEEK = 7,       /* seek.offset within 0..seek.range */
+    VOX_CMD_INPUT_OPEN = 8, /* text = path (file-system bytes) or NULL for no input */
+    VOX_CMD_INPUT_CLOSE = 9,
+    VOX_CMD_FEEDBACK_ENABLE = 34, /* value: 0 holds the sample blocks back, otherwise they flow */
+    VOX_CMD_POSITION_RANGE = 45,  /* value = range of positions and seeks; see below */
+    VOX_CMD_OUTPUT_VOLUME = 57,   /* volume.{balance, pcm_level, master_level}: 0..100, 255 keeps */
+    VOX_CMD_GET_OUTPUT_VOLUME = 58, /* answered by notifications 100, 101 and 103 */
+    VOX_CMD_EQUALIZER = 65,     /* data = 64 signed bytes (left 0..31, right 0..31) or NULL: off */
+    VOX_CMD_GET_EQUALIZER = 66, /* answered by notification 106 */
+    VOX_CMD_FEEDBACK_MODULE = 125,  /* text = "function@<hex address of the module's entry>" */
+    VOX_CMD_FEEDBACK_GAIN = 139,    /* value = gain of the sample blocks in percent (0..400) */
+    VOX_CMD_FEEDBACK_HANDLER = 141, /* text = handler name, e.g. "sample-spectrum" */
+    VOX_CMD_FEEDBACK_START = 129,   /* create the chosen handler and feed it while playing */
+    VOX_CMD_ENVIRONMENT = 145       /* text = name, data = value handed back to the module */
+};
+
+/* Notification codes. */
+enum {
+    VOX_NOTIFY_READY = 73,
+    VOX_NOTIFY_PLAYER_STATE = 78, /* state: 0 stopped, 1 playing, 2 paused, 3 end of stream */
+    VOX_NOTIFY_INPUT_STATE = 82,  /* state: 0 open, 1 closed (also after an open that failed) */
+    VOX_NOTIFY_POSITION = 85,     /* position.{offset, range} */
+    VOX_NOTIFY_TIMECODE = 87,     /* timecode.{hours, minutes, seconds, hundredths} */
+    VOX_NOTIFY_OUTPUT_BALANCE = 100,
+    VOX_NOTIFY_OUTPUT_PCM_LEVEL = 101,
+    VOX_NOTIFY_OUTPUT_MASTER_LEVEL = 103, /* level */
+    VOX_NOTIFY_EQUALIZER = 106,           /* equalizer.{enabled, bands} */
+    VOX_NOTIFY_INPUT_DURATION = 111,      /* duration in whole seconds */
+    VOX_NOTIFY_STREAM_INFO = 112          /* stream.{frequency, bitrate, channels} */
+};
+
+enum { VOX_STATE_STOPPED = 0, VOX_STATE_PLAYING = 1, VOX_STATE_PAUSED = 2, VOX_STATE_EOF = 3 };
+enum { VOX_INPUT_OPEN = 0, VOX_INPUT_CLOSED = 1 };
+
+#define VOX_LEVEL_UNCHANGED 255
+
+/* Positions: after an open the range is ten times the reported duration (tenths of a second);
+ * command 45 sets another range. The range spans the duration in whole seconds (or the exact
+ * length for songs under one second), so with the usual range an offset is the heard position in
+ * tenths. The offset reaches the range exactly when the song has been heard to its end. */
+
+typedef struct VoxCommand {
+    uint32_t code;
+    union {
+        uint32_t value;
+        struct {
+            uint32_t offset, range;
+        } seek;
+        struct {
+            uint8_t balance, pcm_level, master_level;
+        } volume;
+    } args;
+    const char* text;
+    const void* data;
+} VoxCommand;
+
+typedef struct VoxNotification {
+    uint32_t code;
+    union {
+        uint8_t state;
+        uint8_t level;
+        uint32_t duration;
+        struct {
+            uint32_t offset, range;
+        } position;
+        struct {
+            uint8_t hours, minutes, seconds, hundredths;
+        } timecode;
+        struct {
+            uint32_t frequency;
+            uint16_t bitrate;
+            uint8_t channels;
+        } stream;
+        struct {
+            uint8_t enabled;
+            int8_t bands[64];
+        } equalizer;
+    } data;
+} VoxNotification;
+
+typedef struct VoxPlayer VoxPlayer;
+typedef void (*VoxNotifyFunction)(void* user, const VoxNotification* notification);
+
+VOX_API uint32_t vox_engine_version(void);
+
+/* Creates a player; *player is NULL on failure. The callback may be NULL. Notification 73 follows
+ * once the engine's thread runs. */
+VOX_API int vox_player_new(VoxPlayer** player, VoxNotifyFunction notify, void* user);
+
+/* Stops the sound, ends the engine's thread and frees everything; no callback runs afterwards.
+ * Safe in any state, also from inside the notification callback. */
+VOX_API void vox_player_delete(VoxPlayer* player);
+
+/* Queues a command; texts and data are copied before the call returns. */
+VOX_API int vox_control_send(VoxPlayer* player, const VoxCommand* command);
+
+/* ---- Spectrum analyser ---- */
+typedef struct VoxFftAnalyzer VoxFftAnalyzer;
+VOX_API int fft_analyzer_new(VoxFftAnalyzer** analyzer);
+VOX_API void fft_analyzer_delete(VoxFftAnalyzer* analyzer);
+/* Signed 8-bit samples of one channel; up to 4096 are used. */
+VOX_API int fft_analyzer_set_samples(VoxFftAnalyzer* analyzer, const int8_t* samples, int count);
+/* Fills `count` (at most 256) band magnitudes 0..255, band 0 the lowest frequency. A full-scale
+ * sine gives about 254 in its band. */
+VOX_API int fft_analyzer_get_spectrum(VoxFftAnalyzer* analyzer, uint8_t* bands, int count);
+
+/* ---- Feedback modules ---- */
+typedef struct VoxModuleInfo {
+    int32_t number;        /* offset 0: handler index on input, handler count on output */
+    int32_t flags;         /* offset 4 */
+    char name[255];        /* offset 8 */
+    char description[255]; /* offset 263 */
+} VoxModuleInfo;
+
+enum {
+    VOX_QUERY_MODULE = 1, /* module name and description */
+    VOX_QUERY_HANDLER_COUNT = 2,
+    VOX_QUERY_HANDLER = 4 /* name and description of handler `number` */
+};
+
+typedef struct VoxSampleBlock {
+    uint32_t type;      /* 0: signed 8-bit PCM, channel after channel */
+    uint32_t frequency; /* Hz */
+    uint32_t position;  /* heard position of the block's end, milliseconds */
+    uint16_t channels;  /* offset 12 */
+    uint16_t samples;   /* offset 14: samples per channel */
+    const int8_t* data; /* offset 16 */
+} VoxSampleBlock;
+
+typedef struct VoxModuleServices {
+    /* Looks up an environment value set with command 145. 0 or VOX_ERROR_NOT_FOUND. */
+    int (*get_environment)(void* context, const char* name, void** value);
+} VoxModuleServices;
+
+typedef struct VoxFeedbackModule {
+    uint32_t api_version; /* VOX_ENGINE_API_VERSION */
+    int (*probe)(const char* name);
+    int (*query)(VoxModuleInfo* info, uint32_t flags);
+    int (*create)(void** handler, const char* name, VoxPlayer* player, void* context,
+                  const VoxModuleServices* services);
+    int (*destroy)(void* handler);
+    int (*start)(void* handler);
+    int (*stop)(void* handler);
+    void* reserved;
+    int (*event)(void* handler, const VoxSampleBlock* block);
+} VoxFeedbackModule;
+
+/* A module's entry function fills the record and returns 0. */
+typedef int (*VoxFeedbackModuleEntry)(VoxFeedbackModule* module);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
