@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
     # libraries
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev libgl-dev
-    libmpg123-dev libsdl2-dev
+    libmpg123-dev libsdl2-dev nlohmann-json3-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)

@@ -1,0 +1,141 @@
+#include "DocumentJson.h"
+
+#include "lyrics/CodePage.h"
+
+#include <array>
+
+namespace {
+
+using Field = std::pair<const char*, std::string CLyricsHeader::*>;
+constexpr std::array<Field, 8> kHeaderFields{{
+    {"artist", &CLyricsHeader::artist},
+    {"title", &CLyricsHeader::title},
+    {"album", &CLyricsHeader::album},
+    {"year", &CLyricsHeader::year},
+    {"genre", &CLyricsHeader::genre},
+    {"comment", &CLyricsHeader::comment},
+    {"editor", &CLyricsHeader::editor},
+    {"artist_url", &CLyricsHeader::artist_url},
+}};
+
+bool IsStartTime(const std::string& start) {
+    return start.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The CP949 bytes of a JSON string value; on failure `error` names the field.
+bool TakeText(const Json& value, const std::string& name, std::string& out, std::string& error) {
+    if (!value.is_string()) {
+        error = name + ": expected a string";
+        return false;
+    }
+    const auto converted = Utf8ToCp949(value.get<std::string>());
+    if (!converted) {
+        error = name + ": text that CP949 cannot represent";
+        return false;
+    }
+    out = *converted;
+    return true;
+}
+
+bool ReadHeader(const Json& j, CLyricsHeader& header, std::string& error) {
+    if (!j.is_object()) {
+        error = "header: expected an object";
+        return false;
+    }
+    for (const auto& [key, value] : j.items()) {
+        auto field = std::find_if(kHeaderFields.begin(), kHeaderFields.end(),
+                                  [&key](const Field& f) { return key == f.first; });
+        if (field == kHeaderFields.end()) {
+            error = "header." + key + ": unknown field";
+            return false;
+        }
+        if (!TakeText(value, "header." + key, header.*(field->second), error))
+            return false;
+    }
+    return true;
+}
+
+bool ReadLines(const Json& j, std::vector<CSyncLine>& lines, std::string& error) {
+    if (!j.is_array()) {
+        error = "lines: expected an array";
+        return false;
+    }
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const std::string name = "lines[" + std::to_string(i) + "]";
+        const Json& line = j[i];
+        if (!line.is_object()) {
+            error = name + ": expected an object";
+            return false;
+        }
+        CSyncLine out;
+        for (const auto& [key, value] : line.items()) {
+            if (key != "start" && key != "text") {
+                error = name + "." + key + ": unknown field";
+                return false;
+            }
+            if (!TakeText(value, name + "." + key, key == "start" ? out.start : out.text, error))
+                return false;
+        }
+        if (!IsStartTime(out.start)) {
+            error = name + ".start: expected tenths of a second in decimal digits";
+            return false;
+        }
+        lines.push_back(std::move(out));
+    }
+    return true;
+}
+
+} // namespace
+
+Json HeaderToJson(const CLyricsHeader& header) {
+    Json j = Json::object();
+    for (const auto& [name, member] : kHeaderFields)
+        j[name] = Cp949ToUtf8(header.*member);
+    return j;
+}
+
+Json LinesToJson(const std::vector<CSyncLine>& lines) {
+    Json j = Json::array();
+    for (const CSyncLine& line : lines)
+        j.push_back(Json{{"start", Cp949ToUtf8(line.start)}, {"text", Cp949ToUtf8(line.text)}});
+    return j;
+}
+
+Json DocumentToJson(const CLyricsDocument& document) {
+    return Json{{"header", HeaderToJson(document.header)}, {"lines", LinesToJson(document.lines)}};
+}
+
+Json TagToJson(const CTagFields& f) {
+    return Json{{"title", Cp949ToUtf8(f.title)},
+                {"artist", Cp949ToUtf8(f.artist)},
+                {"album", Cp949ToUtf8(f.album)},
+                {"year", Cp949ToUtf8(f.year)},
+                {"comment", Cp949ToUtf8(f.comment)},
+                {"track", f.track},
+                {"genre", f.genre}};
+}
+
+std::optional<CLyricsDocument> DocumentFromJson(std::string_view text, std::string& error) {
+    const Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        error = "not valid JSON";
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
+        error = "expected an object with \"header\" and \"lines\"";
+        return std::nullopt;
+    }
+    CLyricsDocument document;
+    for (const auto& [key, value] : j.items()) {
+        const bool ok = key == "header"  ? ReadHeader(value, document.header, error)
+                        : key == "lines" ? ReadLines(value, document.lines, error)
+                                         : (error = key + ": unknown field", false);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (!j.contains("lines")) {
+        error = "lines: missing";
+        return std::nullopt;
+    }
+    return document;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Lyrics documents and tag fields as JSON, with texts converted between CP949 and UTF-8.
+
+#include "lyrics/LyricsDocument.h"
+#include "lyrics/TagRecord.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+using Json = nlohmann::ordered_json;
+
+// {"artist":..,"title":..,"album":..,"year":..,"genre":..,"comment":..,"editor":..,"artist_url":..}
+Json HeaderToJson(const CLyricsHeader& header);
+
+// [{"start":..,"text":..},...]
+Json LinesToJson(const std::vector<CSyncLine>& lines);
+
+// {"header":{...},"lines":[...]}
+Json DocumentToJson(const CLyricsDocument& document);
+
+// {"title","artist","album","year","comment","track":int,"genre"}
+Json TagToJson(const CTagFields& fields);
+
+// Reads {"header":{...},"lines":[...]} strictly: unknown keys, wrong types and start times that
+// are not decimal digits are errors; missing header fields are empty. Texts must be writable in
+// CP949. On failure `error` names the field.
+std::optional<CLyricsDocument> DocumentFromJson(std::string_view text, std::string& error);

@@ -1,0 +1,34 @@
+#pragma once
+// The verbs of the liro tool. Each returns the process exit code: 0, or 1 after writing a
+// one-line message to the error stream.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct CLyricsDocument;
+
+class CLiro {
+public:
+    CLiro(std::istream& in, std::ostream& out, std::ostream& err) : in_(in), out_(out), err_(err) {}
+
+    int Run(const std::vector<std::string>& args);
+
+private:
+    int Show(const std::string& file);
+    int Parse(const std::string* file);
+    int Compose(const std::string& json);
+    int Tag(const std::string& json);
+    int Save(const std::string& file, const std::string& json);
+    int ExportLrc(const std::string& file);
+    int ImportLrc(const std::string& file, const std::string& lrc);
+
+    int Fail(const std::string& message);
+    bool ReadInput(const std::string& path, std::string& bytes);
+    bool ReadDocument(const std::string& path, CLyricsDocument& document);
+    int Store(const std::string& file, const CLyricsDocument& document);
+
+    std::istream& in_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
