@@ -1,5 +1,7 @@
 #include "engine/AudioPart.h"
 
+#include "lyrics/Mp3Tail.h"
+
 #include <algorithm>
 #include <unistd.h>
 
@@ -25,20 +27,14 @@ int64_t Id3v2Size(int fd, int64_t fileSize) {
     return size <= fileSize ? size : 0;
 }
 
-int64_t TailStart(int fd, int64_t fileSize) {
-    unsigned char tag[3];
-    if (fileSize >= 128 && pread(fd, tag, 3, fileSize - 128) == 3 && tag[0] == 'T' &&
-        tag[1] == 'A' && tag[2] == 'G') {
-        return fileSize - 128;
-    }
-    return fileSize;
-}
-
 } // namespace
 
-SAudioPart FindAudioPart(int fd, int64_t size) {
+SAudioPart FindAudioPart(const std::string& path, int fd, int64_t size) {
+    // The lyrics block and the tag come off the end; whatever lies before them is audio.
+    const CTagReading tag = ReadTag(path);
+    const CBlockReading block = ReadBlock(path, tag.tagged);
     SAudioPart part;
-    part.end = TailStart(fd, size);
+    part.end = std::clamp<int64_t>(block.found ? block.audioLength : tag.audioLength, 0, size);
     part.start = std::min(Id3v2Size(fd, size), part.end);
     return part;
 }

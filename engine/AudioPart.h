@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vox {
 
@@ -10,7 +11,7 @@ struct SAudioPart {
     int64_t end = 0;
 };
 
-// Reads only the head and tail of the open file `fd` of `size` bytes.
-SAudioPart FindAudioPart(int fd, int64_t size);
+// Reads the head of the open file `fd` of `size` bytes and the tail of the file at `path`.
+SAudioPart FindAudioPart(const std::string& path, int fd, int64_t size);
 
 } // namespace vox

@@ -3,11 +3,13 @@
 #include "engine/AudioPart.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <mpg123.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vox {
 
@@ -16,6 +18,7 @@ namespace {
 constexpr size_t kFrameBytes = 2 * sizeof(float);
 // An unreadable stretch gives errors without data; after this many in a row the stream is over.
 constexpr int kMaxEmptyErrors = 64;
+constexpr long kFirstFrameSearch = 128 * 1024;
 
 void InitLibrary() {
     static std::once_flag once;
@@ -24,11 +27,17 @@ void InitLibrary() {
 
 } // namespace
 
-// The decoder reads through this, never past the audio part.
+// The decoder reads through this, never past the audio part. Reads are buffered: while it
+// searches for a frame the decoder asks for a byte at a time.
 struct CMpegSource::SReader {
+    static constexpr size_t kBufferSize = 64 * 1024;
+
     int fd = -1;
     int64_t position = 0;
     int64_t end = 0;
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(kBufferSize);
+    int64_t bufferStart = 0;
+    size_t bufferLength = 0;
 
     ~SReader() {
         if (fd >= 0) {
@@ -36,18 +45,28 @@ struct CMpegSource::SReader {
         }
     }
 
-    static mpg123_ssize_t Read(void* handle, void* buffer, size_t bytes) {
+    static mpg123_ssize_t Read(void* handle, void* out, size_t bytes) {
         auto* self = static_cast<SReader*>(handle);
         const int64_t left = self->end - self->position;
         if (left <= 0) {
             return 0;
         }
-        const size_t wanted = static_cast<size_t>(std::min<int64_t>(left, int64_t(bytes)));
-        const ssize_t got = pread(self->fd, buffer, wanted, self->position);
-        if (got > 0) {
-            self->position += got;
+        bytes = static_cast<size_t>(std::min<int64_t>(left, int64_t(bytes)));
+        if (self->position < self->bufferStart ||
+            self->position >= self->bufferStart + int64_t(self->bufferLength)) {
+            const auto wanted = static_cast<size_t>(std::min<int64_t>(left, kBufferSize));
+            const ssize_t got = pread(self->fd, self->buffer.data(), wanted, self->position);
+            if (got <= 0) {
+                return got;
+            }
+            self->bufferStart = self->position;
+            self->bufferLength = size_t(got);
         }
-        return got;
+        const auto offset = static_cast<size_t>(self->position - self->bufferStart);
+        const size_t count = std::min(bytes, self->bufferLength - offset);
+        std::memcpy(out, self->buffer.data() + offset, count);
+        self->position += int64_t(count);
+        return static_cast<mpg123_ssize_t>(count);
     }
 
     static off_t Seek(void* handle, off_t offset, int whence) {
@@ -80,7 +99,7 @@ std::unique_ptr<CMpegSource> CMpegSource::Open(const std::string& path) {
         close(fd);
         return nullptr;
     }
-    const SAudioPart part = FindAudioPart(fd, info.st_size);
+    const SAudioPart part = FindAudioPart(path, fd, info.st_size);
     std::unique_ptr<CMpegSource> source(new CMpegSource);
     if (!source->Start(fd, part.start, part.end)) {
         return nullptr;
@@ -98,9 +117,10 @@ bool CMpegSource::Start(int fd, int64_t audioStart, int64_t audioEnd) {
         return false;
     }
     mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
-    // A local file is read to its end through any damage; eight frames of warm-up make seeks
-    // in low-bitrate VBR exact.
-    mpg123_param(m_handle, MPG123_RESYNC_LIMIT, -1, 0);
+    // The first frame must show up within 128 KB of the start (after an ID3v2 tag), so that a
+    // large file of something else is refused at once; eight frames of warm-up make seeks in
+    // low-bitrate VBR exact.
+    mpg123_param(m_handle, MPG123_RESYNC_LIMIT, kFirstFrameSearch, 0);
     mpg123_param(m_handle, MPG123_PREFRAMES, 8, 0);
     // Stereo float at the stream's own rate, set before opening: a format set after the first
     // frame is ignored by the decoder. Mono comes out on both sides.
@@ -122,7 +142,12 @@ bool CMpegSource::Start(int fd, int64_t audioStart, int64_t audioEnd) {
     mpg123_frameinfo2 frame{};
     if (mpg123_getformat(m_handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
         channels != 2 || encoding != MPG123_ENC_FLOAT_32 ||
-        mpg123_info2(m_handle, &frame) != MPG123_OK || mpg123_scan(m_handle) != MPG123_OK) {
+        mpg123_info2(m_handle, &frame) != MPG123_OK) {
+        return false;
+    }
+    // Past the first frame a local file is read to its end through any damage.
+    mpg123_param(m_handle, MPG123_RESYNC_LIMIT, -1, 0);
+    if (mpg123_scan(m_handle) != MPG123_OK) {
         return false;
     }
     const off_t length = mpg123_length(m_handle);

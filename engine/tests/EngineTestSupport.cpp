@@ -1,0 +1,179 @@
+#include "EngineTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace voxtest {
+
+namespace {
+
+// Players in these tests are silent and, unless a test asks otherwise, as fast as decoding.
+const bool kDefaults = [] {
+    setenv("VOXLIRO_OUTPUT", "null", 0);
+    setenv("VOXLIRO_CLOCK", "unthrottled", 0);
+    return true;
+}();
+
+} // namespace
+
+std::string Fixture(const std::string& name) {
+    return std::string(VOX_FIXTURES) + "/" + name;
+}
+
+std::string Data(const std::string& name) {
+    return std::string(VOX_TEST_DATA) + "/" + name;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+CScratch::CScratch() {
+    std::random_device random;
+    m_folder = std::filesystem::temp_directory_path() /
+               ("vox-engine-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(m_folder);
+}
+
+CScratch::~CScratch() {
+    std::error_code ignored;
+    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+std::string CScratch::Write(const std::string& name, const std::string& bytes) {
+    const std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string CScratch::Path(const std::string& name) const {
+    return (m_folder / name).string();
+}
+
+CRecordingPlayer::CRecordingPlayer(
+    std::function<void(CRecordingPlayer&, const VoxNotification&)> react)
+    : m_react(std::move(react)) {
+    vox_player_new(&m_player, &CRecordingPlayer::OnNotify, this);
+}
+
+CRecordingPlayer::~CRecordingPlayer() {
+    vox_player_delete(m_player);
+}
+
+void CRecordingPlayer::OnNotify(void* self, const VoxNotification* notification) {
+    auto* recorder = static_cast<CRecordingPlayer*>(self);
+    {
+        std::lock_guard lock(recorder->m_mutex);
+        recorder->m_list.push_back(*notification);
+    }
+    recorder->m_changed.notify_all();
+    if (recorder->m_react) {
+        recorder->m_react(*recorder, *notification);
+    }
+}
+
+void CRecordingPlayer::Send(uint32_t code, uint32_t value) {
+    VoxCommand command{};
+    command.code = code;
+    command.args.value = value;
+    vox_control_send(m_player, &command);
+}
+
+void CRecordingPlayer::SendText(uint32_t code, const char* text, const void* data) {
+    VoxCommand command{};
+    command.code = code;
+    command.text = text;
+    command.data = data;
+    vox_control_send(m_player, &command);
+}
+
+void CRecordingPlayer::Seek(uint32_t offset, uint32_t range) {
+    VoxCommand command{};
+    command.code = VOX_CMD_SEEK;
+    command.args.seek.offset = offset;
+    command.args.seek.range = range;
+    vox_control_send(m_player, &command);
+}
+
+void CRecordingPlayer::Volume(uint8_t balance, uint8_t pcm, uint8_t master) {
+    VoxCommand command{};
+    command.code = VOX_CMD_OUTPUT_VOLUME;
+    command.args.volume.balance = balance;
+    command.args.volume.pcm_level = pcm;
+    command.args.volume.master_level = master;
+    vox_control_send(m_player, &command);
+}
+
+void CRecordingPlayer::Equalizer(const int8_t* bands) {
+    SendText(VOX_CMD_EQUALIZER, nullptr, bands);
+}
+
+bool CRecordingPlayer::WaitFor(
+    const std::function<bool(const std::vector<VoxNotification>&)>& done) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return done(m_list); });
+}
+
+bool CRecordingPlayer::WaitForCode(uint32_t code, uint8_t state, size_t count) {
+    return WaitFor([&](const std::vector<VoxNotification>& list) {
+        size_t seen = 0;
+        for (const VoxNotification& n : list) {
+            seen += IsState(n, code, state);
+        }
+        return seen >= count;
+    });
+}
+
+std::vector<VoxNotification> CRecordingPlayer::Notifications() {
+    std::lock_guard lock(m_mutex);
+    return m_list;
+}
+
+size_t CRecordingPlayer::Count(uint32_t code, int state) {
+    std::lock_guard lock(m_mutex);
+    size_t count = 0;
+    for (const VoxNotification& n : m_list) {
+        count += n.code == code && (state < 0 || n.data.state == state);
+    }
+    return count;
+}
+
+void CRecordingPlayer::Forget() {
+    std::lock_guard lock(m_mutex);
+    m_list.clear();
+}
+
+std::string CRecordingPlayer::Describe(const std::vector<VoxNotification>& list) {
+    std::ostringstream text;
+    for (const VoxNotification& n : list) {
+        text << n.code;
+        switch (n.code) {
+        case VOX_NOTIFY_POSITION:
+            text << ' ' << n.data.position.offset << ' ' << n.data.position.range;
+            break;
+        case VOX_NOTIFY_INPUT_DURATION:
+            text << ' ' << n.data.duration;
+            break;
+        case VOX_NOTIFY_READY:
+        case VOX_NOTIFY_TIMECODE:
+            break;
+        default:
+            text << ' ' << int(n.data.state);
+        }
+        text << '\n';
+    }
+    return text.str();
+}
+
+bool IsState(const VoxNotification& n, uint32_t code, uint8_t state) {
+    return n.code == code && n.data.state == state;
+}
+
+} // namespace voxtest
