@@ -1,0 +1,528 @@
+// The save screen in a whole editor window: loading a file's tag and lyrics, saving them back,
+// the failures, sharing with Soribada, and the edit boxes' byte limits.
+
+#include "editor/EditorView.h"
+#include "editor/MainFrame.h"
+#include "editor/SavingView.h"
+#include "editor/SourceView.h"
+#include "lyrics/Markup.h"
+#include "lyrics/Mp3Tail.h"
+#include "platform/CodePage.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString NothingTimed = QStringLiteral("입력된 가사가 없습니다. 작업 후 저장하세요!");
+const QString SaveFailed =
+    QStringLiteral("파일이 다른곳에서 열려 있거나\n다른 이유로 인해 저장하지 못했습니다.");
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Types a text into a box as a keyboard does: Latin letters as keys, Korean syllables as the
+// input method commits them.
+void Type(QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(box, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(box, &commit);
+        }
+    }
+}
+
+QByteArray Ansi(const QString& text) {
+    const std::string bytes = ToAnsi(text).value();
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// An ID3v1.1 record as other programs write it: fields filled with blanks, a track number.
+QByteArray ForeignTag(const QByteArray& title, const QByteArray& year, char genre) {
+    const auto field = [](QByteArray value, int size) {
+        return value.leftJustified(size, ' ', true);
+    };
+    QByteArray record = "TAG" + field(title, 30) + field("Artist", 30) + field("Album", 30) +
+                        field(year, 4) + field("Comment of twenty-eight bytes", 28);
+    record += '\0';
+    record += '\x07';
+    record += genre;
+    return record;
+}
+
+struct CReadBack {
+    CTagReading tag;
+    CBlockReading block;
+    CLyricsDocument document;
+};
+
+CReadBack ReadBack(const QString& path) {
+    const std::string local = QFile::encodeName(path).toStdString();
+    CReadBack back{ReadTag(local), {}, {}};
+    back.block = ReadBlock(local, back.tag.tagged);
+    if (back.block.found)
+        back.document = ParseMarkup(back.block.text);
+    return back;
+}
+
+} // namespace
+
+class TestSavingView : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    QTemporaryDir m_dir;
+    std::unique_ptr<CMainFrame> m_frame;
+    QByteArray m_audio; // the untagged fixture's bytes: the audio part of every saved file
+
+    CSavingView* Save() const { return m_frame->SavingView(); }
+    CEditorView* Timing() const { return m_frame->EditorView(); }
+    template <class T> T* Box(int id) const { return Save()->Control<T>(id); }
+    // The source screen's raw lyrics box.
+    QString SourceText() const {
+        auto* box = m_frame->SourceView()->Control<QTextEdit>(1006);
+        return box ? box->toPlainText() : QStringLiteral("(no lyrics box)");
+    }
+
+    // Copies a fixture into the test's folder.
+    QString Fixture(const QString& name, const QString& as = QString()) {
+        const QString target = m_dir.filePath(as.isEmpty() ? name : as);
+        QFile::remove(target);
+        const QString source = QFINDTESTDATA("../../tests/fixtures/" + name);
+        if (!QFile::copy(source, target))
+            qFatal("fixture %s missing", qPrintable(name));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    // A whole editor window started on a file, as from the command line.
+    void Start(const QString& path = QString()) {
+        m_frame.reset();
+        m_frame = std::make_unique<CMainFrame>(path);
+        QVERIFY(m_frame->Create());
+        m_frame->InitialUpdateFrame();
+        QVERIFY(Save());
+    }
+
+    void SetSoribada(const QVariant& value) {
+        CSettingsStore store(QStringLiteral("SORIBADA"), QString());
+        if (value.isValid())
+            store.SetValue(QString(), QStringLiteral("DIRLIBRARY"), value);
+        else
+            store.Remove(QString(), QStringLiteral("DIRLIBRARY"));
+        QVERIFY(store.Sync());
+    }
+
+    // Runs an action and answers each message box it opens; gives the boxes' texts. The wait
+    // cursor must be gone whenever a message shows.
+    QStringList Messages(const std::function<void()>& action) {
+        QStringList texts;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&texts] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                if (QApplication::overrideCursor())
+                    texts << QStringLiteral("(wait cursor still shown)");
+                QCOMPARE(box->windowTitle(), QStringLiteral("VOXLIRO EDITOR"));
+                box->done(QMessageBox::Ok);
+            }
+        });
+        answer.start(0);
+        action();
+        answer.stop();
+        if (QApplication::overrideCursor())
+            texts << QStringLiteral("(wait cursor left behind)");
+        return texts;
+    }
+
+    void SetLines(const QList<QPair<QString, QString>>& lines) {
+        Timing()->RemoveAllLines();
+        for (const auto& [start, text] : lines)
+            Timing()->AppendLine(start, text);
+    }
+
+    void FillForm() {
+        Box<QLineEdit>(CSavingView::IdArtist)->setText(QStringLiteral("가수 이름"));
+        Box<QLineEdit>(CSavingView::IdTitle)->setText(QStringLiteral("노래 제목이 아주 긴 노래"));
+        Box<QLineEdit>(CSavingView::IdAlbum)->setText(QStringLiteral("첫 앨범"));
+        Box<QLineEdit>(CSavingView::IdEditor)->setText(QStringLiteral("편집한 사람"));
+        Box<QLineEdit>(CSavingView::IdWebAddress)->setText(QStringLiteral("http://example.org/"));
+        Box<QComboBox>(CSavingView::IdYear)->setCurrentText(QStringLiteral("2003"));
+        Box<QComboBox>(CSavingView::IdGenre)->setCurrentText(QStringLiteral("Sound Clip"));
+        Box<QTextEdit>(CSavingView::IdComment)->setPlainText(QStringLiteral("첫 줄\n둘째 줄"));
+        SetLines({{QStringLiteral("12"), QStringLiteral("첫 소절 <b>굵게</b>")},
+                  {QStringLiteral("150"), QStringLiteral("a>b")}});
+    }
+
+    QString SavedMessage(const QString& path) {
+        return path + QStringLiteral(" 로 저장하였습니다.");
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_config.isValid() && m_dir.isValid());
+        // Settings, the Soribada value among them, go to a folder of this test alone.
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_audio = ReadAll(QFINDTESTDATA("../../tests/fixtures/untagged.mp3"));
+        QVERIFY(m_audio.size() > 1000);
+    }
+
+    void init() { SetSoribada(QVariant()); }
+    void cleanup() { m_frame.reset(); }
+
+    void theScreenAsMade() {
+        Start();
+        auto* genre = Box<QComboBox>(CSavingView::IdGenre);
+        QCOMPARE(genre->count(), 127);
+        QCOMPARE(genre->itemText(0), QString());
+        QCOMPARE(genre->itemText(1), QStringLiteral("Acapella"));
+        auto* year = Box<QComboBox>(CSavingView::IdYear);
+        QStringList years;
+        for (int i = 0; i < year->count(); ++i)
+            years << year->itemText(i);
+        QCOMPARE(years.size(), 1 + 27 + 16 + 14);
+        QCOMPARE(years.mid(0, 2), (QStringList{QString(), QStringLiteral("2003")}));
+        QCOMPARE(years.mid(27, 3), (QStringList{"1977", "1974", "1973"}));
+        QCOMPARE(years.mid(43, 3), (QStringList{"1959", "1954", "1953"}));
+        QCOMPARE(years.last(), QStringLiteral("1941"));
+
+        QList<int> order;
+        for (QWidget* w : Save()->TabChain()) {
+            for (int id : {1050, 1051, 1055, 1052, 1058, 1061, 1060, 1059, 1054, 1053})
+                if (Save()->Control(id) == w)
+                    order << id;
+        }
+        QCOMPARE(order, (QList<int>{1050, 1051, 1055, 1052, 1058, 1061, 1060, 1059, 1054}));
+        QVERIFY(!Save()->Control(CSavingView::IdDiagnostic)->isVisibleTo(Save()));
+        // No Soribada client: the share box is off and cannot be turned on.
+        QVERIFY(!Box<QCheckBox>(CSavingView::IdShare)->isEnabled());
+        QVERIFY(!Box<QCheckBox>(CSavingView::IdShare)->isChecked());
+    }
+
+    void opensFileWithOnlyTag_data() {
+        QTest::addColumn<QByteArray>("year");
+        QTest::addColumn<QString>("shownYear");
+        QTest::addColumn<int>("yearIndex");
+        QTest::newRow("year in the list") << QByteArray("1999") << "1999" << 5;
+        QTest::newRow("year not in the list") << QByteArray("1976") << "" << -1;
+    }
+    void opensFileWithOnlyTag() {
+        QFETCH(QByteArray, year);
+        QFETCH(QString, shownYear);
+        QFETCH(int, yearIndex);
+        const QString path = m_dir.filePath(QStringLiteral("tagged.mp3"));
+        WriteAll(path, m_audio + ForeignTag("Title with blanks", year, 13));
+        Start(path);
+
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(),
+                 QStringLiteral("Title with blanks             "));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdArtist)->text().trimmed(), QStringLiteral("Artist"));
+        QCOMPARE(Box<QTextEdit>(CSavingView::IdComment)->toPlainText(),
+                 QStringLiteral("Comment of twenty-eight bytes").left(28));
+        QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QStringLiteral("Pop"));
+        QCOMPARE(Box<QComboBox>(CSavingView::IdYear)->currentIndex(), yearIndex);
+        QCOMPARE(Box<QComboBox>(CSavingView::IdYear)->currentText(), shownYear);
+        QCOMPARE(Timing()->LineCount(), 0);
+        QVERIFY(SourceText().contains(QStringLiteral("가사원본을 인터넷에서")));
+        QVERIFY(Save()
+                    ->Control<QPlainTextEdit>(CSavingView::IdDiagnostic)
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("title:Title with blanks")));
+
+        // Saving writes the year only when the list has it; the old tag is replaced.
+        SetLines({{QStringLiteral("10"), QStringLiteral("line")}});
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        const CReadBack back = ReadBack(path);
+        QCOMPARE(back.tag.fields.year, year == "1976" ? std::string("    ") : year.toStdString());
+        QCOMPARE(back.document.header.year, shownYear.toStdString());
+        QCOMPARE(back.tag.fields.genre, std::string("Pop"));
+        QCOMPARE(ReadAll(path).left(m_audio.size()), m_audio);
+        QCOMPARE(back.block.audioLength, m_audio.size());
+    }
+
+    void blockValuesWinOverTheTag() {
+        const QString path = Fixture(QStringLiteral("untagged.mp3"), QStringLiteral("song.mp3"));
+        Start(path);
+        FillForm();
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+
+        Start(path); // reopened in a fresh window
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(),
+                 QStringLiteral("노래 제목이 아주 긴 노래"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdArtist)->text(), QStringLiteral("가수 이름"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdAlbum)->text(), QStringLiteral("첫 앨범"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdEditor)->text(), QStringLiteral("편집한 사람"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdWebAddress)->text(),
+                 QStringLiteral("http://example.org/"));
+        QCOMPARE(Box<QComboBox>(CSavingView::IdYear)->currentText(), QStringLiteral("2003"));
+        QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QStringLiteral("Sound Clip"));
+        QCOMPARE(Box<QTextEdit>(CSavingView::IdComment)->toPlainText(),
+                 QStringLiteral("첫 줄\n둘째 줄"));
+        QCOMPARE(Timing()->LineCount(), 2);
+        QCOMPARE(Timing()->LineStart(0), QStringLiteral("12"));
+        QCOMPARE(Timing()->LineText(0), QStringLiteral("첫 소절 <b>굵게</b>"));
+        QCOMPARE(Timing()->LineText(1), QStringLiteral("a>b"));
+        QCOMPARE(SourceText(), QStringLiteral("첫 소절 <b>굵게</b>\na>b\n"));
+
+        // An untagged file opened next clears everything the first one brought.
+        Save()->SetMp3Path(Fixture(QStringLiteral("untagged.mp3")));
+        Save()->LoadFromFile();
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(), QString());
+        QCOMPARE(Box<QTextEdit>(CSavingView::IdComment)->toPlainText(), QString());
+        QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QString());
+        QCOMPARE(Timing()->LineCount(), 0);
+        QVERIFY(SourceText().contains(QStringLiteral("가사원본을 인터넷에서")));
+    }
+
+    void opensTailOfTheWindowsPrograms() {
+        Start(Fixture(QStringLiteral("legacy.mp3")));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdArtist)->text(), QStringLiteral("김가수"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(), QStringLiteral("시험 노래"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdAlbum)->text(), QStringLiteral("첫 앨범"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdEditor)->text(), QStringLiteral("편집자"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdWebAddress)->text(),
+                 QStringLiteral("http://example.com/"));
+        QCOMPARE(Box<QComboBox>(CSavingView::IdYear)->currentText(), QStringLiteral("2002"));
+        QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QStringLiteral("Ballad"));
+        QCOMPARE(Box<QTextEdit>(CSavingView::IdComment)->toPlainText(),
+                 QStringLiteral("첫째 줄\n둘째 줄"));
+        QCOMPARE(Timing()->LineCount(), 3);
+        QCOMPARE(Timing()->LineStart(1), QStringLiteral("25"));
+        QCOMPARE(Timing()->LineText(1), QStringLiteral("<b>굵은</b> 가사"));
+        QCOMPARE(Timing()->LineText(2), QStringLiteral("마지막 줄"));
+    }
+
+    void savesTwiceWithoutReopening() {
+        const QString path = Fixture(QStringLiteral("untagged.mp3"), QStringLiteral("song.mp3"));
+        Start(path);
+        FillForm();
+        m_frame->SetSaved(0);
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        QCOMPARE(m_frame->Saved(), 1);
+        CReadBack back = ReadBack(path);
+        QVERIFY(back.tag.tagged && back.block.found);
+        QCOMPARE(back.tag.fields.title,
+                 std::string("[VOXLIRO]") +
+                     Ansi(QStringLiteral("노래 제목이 아주 긴 노래")).left(20).toStdString() + " ");
+        QCOMPARE(back.document.header.comment,
+                 Ansi(QStringLiteral("첫 줄\r\n둘째 줄")).toStdString());
+        QCOMPARE(back.document.lines.size(), size_t(2));
+        QCOMPARE(ReadAll(path).back(), char(37)); // "Sound Clip"
+
+        // Second save: other genre, title and lines; the block and the tag are replaced.
+        Box<QComboBox>(CSavingView::IdGenre)->setCurrentText(QStringLiteral("Gospel"));
+        Box<QLineEdit>(CSavingView::IdTitle)->setText(QStringLiteral("B"));
+        SetLines({{QStringLiteral("5"), QStringLiteral("only")}, {QString(), QStringLiteral("x")}});
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        back = ReadBack(path);
+        const QByteArray bytes = ReadAll(path);
+        QCOMPARE(bytes.left(m_audio.size()), m_audio);
+        QCOMPARE(back.block.audioLength, m_audio.size());
+        const std::string markup = ComposeMarkup(back.document).value();
+        QCOMPARE(bytes.size(), m_audio.size() + qsizetype(markup.size()) +
+                                   qsizetype(std::to_string(markup.size()).size()) + 13 + 128);
+        QCOMPARE(back.document.lines, (std::vector<CSyncLine>{{"5", "only"}}));
+        QCOMPARE(back.document.header.title, std::string("B"));
+        QCOMPARE(bytes.back(), char(38)); // "Gospel"
+        QVERIFY(!QFile::exists(path + "LIRO"));
+    }
+
+    void nothingTimedWritesNothing_data() {
+        QTest::addColumn<QStringList>("starts");
+        QTest::newRow("empty list") << QStringList{};
+        QTest::newRow("first line untimed") << QStringList{QString(), QStringLiteral("20")};
+    }
+    void nothingTimedWritesNothing() {
+        QFETCH(QStringList, starts);
+        const QString path = Fixture(QStringLiteral("untagged.mp3"));
+        Start(path);
+        Timing()->RemoveAllLines();
+        for (const QString& start : starts)
+            Timing()->AppendLine(start, QStringLiteral("text"));
+        m_frame->SetSaved(0);
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{NothingTimed});
+        QCOMPARE(ReadAll(path), m_audio);
+        QCOMPARE(m_frame->Saved(), 0);
+    }
+
+    void failedSaveLeavesTheFile_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("file gone") << false;
+    }
+    void failedSaveLeavesTheFile() {
+        QFETCH(bool, readOnly);
+        const QString path = Fixture(QStringLiteral("untagged.mp3"));
+        Start(path);
+        FillForm();
+        if (readOnly)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
+        else
+            QFile::remove(path);
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SaveFailed});
+        QCOMPARE(QFile::exists(path), readOnly);
+        if (readOnly)
+            QCOMPARE(ReadAll(path), m_audio);
+        QVERIFY(!QFile::exists(path + "LIRO"));
+        QCOMPARE(m_frame->Saved(), 1);
+    }
+
+    void refusesTextTheCodePageLacks_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("title") << int(CSavingView::IdTitle) << -1 << QStringLiteral("제목");
+        QTest::newRow("comment") << int(CSavingView::IdComment) << -1 << QStringLiteral("기타사항");
+        QTest::newRow("second lyric line") << 0 << 1 << QStringLiteral("가사 2번째 줄");
+    }
+    void refusesTextTheCodePageLacks() {
+        QFETCH(int, box);
+        QFETCH(int, line);
+        QFETCH(QString, where);
+        const QString path = Fixture(QStringLiteral("untagged.mp3"));
+        Start(path);
+        FillForm();
+        const QString foreign = QStringLiteral("\U0001F3B5");
+        if (auto* edit = Save()->Control<QLineEdit>(box))
+            edit->setText(edit->text() + foreign);
+        else if (auto* text = Save()->Control<QTextEdit>(box))
+            text->setPlainText(foreign);
+        else
+            SetLines({{"1", "a"}, {"2", "b" + foreign}});
+        const QStringList messages = Messages([this] { Save()->OnSave(); });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(where + QStringLiteral("에 ")), qPrintable(messages[0]));
+        QVERIFY(messages[0].contains(foreign));
+        QCOMPARE(ReadAll(path), m_audio);
+
+        if (line >= 0) {
+            // Lines after the first untimed one are not stored: what they hold does not matter.
+            SetLines({{"1", "a"}, {"", "b" + foreign}});
+            QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        }
+    }
+
+    void sharesWithSoribada_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shared");
+        QTest::newRow("plain name") << "song.mp3"
+                                    << "[VOXLIRO]song.mp3";
+        QTest::newRow("marked name") << "[VOXLIRO]song.mp3"
+                                     << "[VOXLIRO]song.mp3";
+        QTest::newRow("marker inside") << "a[VOXLIRO]b.mp3"
+                                       << "[VOXLIRO]ab.mp3";
+    }
+    void sharesWithSoribada() {
+        QFETCH(QString, name);
+        QFETCH(QString, shared);
+        QTemporaryDir first, second;
+        SetSoribada(first.path() + QStringLiteral("\r\n") + second.path());
+        const QString path = Fixture(QStringLiteral("untagged.mp3"), name);
+        Start(path);
+        QCOMPARE(Save()->SoribadaFolder(), first.path());
+        auto* share = Box<QCheckBox>(CSavingView::IdShare);
+        QVERIFY(share->isEnabled() && share->isChecked());
+        FillForm();
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        QCOMPARE(QDir(first.path()).entryList(QDir::Files), QStringList{shared});
+        QCOMPARE(ReadAll(first.filePath(shared)), ReadAll(path));
+        QVERIFY(QDir(second.path()).isEmpty());
+
+        // Unchecked, the file stays where it is.
+        QFile::remove(first.filePath(shared));
+        share->setChecked(false);
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        QVERIFY(QDir(first.path()).isEmpty());
+    }
+
+    void soribadaFolderLookUp_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("no value") << QVariant() << QString();
+        QTest::newRow("one folder") << QVariant("/srv/share") << "/srv/share";
+        QTest::newRow("list") << QVariant("/a\r\n/b\r\n") << "/a";
+        QTest::newRow("not a path") << QVariant("share") << QString();
+        QTest::newRow("empty first line") << QVariant("\r\n/b") << QString();
+    }
+    void soribadaFolderLookUp() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, folder);
+        SetSoribada(value);
+        Start();
+        QCOMPARE(Save()->FindSoribadaFolder(), !folder.isEmpty());
+        QCOMPARE(Save()->SoribadaFolder(), folder);
+        QCOMPARE(Box<QCheckBox>(CSavingView::IdShare)->isEnabled(), !folder.isEmpty());
+    }
+
+    void lineBoxesCountBytes() {
+        Start();
+        auto* artist = Box<QLineEdit>(CSavingView::IdArtist);
+        artist->setFocus();
+        Type(artist, QString(49, QChar(0xAC00)) + "a"); // 99 bytes
+        Type(artist, QStringLiteral("나"));             // would make 101: refused
+        QCOMPARE(AnsiLength(artist->text()), 99);
+        Type(artist, QStringLiteral("b"));
+        QCOMPARE(AnsiLength(artist->text()), 100);
+        QVERIFY(artist->text().endsWith(QStringLiteral("ab")));
+
+        // A paste is cut to what still fits, at the cursor.
+        auto* title = Box<QLineEdit>(CSavingView::IdTitle);
+        title->setText(QString(48, QChar('x')) + QString(25, QChar(0xAC00))); // 98 bytes
+        title->setCursorPosition(48);
+        QApplication::clipboard()->setText(QStringLiteral("나다라"));
+        title->paste();
+        QCOMPARE(title->text(),
+                 QString(48, QChar('x')) + QStringLiteral("나") + QString(25, QChar(0xAC00)));
+        QCOMPARE(title->cursorPosition(), 49);
+    }
+
+    void commentBoxCountsLineBreaksAsTwoBytes() {
+        Start();
+        auto* comment = Box<QTextEdit>(CSavingView::IdComment);
+        comment->setFocus();
+        Type(comment, QString(98, QChar(0xAC00))); // 196 bytes
+        QTest::keyClick(comment, Qt::Key_Return);  // 198
+        Type(comment, QStringLiteral("ab"));       // 200
+        Type(comment, QStringLiteral("c"));        // refused
+        QTest::keyClick(comment, Qt::Key_Return);  // refused
+        QCOMPARE(comment->toPlainText(), QString(98, QChar(0xAC00)) + QStringLiteral("\nab"));
+
+        comment->clear();
+        Type(comment, QString(99, QChar(0xAC00))); // 198 bytes
+        QApplication::clipboard()->setText(QStringLiteral("1\n2"));
+        comment->paste();
+        QCOMPARE(comment->toPlainText(), QString(99, QChar(0xAC00)) + QStringLiteral("1"));
+        comment->undo(); // takes back the paste and its cut together
+        QCOMPARE(comment->toPlainText(), QString(99, QChar(0xAC00)));
+    }
+};
+
+QTEST_MAIN(TestSavingView)
+#include "test_savingview.moc"
