@@ -1,0 +1,166 @@
+// The output stage: level curves, the frame feed's volume, limiter, pause and positions, and the
+// spectrum analyser.
+#include "engine/FftAnalyzer.h"
+#include "engine/FrameFeed.h"
+#include "engine/OutputLevels.h"
+#include "engine/vox_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using vox::CFrameFeed;
+
+TEST(OutputLevels, CurvesAndUnchangedFields) {
+    struct SCase {
+        uint8_t balance, pcm, master;
+        float left, right;
+    };
+    const SCase cases[] = {
+        {50, 50, 100, 1.0f, 1.0f},      {50, 50, 50, 0.25f, 0.25f}, {50, 25, 100, 0.25f, 0.25f},
+        {50, 0, 100, 0.0f, 0.0f},       {50, 50, 0, 0.0f, 0.0f},    {0, 50, 100, 1.0f, 0.0f},
+        {100, 50, 100, 0.0f, 1.0f},     {75, 50, 100, 0.5f, 1.0f},  {25, 50, 100, 1.0f, 0.5f},
+        {50, 100, 100, 1.995f, 1.995f}, {200, 50, 100, 0.0f, 1.0f}, // above 100 counts as 100
+    };
+    for (const SCase& c : cases) {
+        vox::SOutputLevels levels;
+        levels.Set(c.balance, c.pcm, c.master);
+        EXPECT_NEAR(levels.LeftGain(), c.left, 0.002) << int(c.balance) << ' ' << int(c.pcm);
+        EXPECT_NEAR(levels.RightGain(), c.right, 0.002) << int(c.balance) << ' ' << int(c.pcm);
+    }
+    vox::SOutputLevels levels;
+    levels.Set(20, 30, 40);
+    levels.Set(VOX_LEVEL_UNCHANGED, 60, VOX_LEVEL_UNCHANGED);
+    EXPECT_EQ(levels.balance, 20);
+    EXPECT_EQ(levels.pcm, 60);
+    EXPECT_EQ(levels.master, 40);
+}
+
+namespace {
+
+void Fill(CFrameFeed& feed, const std::vector<float>& frames) {
+    size_t done = 0;
+    while (done < frames.size()) {
+        const std::span<float> region = feed.WriteRegion();
+        const size_t count = std::min(region.size(), frames.size() - done);
+        std::copy_n(frames.begin() + long(done), count, region.begin());
+        feed.Commit(count / 2);
+        done += count;
+    }
+}
+
+} // namespace
+
+TEST(FrameFeed, VolumeBalanceAndLimiter) {
+    CFrameFeed feed(64, nullptr);
+    feed.SetOutput(44100, 0, false);
+    feed.SetPaused(false);
+    feed.SetGains(0.5f, 4.0f);
+    Fill(feed, {0.4f, 0.2f, -0.8f, 0.25f, 0.6f, -0.9f});
+    float out[6];
+    ASSERT_EQ(feed.Pull(out, 3), 3u);
+    EXPECT_FLOAT_EQ(out[0], 0.2f);
+    EXPECT_FLOAT_EQ(out[1], 0.8f); // under the knee: unchanged
+    EXPECT_FLOAT_EQ(out[2], -0.4f);
+    // Boosted to full scale and beyond: bent into range, still ordered, sign kept.
+    EXPECT_GT(out[3], 0.95f);
+    EXPECT_LT(out[3], 0.99f);
+    EXPECT_LT(out[5], -out[3]);
+    EXPECT_GE(out[5], -1.0f);
+}
+
+TEST(FrameFeed, PositionsPauseAndEnd) {
+    CFrameFeed feed(1000, nullptr);
+    feed.SetOutput(1000, 0, true);
+    feed.Reset(5000);
+    Fill(feed, std::vector<float>(2 * 600, 0.5f));
+    std::vector<float> out(2 * 1000);
+    EXPECT_EQ(feed.Pull(out.data(), 100), 0u); // paused from the start
+    feed.SetPaused(false);
+    EXPECT_EQ(feed.Pull(out.data(), 100), 100u);
+    EXPECT_EQ(feed.HeardFrame(), 5100);
+    EXPECT_EQ(feed.Pull(out.data(), 200), 200u);
+    EXPECT_EQ(feed.Pull(out.data(), 50, 20), 20u); // a limit caps the hand-over
+    feed.SetPaused(true);
+    // A device fades out over 256 frames, then gets silence.
+    EXPECT_EQ(feed.Pull(out.data(), 1000), 256u);
+    EXPECT_NEAR(out[0], 0.5f * 255 / 256, 1e-6);
+    EXPECT_NEAR(out[255 * 2], 0.0f, 1e-6);
+    EXPECT_EQ(feed.Pull(out.data(), 1000), 0u);
+    EXPECT_EQ(feed.HeardFrame(), 5576);
+    feed.SetPaused(false);
+    feed.SetEndOfStream();
+    EXPECT_FALSE(feed.EndHeard());
+    EXPECT_EQ(feed.Pull(out.data(), 1000), 24u);
+    EXPECT_TRUE(feed.EndHeard());
+    EXPECT_EQ(feed.HeardFrame(), 5600);
+    feed.Reset(0);
+    EXPECT_EQ(feed.HeardFrame(), 0);
+    EXPECT_FALSE(feed.EndHeard());
+}
+
+namespace {
+
+std::vector<int8_t> Sine(size_t count, double cyclesPerSample, double amplitude) {
+    std::vector<int8_t> samples(count);
+    for (size_t i = 0; i < count; ++i) {
+        samples[i] = static_cast<int8_t>(
+            std::lround(amplitude * std::sin(2 * std::numbers::pi * cyclesPerSample * double(i))));
+    }
+    return samples;
+}
+
+std::vector<uint8_t> Spectrum(const std::vector<int8_t>& samples) {
+    VoxFftAnalyzer* analyzer = nullptr;
+    EXPECT_EQ(fft_analyzer_new(&analyzer), VOX_OK);
+    EXPECT_EQ(fft_analyzer_set_samples(analyzer, samples.data(), int(samples.size())), VOX_OK);
+    std::vector<uint8_t> bands(32);
+    EXPECT_EQ(fft_analyzer_get_spectrum(analyzer, bands.data(), 32), VOX_OK);
+    fft_analyzer_delete(analyzer);
+    return bands;
+}
+
+} // namespace
+
+// A pure sine shows as the strongest band where its frequency lies, about twice its amplitude.
+TEST(FftAnalyzer, PeakBandOfASine) {
+    struct SCase {
+        size_t count;
+        double binsPerBand; // FFT bins in one of the 32 bands
+        size_t band;
+    };
+    const SCase cases[] = {{64, 1, 1},    {64, 1, 5},     {64, 1, 17}, {64, 1, 31},
+                           {1024, 16, 2}, {1024, 16, 30}, {100, 1, 9}};
+    for (const SCase& c : cases) {
+        size_t size = 64;
+        while (size * 2 <= c.count) {
+            size *= 2;
+        }
+        const double centreBin = double(c.band) * c.binsPerBand + std::floor(c.binsPerBand / 2);
+        const std::vector<uint8_t> bands = Spectrum(Sine(c.count, centreBin / double(size), 100));
+        const auto peak = std::max_element(bands.begin(), bands.end()) - bands.begin();
+        EXPECT_EQ(size_t(peak), c.band) << c.count << " samples";
+        EXPECT_NEAR(bands[c.band], 200, 12) << c.count << " samples";
+    }
+    EXPECT_NEAR(Spectrum(Sine(64, 8.0 / 64, 127))[8], 254, 6); // full scale
+}
+
+TEST(FftAnalyzer, SilenceShortAndBadInput) {
+    EXPECT_EQ(Spectrum(std::vector<int8_t>(64, 0)), std::vector<uint8_t>(32, 0));
+    EXPECT_EQ(Spectrum({}), std::vector<uint8_t>(32, 0));
+    const std::vector<uint8_t> short32 = Spectrum(Sine(32, 4.0 / 64, 100)); // padded to 64
+    EXPECT_EQ(std::max_element(short32.begin(), short32.end()) - short32.begin(), 4);
+
+    VoxFftAnalyzer* analyzer = nullptr;
+    ASSERT_EQ(fft_analyzer_new(&analyzer), VOX_OK);
+    uint8_t bands[300];
+    EXPECT_EQ(fft_analyzer_set_samples(analyzer, nullptr, 10), VOX_ERROR_INVALID);
+    EXPECT_EQ(fft_analyzer_set_samples(analyzer, nullptr, -1), VOX_ERROR_INVALID);
+    EXPECT_EQ(fft_analyzer_get_spectrum(analyzer, bands, 0), VOX_ERROR_INVALID);
+    EXPECT_EQ(fft_analyzer_get_spectrum(analyzer, bands, 300), VOX_ERROR_INVALID);
+    EXPECT_EQ(fft_analyzer_get_spectrum(nullptr, bands, 32), VOX_ERROR_INVALID);
+    EXPECT_EQ(fft_analyzer_new(nullptr), VOX_ERROR_INVALID);
+    fft_analyzer_delete(analyzer);
+    fft_analyzer_delete(nullptr);
+}
