@@ -1,0 +1,87 @@
+// voxliro-play [--output default|null|disk:PATH] [--unthrottled] [--eq BANDS] FILE...
+#include "PlaySession.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+int Usage() {
+    std::fputs("usage: voxliro-play [--output default|null|disk:PATH] [--unthrottled] "
+               "[--eq BANDS] FILE...\n"
+               "  BANDS: one value for every band, or 32 (both channels) or 64 (left, then right)\n"
+               "         comma-separated values from -128 to 127\n",
+               stderr);
+    return 2;
+}
+
+// "N" or "N,N,..." with 1, 32 or 64 values into 64 equalizer bytes.
+std::optional<std::vector<int8_t>> ParseBands(const std::string& text) {
+    std::vector<int8_t> values;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        char* end = nullptr;
+        const long value = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || value < -128 || value > 127) {
+            return std::nullopt;
+        }
+        values.push_back(static_cast<int8_t>(value));
+    }
+    if (values.size() == 1) {
+        return std::vector<int8_t>(64, values[0]);
+    }
+    if (values.size() == 32) {
+        values.insert(values.end(), values.begin(), values.end());
+    }
+    return values.size() == 64 ? std::optional(values) : std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string output = "default";
+    bool unthrottled = false;
+    std::optional<std::vector<int8_t>> bands;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--output" && i + 1 < argc) {
+            output = argv[++i];
+            if (output != "default" && output != "null" &&
+                !(output.starts_with("disk:") && output.size() > 5)) {
+                return Usage();
+            }
+        } else if (argument == "--unthrottled") {
+            unthrottled = true;
+        } else if (argument == "--eq" && i + 1 < argc) {
+            bands = ParseBands(argv[++i]);
+            if (!bands) {
+                return Usage();
+            }
+        } else if (argument == "--") {
+            files.insert(files.end(), argv + i + 1, argv + argc);
+            break;
+        } else if (argument.starts_with("--")) {
+            return Usage();
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (files.empty()) {
+        return Usage();
+    }
+    // An unthrottled clock paces only the silent output.
+    if (unthrottled && output == "default") {
+        output = "null";
+    }
+    setenv("VOXLIRO_OUTPUT", output.c_str(), 1);
+    setenv("VOXLIRO_CLOCK", unthrottled ? "unthrottled" : "realtime", 1);
+    CPlaySession session(stdout, bands);
+    if (!session.Run(files)) {
+        std::fputs("voxliro-play: the engine could not be started\n", stderr);
+        return 1;
+    }
+    return 0;
+}
