@@ -176,7 +176,7 @@ CWindowTemplate CSavingView::Template() {
         {IdYear, ControlKind::ComboBox, QString(), QRect(218, 147, 49, 14), None},
         label("기타사항 :", 16, 171, 46),
         {IdComment, ControlKind::Edit, QString(), QRect(64, 168, 203, 80),
-         Border | Multiline | WantReturn | VScroll},
+         Border | Multiline | WantReturn},
         {IdSave, ControlKind::Button, QStringLiteral("저 장"), QRect(203, 266, 74, 62), None},
         {IdShare, ControlKind::CheckBox, QStringLiteral("소리바다에 파일 공유"),
          QRect(16, 274, 170, 12), None},
