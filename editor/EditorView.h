@@ -1,19 +1,32 @@
 #pragma once
 // The timing screen: plays the song and stamps each lyric line with the moment it starts.
 
+#include "editor/DigitDisplay.h"
 #include "editor/FormView.h"
+#include "editor/InsetTextEdit.h"
+#include "editor/TimingList.h"
+#include "widgets/TexturedButton.h"
 
-#include <utility>
-#include <vector>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+class CPreviewPlayer;
+class QSlider;
 
 class CEditorView : public CFormView {
     Q_OBJECT
 public:
+    // Preview states.
+    enum { NoPlayer = 0, Playing = 1, Paused = 2 };
+
     CEditorView();
+    ~CEditorView() override;
     void OnInitialUpdate() override;
 
-    void SetMp3Path(const QString& path);
-    QString Mp3Path() const;
+    void SetMp3Path(const QString& path) { m_mp3Path = path; }
+    QString Mp3Path() const { return m_mp3Path; }
+    // (Re)opens the player for the MP3 path, ready to play from the first line; nothing plays.
     void PrepareTiming();
     void StopPreview();
 
@@ -23,8 +36,59 @@ public:
     QString LineText(int i) const;
     void RemoveAllLines();
     void AppendLine(const QString& start, const QString& text);
+    void AppendLines(const QList<CTimingListModel::Row>& rows);
+
+    int PreviewState() const { return m_state; }
+    int CurrentRow() const { return m_currentRow; }
+
+protected:
+    void DoDataExchange() override;
+    void ConnectMessages() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void OnStamp();
+    void OnDelete();
+    void OnPlay();
+    void OnPause();
+    void OnSaveChanges();
+    void OnTimer();
+    void OnSelectionChanged();
+    void OnListTakesFocus();
+    void OnLineEditorFocus();
+    void OnSliderDrag();
+    void OnSliderOther();
+    void SyncToCurrentLine();
+    // Selects the end of the timed part before the current row, if there is one, as the current
+    // row and returns it (-1 when there is none).
+    int FallBackToTimedPart();
+    // Start time of the row after the current one, or the song's length when it has none.
+    qint64 NextStartAfter(int row) const;
+    void ScrollAhead(int row);
+    void SeekAndPlay(qint64 tenths);
+    void ClosePlayer();
+
+    CTimingList m_list;
+    CInsetTextEdit m_lineEditor;
+    CDigitDisplay m_timeDisplay;
+    CDigitDisplay m_lengthDisplay;
+    std::array<CTexturedButton, 5> m_buttons;
+    QSlider* m_slider = nullptr;
+    QTimer m_timer;
+
+    bool m_loaded = false;
+    bool m_listFocus = false;
+    bool m_advance = false;
+    int m_state = NoPlayer;
+    int m_currentRow = -1;
+    bool m_drag = false;
+    qint64 m_playFrom = 0;     // tenths of a second
+    qint64 m_nextStart = 0;    // tenths of a second
+    qint64 m_position = 0;     // milliseconds
+    qint64 m_length = 0;       // milliseconds
+    qint64 m_currentTime = 0;  // tenths of a second
+    qint64 m_lengthTenths = 0; // tenths of a second
+    QString m_tenthsText;
     QString m_mp3Path;
-    std::vector<std::pair<QString, QString>> m_lines;
+    std::unique_ptr<CPreviewPlayer> m_player;
 };

@@ -1,30 +1,382 @@
 #include "editor/SourceView.h"
 
+#include "editor/EditorView.h"
+#include "editor/LyricLines.h"
 #include "editor/MainFrame.h"
+#include "editor/MyEditorApp.h"
+#include "editor/SavingView.h"
+#include "lyrics/LyricsDocument.h"
+#include "platform/PreviewPlayer.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSlider>
 
 namespace {
+
+enum : int {
+    IdLyricsBox = 1006,
+    IdPathBox = 1045,
+    IdOpenMp3 = 1044,
+    IdLoadLines = 1009,
+    IdPlay = 1046,
+    IdStop = 1047,
+    IdPause = 1048,
+    IdSlider = 1049,
+};
+
+// The buttons and their icons, in the order of the screen's button array.
+constexpr std::array<std::pair<int, int>, 5> kButtons = {
+    {{IdOpenMp3, 142}, {IdLoadLines, 143}, {IdPlay, 154}, {IdStop, 159}, {IdPause, 160}}};
+
 CWindowTemplate Dialog130() {
-    return CWindowTemplate{130, QSize(282, 339), QStringLiteral("굴림"), 9, {}};
+    using namespace ControlStyle;
+    const auto button = [](int id, const char* text, QRect rect) {
+        return CTemplateControl{id, ControlKind::Button, QString::fromUtf8(text), rect, StaticEdge};
+    };
+    return CWindowTemplate{
+        130,
+        QSize(282, 339),
+        QStringLiteral("굴림"),
+        9,
+        {
+            {IdLyricsBox, ControlKind::Edit, QString(), QRect(6, 8, 271, 232),
+             Multiline | VScroll | Border | WantReturn},
+            {IdPathBox, ControlKind::Edit, QString(), QRect(46, 253, 227, 12),
+             ReadOnly | AutoHScroll},
+            button(IdOpenMp3, "MP3 열기", QRect(203, 269, 74, 28)),
+            button(IdLoadLines, "가사 입력", QRect(203, 300, 74, 28)),
+            button(IdPlay, "재생", QRect(24, 284, 50, 18)),
+            button(IdStop, "정지", QRect(76, 284, 50, 18)),
+            button(IdPause, "멈춤", QRect(128, 284, 50, 18)),
+            {IdSlider, ControlKind::Slider, QString(), QRect(20, 306, 162, 15), NoTicks},
+            {-1, ControlKind::Label, QStringLiteral("MP3파일:"), QRect(12, 253, 31, 8), None},
+            {-1, ControlKind::GroupBox, QString(), QRect(6, 243, 271, 23), None},
+            {-1, ControlKind::GroupBox, QString(), QRect(6, 265, 195, 63), None},
+        }};
 }
+
+QString TenthsText(qint64 milliseconds) {
+    return QString::fromStdString(StartTimeText(milliseconds));
+}
+
+qint64 NumberOf(const QString& text) {
+    return StartTimeValue(text.toStdString());
+}
+
+bool IsMp3Name(const QString& path) {
+    static const QStringList extensions = {QStringLiteral("mp3"), QStringLiteral("mp2"),
+                                           QStringLiteral("mp1"), QStringLiteral("mpg")};
+    return extensions.contains(path.right(3).toLower());
+}
+
 } // namespace
 
-CSourceView::CSourceView() : CFormView(Dialog130()) {}
+const QString CSourceView::HelpText = QStringLiteral(
+    "\r\n# 왼쪽의 '도움말' 버튼을 누르면 사용법을 배울 수 있습니다.\r\n\r\n\r\n# 왼쪽의 '가사검색' "
+    "버튼을 누르면 가사원본을 찾을 수 있습니다.\r\n\r\n\r\n\r\n1. 가사원본을 인터넷에서 찾아서 "
+    "이곳에 복사해 넣으세요.\r\n\r\n\r\n2. 노래를 들으며, 가사를 노래진행 순서에 맞게 "
+    "편집합니다.\r\n\r\n\r\n3. 편집이 끝났으면 오른쪽 아래의 가사입력 버튼을 "
+    "누릅니다.\r\n\r\n\r\n");
+
+CSourceView::CSourceView() : CFormView(Dialog130()) {
+    setAcceptDrops(true);
+    m_timer.setInterval(100);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CSourceView::OnTimer);
+}
+
+CSourceView::~CSourceView() {
+    ClosePlayer();
+}
+
+void CSourceView::DoDataExchange() {
+    m_controls.Bind(IdLyricsBox, &m_lyricsBox);
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        m_controls.Bind(kButtons[i].first, &m_buttons[i]);
+    }
+}
+
+void CSourceView::ConnectMessages() {
+    m_controls.OnClicked(IdOpenMp3, this, &CSourceView::OnOpenMp3);
+    m_controls.OnClicked(IdLoadLines, this, &CSourceView::OnLoadLines);
+    m_controls.OnClicked(IdPlay, this, &CSourceView::OnPlay);
+    m_controls.OnClicked(IdStop, this, &CSourceView::OnStop);
+    m_controls.OnClicked(IdPause, this, &CSourceView::OnPause);
+    m_slider = Control<QSlider>(IdSlider);
+    m_pathBox = Control<QLineEdit>(IdPathBox);
+    connect(m_slider, &QSlider::sliderMoved, this, [this] { OnSliderDrag(); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] { OnSliderOther(); });
+    // Clicks on the channel, keys and the wheel; a drag ends with the release.
+    connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove || !m_slider->isSliderDown()) {
+            OnSliderOther();
+        }
+    });
+    // Files dropped on the lyrics box are meant for the screen, as with any other part of it.
+    m_lyricsBox.viewport()->installEventFilter(this);
+}
 
 void CSourceView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
-    Frame()->SetSourceView(this);
+    CMainFrame* frame = Frame();
+    if (frame) {
+        frame->SetSourceView(this);
+    }
+    ResetCounters();
+    m_drag = false;
+    m_state = NoPlayer;
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        CTexturedButton& button = m_buttons[i];
+        button.SetTexture(6, 8, 10, 0, Qt::black);
+        button.SetIcons(kButtons[i].second, 0);
+        button.SetAlign(CIconButton::IconLeft, true);
+        // Enter presses the focused button, as in any dialog.
+        button.setAutoDefault(true);
+    }
+    QPalette colours = m_lyricsBox.palette();
+    colours.setColor(QPalette::Text, QColor(128, 128, 255));
+    m_lyricsBox.setPalette(colours);
+    m_lyricsBox.SetInset(QMargins(10, 10, 10, 10));
+    if (frame && !frame->CommandLinePath().isEmpty()) {
+        m_pathBox->setText(frame->CommandLinePath());
+        m_mp3Path = frame->CommandLinePath();
+        StopPreview();
+    }
+    ShowHelpText();
 }
 
 void CSourceView::SetMp3Path(const QString& path) {
     m_mp3Path = path;
+    if (m_pathBox) {
+        m_pathBox->setText(path);
+    }
 }
 
-QString CSourceView::Mp3Path() const {
-    return m_mp3Path;
+void CSourceView::SetLyricsText(const QString& text) {
+    m_lyricsBox.SetText(text);
 }
 
-void CSourceView::StopPreview() {}
+QString CSourceView::LyricsText() const {
+    return m_lyricsBox.Text();
+}
 
-void CSourceView::SetLyricsText(const QString&) {}
+void CSourceView::ShowHelpText() {
+    SetLyricsText(HelpText);
+}
 
-void CSourceView::ShowHelpText() {}
+void CSourceView::ResetCounters() {
+    m_position = 0;
+    m_length = 0;
+    m_currentTime = 0;
+    m_lengthTenths = 0;
+}
+
+void CSourceView::ClosePlayer() {
+    if (m_player) {
+        m_player->Close();
+        m_player.reset();
+    }
+}
+
+void CSourceView::StopPreview() {
+    if (!m_player) {
+        return;
+    }
+    ClosePlayer();
+    m_timer.stop();
+    ResetCounters();
+    m_state = NoPlayer;
+    m_slider->setValue(0);
+}
+
+void CSourceView::OnLoadLines() {
+    const QString text = LyricsText();
+    if (text.isEmpty()) {
+        return;
+    }
+    CMainFrame* frame = Frame();
+    CEditorView* timing = frame ? frame->EditorView() : nullptr;
+    if (timing && timing->LineCount() > 0) {
+        const auto answer = QMessageBox::question(
+            frame, CMyEditorApp::AppName,
+            QStringLiteral("이미 입력된 가사가 있습니다.\r\n입력된 가사를 삭제하고 새 원본을 "
+                           "넣으시겠습니까?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            return;
+        }
+    }
+    LoadLines(text);
+}
+
+void CSourceView::LoadLines(const QString& text) {
+    CMainFrame* frame = Frame();
+    CEditorView* timing = frame ? frame->EditorView() : nullptr;
+    if (!timing) {
+        return;
+    }
+    timing->RemoveAllLines();
+    QList<CTimingListModel::Row> rows;
+    const QStringList lines = SplitLyricLines(text);
+    rows.reserve(lines.size());
+    for (const QString& line : lines) {
+        // The first line starts with the song.
+        rows.append({rows.isEmpty() ? QStringLiteral("0") : QString(), line});
+    }
+    timing->AppendLines(rows);
+    frame->ShowScreen(CMainFrame::TimingScreen);
+    StopPreview();
+    timing->PrepareTiming();
+}
+
+bool CSourceView::TakeMp3File(const QString& path) {
+    if (!IsMp3Name(path)) {
+        return false;
+    }
+    SetMp3Path(path);
+    if (CMainFrame* frame = Frame()) {
+        if (CEditorView* timing = frame->EditorView()) {
+            timing->SetMp3Path(path);
+        }
+        if (CSavingView* saving = frame->SavingView()) {
+            saving->SetMp3Path(path);
+            saving->LoadFromFile();
+        }
+    }
+    StopPreview();
+    return true;
+}
+
+void CSourceView::OnOpenMp3() {
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDefaultSuffix(QStringLiteral("MP3"));
+    // Names are matched without regard to case, as on the system the files come from.
+    dialog.setNameFilters(
+        {QStringLiteral("MP3 파일 (*.MP3 *.mp3)"), QStringLiteral("모든 파일 (*.*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    TakeMp3File(dialog.selectedFiles().constLast());
+}
+
+void CSourceView::DropFiles(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            TakeMp3File(url.toLocalFile());
+        }
+    }
+}
+
+void CSourceView::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CSourceView::dropEvent(QDropEvent* event) {
+    DropFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+bool CSourceView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_lyricsBox.viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (drop->mimeData()->hasUrls()) {
+                dropEvent(drop);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return CFormView::eventFilter(watched, event);
+}
+
+void CSourceView::OnPlay() {
+    if (m_mp3Path.isEmpty()) {
+        return;
+    }
+    if (m_state == Paused && m_player) {
+        m_timer.start();
+        m_player->Play();
+        m_state = Playing;
+        return;
+    }
+    // No player, or playing already: start the song from its beginning.
+    ClosePlayer();
+    m_timer.start();
+    m_player = std::make_unique<CPreviewPlayer>(QFile::encodeName(m_mp3Path).toStdString());
+    m_length = m_player->GetLength();
+    m_lengthTenths = NumberOf(TenthsText(m_length));
+    m_slider->setRange(0, int(m_lengthTenths));
+    m_slider->setPageStep(std::max(1, int(m_lengthTenths / 5)));
+    m_slider->setValue(0);
+    m_player->Play();
+    m_state = Playing;
+}
+
+void CSourceView::OnPause() {
+    if (!m_player) {
+        return;
+    }
+    m_player->Pause();
+    m_state = Paused;
+    m_timer.stop();
+}
+
+void CSourceView::OnStop() {
+    StopPreview();
+}
+
+void CSourceView::OnTimer() {
+    m_position = m_player->GetPosition();
+    if (m_position == m_length) {
+        // The end of the song: back to the start, without a player.
+        ResetCounters();
+        ClosePlayer();
+        m_state = NoPlayer;
+        m_slider->setValue(0);
+        m_timer.stop();
+    }
+    const QString digits = QString::number(m_position);
+    if (digits.size() < 2) {
+        return;
+    }
+    m_tenthsText = TenthsText(m_position);
+    m_currentTime = NumberOf(m_tenthsText);
+    if (!m_drag) {
+        m_slider->setValue(int(m_currentTime));
+    }
+}
+
+void CSourceView::OnSliderDrag() {
+    m_drag = true;
+}
+
+void CSourceView::OnSliderOther() {
+    m_drag = false;
+    if (m_player && m_state == Playing) {
+        m_player->SeekAndPlay(qint64(m_slider->sliderPosition()) * 100);
+    }
+}

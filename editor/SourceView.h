@@ -3,19 +3,80 @@
 // timing screen.
 
 #include "editor/FormView.h"
+#include "editor/InsetTextEdit.h"
+#include "widgets/TexturedButton.h"
+
+#include <QTimer>
+#include <array>
+#include <memory>
+
+class CPreviewPlayer;
+class QLineEdit;
+class QSlider;
 
 class CSourceView : public CFormView {
     Q_OBJECT
 public:
+    // Preview states.
+    enum { NoPlayer = 0, Playing = 1, Paused = 2 };
+
     CSourceView();
+    ~CSourceView() override;
     void OnInitialUpdate() override;
 
     void SetMp3Path(const QString& path);
-    QString Mp3Path() const;
+    QString Mp3Path() const { return m_mp3Path; }
     void StopPreview();
+    // The raw lyrics box's text (line breaks CR LF).
     void SetLyricsText(const QString& text);
+    QString LyricsText() const;
+    // Puts the instructions into the raw lyrics box.
     void ShowHelpText();
 
+    // Fills the timing list with one row per non-empty line of the text and goes to the timing
+    // screen, ready to play.
+    void LoadLines(const QString& text);
+    // The file-choice rule of "MP3 열기" and dropped files: a path ending in mp3, mp2, mp1 or mpg
+    // (any case) becomes the MP3 path of all three screens. False when it does not qualify.
+    bool TakeMp3File(const QString& path);
+
+    int PreviewState() const { return m_state; }
+
+    static const QString HelpText;
+
+protected:
+    void DoDataExchange() override;
+    void ConnectMessages() override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void OnOpenMp3();
+    void OnLoadLines();
+    void OnPlay();
+    void OnStop();
+    void OnPause();
+    void OnTimer();
+    void OnSliderDrag();
+    void OnSliderOther();
+    void DropFiles(const QList<QUrl>& urls);
+    void ClosePlayer();
+    void ResetCounters();
+
+    CInsetTextEdit m_lyricsBox;
+    std::array<CTexturedButton, 5> m_buttons;
+    QSlider* m_slider = nullptr;
+    QLineEdit* m_pathBox = nullptr;
+    QTimer m_timer;
+
+    int m_state = NoPlayer;
+    bool m_drag = false;
+    qint64 m_position = 0;     // milliseconds
+    qint64 m_length = 0;       // milliseconds
+    qint64 m_currentTime = 0;  // tenths of a second
+    qint64 m_lengthTenths = 0; // tenths of a second
+    QString m_tenthsText;
     QString m_mp3Path;
+    std::unique_ptr<CPreviewPlayer> m_player;
 };

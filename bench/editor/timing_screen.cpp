@@ -1,0 +1,132 @@
+// Times the timing screen's work on long lists, through the screens themselves: "가사 입력" of a
+// 20,000-line text, and on a 5,000-row list the stamp, a click on a row (seek) and a slider
+// release (row search and seek), each followed by the repaint it causes. Usage:
+// bench_timing_screen [song.mp3]
+#include "editor/DigitDisplay.h"
+#include "editor/EditorView.h"
+#include "editor/MainFrame.h"
+#include "editor/MyEditorApp.h"
+#include "editor/SourceView.h"
+#include "editor/TimingList.h"
+#include "platform/PreviewPlayer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QString LyricsText(int lines) {
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("  너를 처음 만난 그날 밤 하늘엔 별이 가득했지 %1\r\n").arg(i);
+    }
+    return text;
+}
+
+// Runs the step, then paints what it changed; returns the median in milliseconds.
+double Median(int runs, const std::function<void()>& before, const std::function<void()>& step) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        before();
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Waits until the timer shows the time (the first tick after a seek may still show the old one).
+void WaitForTick(CDigitDisplay* display, int tenths) {
+    QElapsedTimer waited;
+    waited.start();
+    while (display->Value() != tenths && waited.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("VOXLIRO_OUTPUT", "null");
+    qputenv("VOXLIRO_CLOCK", "manual");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const QString song = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VOX_SONG);
+    CMyEditorApp editor;
+    if (!editor.InitInstance({song})) {
+        return 1;
+    }
+    CSourceView* source = editor.MainFrame()->SourceView();
+    CEditorView* timing = editor.MainFrame()->EditorView();
+    auto* list = timing->Control<CTimingList>(1020);
+    auto* slider = timing->Control<QSlider>(1016);
+    auto* display = timing->Control<CDigitDisplay>(1062);
+
+    const QString big = LyricsText(20000);
+    const double load = Median(
+        3, [] {}, [&] { source->LoadLines(big); });
+    std::printf("가사 입력, 20,000 lines (%lld characters): %.1f ms\n",
+                static_cast<long long>(big.size()), load);
+
+    // 5,000 rows, all but the last 100 timed, spread over the first 30 seconds of the song.
+    const int rows = 5000;
+    const int timed = rows - 100;
+    const auto startOf = [](int row) { return row * 300 / rows; };
+    QList<CTimingListModel::Row> lines;
+    for (int i = 0; i < rows; ++i) {
+        lines.append(
+            {i < timed ? QString::number(startOf(i)) : QString(), QStringLiteral("줄 %1").arg(i)});
+    }
+    timing->RemoveAllLines();
+    timing->AppendLines(lines);
+    timing->PrepareTiming();
+    timing->Control<QAbstractButton>(1019)->click();
+
+    const double seek = Median(
+        21, [] {},
+        [&] {
+            slider->setSliderDown(true);
+            slider->setSliderPosition(startOf(timed - 2));
+            slider->setSliderDown(false);
+        });
+    std::printf("slider release on row %d of %d (row search, seek): %.3f ms\n",
+                timing->CurrentRow(), rows, seek);
+
+    const double click = Median(
+        21, [] {},
+        [&] {
+            QTest::mouseClick(
+                list->viewport(), Qt::LeftButton, {},
+                list->visualRect(list->Rows().index(timing->CurrentRow(), 1)).center());
+        });
+    std::printf("click on row %d (seek to its start): %.3f ms\n", timing->CurrentRow(), click);
+
+    // Stamps into the untimed rows at the end, one per timer tick.
+    auto* stamp = timing->Control<QAbstractButton>(1017);
+    WaitForTick(display, int(list->Rows().StartValue(timing->CurrentRow())));
+    const double stamped = Median(
+        21,
+        [&] {
+            const int now = display->Value();
+            CPreviewPlayer::AdvanceTestClock(200);
+            WaitForTick(display, now + 2);
+        },
+        [&] { stamp->click(); });
+    std::printf("stamp on row %d (write, select, scroll): %.3f ms\n", timing->CurrentRow(),
+                stamped);
+    return 0;
+}

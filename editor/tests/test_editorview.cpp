@@ -1,0 +1,322 @@
+#include "EditorTestSupport.h"
+
+#include "editor/DigitDisplay.h"
+#include "editor/InsetTextEdit.h"
+#include "editor/TimingList.h"
+
+#include <QClipboard>
+#include <QPainter>
+#include <QSignalSpy>
+
+namespace {
+
+enum { IdSlider = 1016, IdStamp = 1017, IdList = 1020, IdLineEditor = 1026, IdDelete = 1018 };
+enum { IdPlay = 1019, IdPause = 1014, IdTimeDisplay = 1062, IdLengthDisplay = 1063 };
+enum { IdSaveChanges = 1027 };
+
+using Rows_t = QList<QPair<QString, QString>>;
+
+} // namespace
+
+class TestEditorView : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EditorSession> m_editor;
+
+    CEditorView* Timing() const { return m_editor->timing; }
+    CTimingList* List() const { return Timing()->Control<CTimingList>(IdList); }
+    CInsetTextEdit* LineEditor() const { return Timing()->Control<CInsetTextEdit>(IdLineEditor); }
+    CDigitDisplay* TimeDisplay() const { return Timing()->Control<CDigitDisplay>(IdTimeDisplay); }
+    QSlider* Slider() const { return Timing()->Control<QSlider>(IdSlider); }
+    void Click(int id) { m_editor->Click(Timing(), id); }
+
+    // Rows with the given starts ("" untimed), texts "l0", "l1", ...; the screen then prepared.
+    void Load(const QStringList& starts) {
+        Timing()->RemoveAllLines();
+        QList<CTimingListModel::Row> rows;
+        for (const QString& start : starts) {
+            rows.append({start, QStringLiteral("l%1").arg(rows.size())});
+        }
+        Timing()->AppendLines(rows);
+        m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
+        Timing()->PrepareTiming();
+    }
+    // Moves the song on and waits for the timer tick that shows the new time.
+    void PlayTo(long advance, int tenths) {
+        AdvanceClock(advance);
+        QTRY_COMPARE(TimeDisplay()->Value(), tenths);
+    }
+    void ClickRow(int row) {
+        const QRect cell = List()->visualRect(List()->Rows().index(row, 1));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QStringList Starts() const {
+        QStringList starts;
+        for (int i = 0; i < Timing()->LineCount(); ++i) {
+            starts.append(Timing()->LineStart(i));
+        }
+        return starts;
+    }
+
+private slots:
+    void initTestCase() { UseTestClock(); }
+    void init() {
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->Start(SongPath()));
+    }
+    void cleanup() { m_editor.reset(); }
+
+    void preparedAtTheFirstLine() {
+        Load({"0", "", ""});
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Paused));
+        QCOMPARE(List()->SelectedRow(), 0);
+        QCOMPARE(LineEditor()->Text(), QStringLiteral("l0"));
+        const long length = CPreviewPlayer(SongPath().toStdString()).GetLength();
+        QCOMPARE(Timing()->Control<CDigitDisplay>(IdLengthDisplay)->Value(), int(length / 100));
+        QCOMPARE(Slider()->maximum(), int(length / 100));
+        QCOMPARE(TimeDisplay()->Value(), 0);
+        QCOMPARE(m_editor->frame->Saved(), 1);
+    }
+
+    void stampWritesTheLastTickTime() {
+        Load({"0", "", "", ""});
+        Click(IdPlay);
+        PlayTo(12345, 123);
+        Click(IdStamp);
+        QCOMPARE(Starts(), QStringList({"0", "123", "", ""}));
+        QCOMPARE(Timing()->CurrentRow(), 1);
+        QCOMPARE(LineEditor()->Text(), QStringLiteral("l1"));
+        QCOMPARE(m_editor->frame->Saved(), 0);
+        // A second press before the next tick writes nothing.
+        Click(IdStamp);
+        QCOMPARE(Starts(), QStringList({"0", "123", "", ""}));
+        PlayTo(1000, 133);
+        Click(IdStamp);
+        PlayTo(1000, 143);
+        Click(IdStamp);
+        // On the last row there is nothing left to stamp.
+        PlayTo(1000, 153);
+        Click(IdStamp);
+        QCOMPARE(Starts(), QStringList({"0", "123", "133", "143"}));
+    }
+
+    void stampDoesNothingUnlessPlaying() {
+        Load({"0", "", ""});
+        Click(IdStamp); // prepared, not playing
+        Click(IdPlay);
+        PlayTo(2000, 20);
+        Click(IdPause);
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Paused));
+        Click(IdStamp);
+        QCOMPARE(Starts(), QStringList({"0", "", ""}));
+        QCOMPARE(m_editor->frame->Saved(), 1);
+    }
+
+    void spaceAndEnterOnTheStampButtonStamp() {
+        Load({"0", "", ""});
+        Click(IdPlay);
+        PlayTo(1500, 15);
+        // Clicking a row passes the focus on to the stamp button.
+        ClickRow(0);
+        auto* stamp = m_editor->Button(Timing(), IdStamp);
+        QCOMPARE(QApplication::focusWidget(), stamp);
+        PlayTo(500, 5); // the click replayed row 0 from its start
+        QTest::keyClick(stamp, Qt::Key_Space);
+        PlayTo(700, 12);
+        QTest::keyClick(stamp, Qt::Key_Return);
+        QCOMPARE(Starts(), QStringList({"0", "5", "12"}));
+    }
+
+    void followsATimedPartOneRowPerTick() {
+        Load({"0", "10", "20", "30", ""});
+        QSignalSpy moves(List(), &CTimingList::SelectionChanged);
+        Click(IdPlay);
+        PlayTo(3500, 35);
+        QTRY_COMPARE(Timing()->CurrentRow(), 3);
+        QCOMPARE(moves.count(), 3); // rows 1, 2, 3 on three ticks, not one jump
+        QCOMPARE(LineEditor()->Text(), QStringLiteral("l3"));
+        QCOMPARE(Starts(), QStringList({"0", "10", "20", "30", ""}));
+    }
+
+    void deleteClearsFromTheCurrentRow() {
+        Load({"0", "10", "20", "30", "40"});
+        Click(IdPlay);
+        PlayTo(3500, 35);
+        QTRY_COMPARE(Timing()->CurrentRow(), 3);
+        Click(IdDelete);
+        QCOMPARE(Starts(), QStringList({"0", "10", "20", "", ""}));
+        QCOMPARE(Timing()->CurrentRow(), 2);
+        PlayTo(300, 23); // plays on from row 2's start
+        QCOMPARE(Timing()->CurrentRow(), 2);
+
+        // Not while paused, and never on row 0.
+        Click(IdPause);
+        Click(IdDelete);
+        QCOMPARE(Starts(), QStringList({"0", "10", "20", "", ""}));
+        Load({"0", "10"});
+        Click(IdPlay);
+        Click(IdDelete);
+        QCOMPARE(Starts(), QStringList({"0", "10"}));
+    }
+
+    void clickingARowJumpsToIt() {
+        Load({"0", "10", "20", "", ""});
+        Click(IdPlay);
+        PlayTo(500, 5);
+        ClickRow(1);
+        QCOMPARE(Timing()->CurrentRow(), 1);
+        PlayTo(200, 12);
+        // An untimed row falls back to the end of the timed part.
+        ClickRow(4);
+        QCOMPARE(Timing()->CurrentRow(), 2);
+        QCOMPARE(List()->SelectedRow(), 2);
+        PlayTo(100, 21);
+        QCOMPARE(QApplication::focusWidget(), m_editor->Button(Timing(), IdStamp));
+
+        // Paused, a click only shows the row's time.
+        Click(IdPause);
+        ClickRow(1);
+        QCOMPARE(TimeDisplay()->Value(), 10);
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Paused));
+    }
+
+    void saveChangesOnlyForTimedRows() {
+        Load({"0", "7", ""});
+        // Without a player a click on an untimed row makes it the current row as it is.
+        Timing()->StopPreview();
+        ClickRow(2);
+        QCOMPARE(Timing()->CurrentRow(), 2);
+        LineEditor()->SetText(QStringLiteral("changed"));
+        Click(IdSaveChanges);
+        QCOMPARE(Timing()->LineText(2), QStringLiteral("l2"));
+
+        Timing()->PrepareTiming();
+        ClickRow(1);
+        LineEditor()->SetText(QStringLiteral("new\r\ntext"));
+        Click(IdSaveChanges);
+        QCOMPARE(Timing()->LineText(1), QStringLiteral("new\r\ntext"));
+        // ...and plays from the current line.
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Playing));
+        PlayTo(100, 8);
+    }
+
+    void lineEditorFocusPausesPlayback() {
+        Load({"0", ""});
+        Click(IdPlay);
+        LineEditor()->setFocus();
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Paused));
+    }
+
+    void endOfSongPreparesAgain() {
+        Load({"0", "10", ""});
+        Click(IdPlay);
+        PlayTo(1500, 15);
+        QTRY_COMPARE(Timing()->CurrentRow(), 1);
+        AdvanceClock(10 * 60 * 1000);
+        QTRY_COMPARE(Timing()->PreviewState(), int(CEditorView::Paused));
+        QCOMPARE(Timing()->CurrentRow(), 0);
+        QCOMPARE(LineEditor()->Text(), QStringLiteral("l0"));
+        QCOMPARE(Slider()->value(), 0);
+        QCOMPARE(TimeDisplay()->Value(), 0);
+    }
+
+    void sliderReleaseSelectsTheRowOfItsPosition_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("row");
+        QTest::newRow("row 0") << 5 << 0;
+        QTest::newRow("inside row 1") << 15 << 1;
+        QTest::newRow("just before row 2's start") << 20 << 1;
+        QTest::newRow("on row 2's start") << 21 << 2;
+        QTest::newRow("past the timed part") << 45 << 3;
+    }
+    void sliderReleaseSelectsTheRowOfItsPosition() {
+        QFETCH(int, position);
+        QFETCH(int, row);
+        Load({"0", "10", "21", "30", "", ""});
+        Slider()->setSliderDown(true);
+        Slider()->setSliderPosition(position);
+        Slider()->setSliderDown(false);
+        QCOMPARE(Timing()->CurrentRow(), row);
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Paused));
+    }
+
+    void sliderReleaseWhilePlayingSeeksAndFollowsFromThere() {
+        Load({"0", "10", "20", "30", "40", ""});
+        Click(IdPlay);
+        PlayTo(100, 1);
+        Slider()->setSliderDown(true);
+        Slider()->setSliderPosition(25);
+        Slider()->setSliderDown(false);
+        QCOMPARE(Timing()->CurrentRow(), 2);
+        // Following goes on from row 2, not from where the song was before the seek.
+        PlayTo(300, 28);
+        QCOMPARE(Timing()->CurrentRow(), 2);
+        PlayTo(300, 31);
+        QCOMPARE(Timing()->CurrentRow(), 3);
+    }
+
+    void withoutFileNothingPlays() {
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->Start(QString()));
+        Load({"0", "", ""});
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::NoPlayer));
+        Click(IdPlay);
+        Click(IdStamp);
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::NoPlayer));
+        QCOMPARE(Starts(), QStringList({"0", "", ""}));
+    }
+
+    void digitDisplayRightAlignsTheValue_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QList<int>>("glyphs");
+        const int b = CDigitDisplay::kBlankGlyph;
+        const int m = CDigitDisplay::kMinusGlyph;
+        QTest::newRow("1234") << 1234 << QList<int>{b, b, b, 1, 2, 3, 4};
+        QTest::newRow("0") << 0 << QList<int>{b, b, b, b, b, b, 0};
+        QTest::newRow("negative") << -56 << QList<int>{b, b, b, b, m, 5, 6};
+        QTest::newRow("full") << 9999999 << QList<int>{9, 9, 9, 9, 9, 9, 9};
+        QTest::newRow("too long keeps the last digits")
+            << 123456789 << QList<int>{3, 4, 5, 6, 7, 8, 9};
+    }
+    void digitDisplayRightAlignsTheValue() {
+        QFETCH(int, value);
+        QFETCH(QList<int>, glyphs);
+        QCOMPARE(CDigitDisplay::GlyphsFor(value, 7), glyphs);
+
+        // Each place shows its glyph from the strip, 3 pixels in from the edges.
+        CDigitDisplay* display = TimeDisplay();
+        QCOMPARE(display->size(), QSize(188, 40));
+        QCOMPARE(Timing()->Control<CDigitDisplay>(IdLengthDisplay)->size(), QSize(97, 23));
+        display->SetValue(value, true);
+        const QImage shown = display->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage strip =
+            QImage(QStringLiteral(":/editor/bitmap/145")).convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(shown.copy(3 + 26 * i, 3, 26, 34), strip.copy(26 * glyphs[i], 0, 26, 34));
+        }
+    }
+
+    // From the command line to timed lines: paste, "가사 입력", play, three stamps with Space.
+    void endToEnd() {
+        CSourceView* source = m_editor->source;
+        auto* box = source->Control<CInsetTextEdit>(1006);
+        box->clear();
+        QApplication::clipboard()->setText(QStringLiteral("첫 줄\n둘째 줄\n\n셋째 줄\n넷째 줄\n"));
+        box->paste();
+        QTest::mouseClick(m_editor->Button(source, 1009), Qt::LeftButton);
+        QVERIFY(Timing()->isVisible());
+        QTest::mouseClick(m_editor->Button(Timing(), IdPlay), Qt::LeftButton);
+        auto* stamp = m_editor->Button(Timing(), IdStamp);
+        stamp->setFocus();
+        for (long at : {2100, 4500, 7300}) {
+            PlayTo(at - TimeDisplay()->Value() * 100, int(at / 100));
+            QTest::keyClick(stamp, Qt::Key_Space);
+        }
+        const Rows_t expected = {
+            {"0", "첫 줄"}, {"21", "둘째 줄"}, {"45", "셋째 줄"}, {"73", "넷째 줄"}};
+        QCOMPARE(Rows(Timing()), expected);
+        QCOMPARE(m_editor->frame->Saved(), 0);
+    }
+};
+
+QTEST_MAIN(TestEditorView)
+#include "test_editorview.moc"

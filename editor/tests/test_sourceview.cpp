@@ -1,0 +1,227 @@
+#include "EditorTestSupport.h"
+
+#include "editor/InsetTextEdit.h"
+#include "editor/SavingView.h"
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace {
+
+enum { IdLyricsBox = 1006, IdPathBox = 1045, IdOpenMp3 = 1044, IdLoadLines = 1009 };
+enum { IdPlay = 1046, IdStop = 1047, IdPause = 1048, IdSlider = 1049 };
+
+using Rows_t = QList<QPair<QString, QString>>;
+
+void Drop(QWidget* target, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    data.setUrls(urls);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
+
+} // namespace
+
+class TestSourceView : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EditorSession> m_editor;
+    QTemporaryDir m_folder;
+
+    QSlider* Slider() const { return m_editor->source->Control<QSlider>(IdSlider); }
+    // A copy of the song under another name, so that the name alone decides.
+    QString SongAs(const QString& name) {
+        const QString path = m_folder.filePath(name);
+        QFile::remove(path);
+        QFile::copy(SongPath(), path);
+        return path;
+    }
+
+private slots:
+    void initTestCase() { UseTestClock(); }
+    void init() {
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->Start(SongPath()));
+    }
+    void cleanup() { m_editor.reset(); }
+
+    void startsWithTheCommandLineFileAndTheInstructions() {
+        CSourceView* source = m_editor->source;
+        QCOMPARE(source->Mp3Path(), SongPath());
+        QCOMPARE(source->Control<QLineEdit>(IdPathBox)->text(), SongPath());
+        QCOMPARE(source->LyricsText(), CSourceView::HelpText);
+        QVERIFY(source->isVisible());
+    }
+
+    void loadLinesMakesOneRowPerLine() {
+        CSourceView* source = m_editor->source;
+        source->SetLyricsText(QStringLiteral("a\r\n\r\n  b\r\nb\r\n \r\nc"));
+        MessageBoxAnswer answer(QMessageBox::Yes);
+        m_editor->Click(source, IdLoadLines);
+        QVERIFY(!answer.asked);
+        const Rows_t expected = {{"0", "a"}, {"", "b"}, {"", "b"}, {"", "c"}};
+        QCOMPARE(Rows(m_editor->timing), expected);
+        // On to the timing screen, ready at the first line; nothing plays.
+        QVERIFY(m_editor->timing->isVisible());
+        QVERIFY(!source->isVisible());
+        QCOMPARE(m_editor->timing->PreviewState(), int(CEditorView::Paused));
+        QCOMPARE(m_editor->timing->CurrentRow(), 0);
+        QCOMPARE(m_editor->timing->Control<CInsetTextEdit>(1026)->Text(), QStringLiteral("a"));
+    }
+
+    void loadLinesAsksBeforeReplacingRows_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Yes: replaced")
+            << "x\r\ny" << int(QMessageBox::Yes) << true << QStringList{"x", "y"};
+        QTest::newRow("No: unchanged")
+            << "x\r\ny" << int(QMessageBox::No) << true << QStringList{"old 1", "old 2"};
+        QTest::newRow("empty box: nothing, no question")
+            << "" << int(QMessageBox::Yes) << false << QStringList{"old 1", "old 2"};
+    }
+    void loadLinesAsksBeforeReplacingRows() {
+        QFETCH(QString, text);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QStringList, texts);
+        m_editor->timing->AppendLine("0", "old 1");
+        m_editor->timing->AppendLine("12", "old 2");
+        m_editor->source->SetLyricsText(text);
+        MessageBoxAnswer box(static_cast<QMessageBox::StandardButton>(answer));
+        m_editor->Click(m_editor->source, IdLoadLines);
+        QCOMPARE(box.asked, asked);
+        if (asked) {
+            QCOMPARE(box.text,
+                     QStringLiteral("이미 입력된 가사가 있습니다.\r\n입력된 가사를 삭제하고 "
+                                    "새 원본을 넣으시겠습니까?"));
+        }
+        QStringList rows;
+        for (int i = 0; i < m_editor->timing->LineCount(); ++i) {
+            rows.append(m_editor->timing->LineText(i));
+        }
+        QCOMPARE(rows, texts);
+        QCOMPARE(m_editor->source->isVisible(), texts.first().startsWith("old"));
+    }
+
+    void choosesOnlyMp3Files_data() {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("only the second qualifies")
+            << QStringList{"notes.txt", "second.mp3", "cover.jpg"} << "second.mp3";
+        QTest::newRow("the last of two stays") << QStringList{"one.mp3", "two.mpg"} << "two.mpg";
+        QTest::newRow("capitals") << QStringList{"LOUD.MP3"} << "LOUD.MP3";
+        QTest::newRow("layer 2 and 1") << QStringList{"a.mp2", "b.MP1"} << "b.MP1";
+        QTest::newRow("nothing qualifies") << QStringList{"notes.txt", "song.wav"} << QString();
+    }
+    void choosesOnlyMp3Files() {
+        QFETCH(QStringList, dropped);
+        QFETCH(QString, taken);
+        QStringList paths;
+        for (const QString& name : dropped) {
+            paths.append(SongAs(name));
+        }
+        // Onto the lyrics box: files are for the screen, wherever they land.
+        Drop(m_editor->source->Control<QTextEdit>(IdLyricsBox)->viewport(), paths);
+        const QString expected = taken.isEmpty() ? SongPath() : m_folder.filePath(taken);
+        QCOMPARE(m_editor->source->Mp3Path(), expected);
+        QCOMPARE(m_editor->timing->Mp3Path(), expected);
+        QCOMPARE(m_editor->frame->SavingView()->Mp3Path(), expected);
+        QCOMPARE(m_editor->source->Control<QLineEdit>(IdPathBox)->text(), expected);
+    }
+
+    void openDialogTakesTheChosenFile() {
+        const QString text = SongAs("notes.txt");
+        const QString song = SongAs("Chosen.MP3");
+        for (const QString& choice : {text, song}) {
+            QTimer::singleShot(0, this, [choice] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+                QCOMPARE(dialog->nameFilters().size(), 2);
+                dialog->selectNameFilter(dialog->nameFilters().last());
+                dialog->selectFile(choice);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            m_editor->Click(m_editor->source, IdOpenMp3);
+        }
+        QCOMPARE(m_editor->source->Mp3Path(), song);
+        QCOMPARE(m_editor->timing->Mp3Path(), song);
+    }
+
+    void playPauseResumeRestartStop() {
+        CSourceView* source = m_editor->source;
+        m_editor->Click(source, IdPlay);
+        QCOMPARE(source->PreviewState(), int(CSourceView::Playing));
+        AdvanceClock(3000);
+        QTRY_COMPARE(Slider()->value(), 30);
+
+        m_editor->Click(source, IdPause);
+        QCOMPARE(source->PreviewState(), int(CSourceView::Paused));
+        AdvanceClock(2000);
+        // Moving the slider while paused does not change where playback resumes.
+        Slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        m_editor->Click(source, IdPlay);
+        QCOMPARE(source->PreviewState(), int(CSourceView::Playing));
+        AdvanceClock(1000);
+        QTRY_COMPARE(Slider()->value(), 40);
+
+        // Play while playing starts again from the beginning.
+        m_editor->Click(source, IdPlay);
+        AdvanceClock(500);
+        QTRY_COMPARE(Slider()->value(), 5);
+
+        m_editor->Click(source, IdStop);
+        QCOMPARE(source->PreviewState(), int(CSourceView::NoPlayer));
+        QCOMPARE(Slider()->value(), 0);
+    }
+
+    void draggingSeeksOnlyOnRelease() {
+        m_editor->Click(m_editor->source, IdPlay);
+        AdvanceClock(1000);
+        QTRY_COMPARE(Slider()->value(), 10);
+        Slider()->setSliderDown(true);
+        Slider()->setSliderPosition(250);
+        AdvanceClock(1000);
+        QTest::qWait(150);
+        QCOMPARE(Slider()->value(), 250); // the timer leaves a dragged thumb alone
+        Slider()->setSliderDown(false);   // released: seek to 25 000 ms and play on
+        AdvanceClock(700);
+        QTRY_COMPARE(Slider()->value(), 257);
+    }
+
+    void endOfSongReturnsToTheStart() {
+        CSourceView* source = m_editor->source;
+        m_editor->Click(source, IdPlay);
+        AdvanceClock(1000);
+        QTRY_COMPARE(Slider()->value(), 10);
+        AdvanceClock(10 * 60 * 1000);
+        QTRY_COMPARE(source->PreviewState(), int(CSourceView::NoPlayer));
+        QCOMPARE(Slider()->value(), 0);
+        m_editor->Click(source, IdPlay);
+        AdvanceClock(200);
+        QTRY_COMPARE(Slider()->value(), 2);
+    }
+
+    void playWithoutFileDoesNothing() {
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->Start(QString()));
+        m_editor->Click(m_editor->source, IdPlay);
+        QCOMPARE(m_editor->source->PreviewState(), int(CSourceView::NoPlayer));
+    }
+};
+
+QTEST_MAIN(TestSourceView)
+#include "test_sourceview.moc"
