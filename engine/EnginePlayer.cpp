@@ -16,6 +16,7 @@ namespace {
 constexpr size_t kRingFrames = 8192;
 constexpr auto kTick = std::chrono::milliseconds(20);
 constexpr int64_t kPositionStepMs = 50;
+constexpr auto kPositionStep = std::chrono::milliseconds(kPositionStepMs);
 constexpr size_t kBlockFrames = 512;
 
 } // namespace
@@ -128,6 +129,7 @@ void CEnginePlayer::Run() {
         lock.lock();
     }
     lock.unlock();
+    m_feed->SetPaused(true); // a device still running fades out while it closes
     m_feedback.reset();
     m_output.reset();
     m_source.reset();
@@ -387,7 +389,11 @@ void CEnginePlayer::Tick() {
         return;
     }
     const int64_t heardMs = PositionMs();
-    if (m_lastPositionMs < 0 || heardMs - m_lastPositionMs >= kPositionStepMs) {
+    // Every 50 ms heard, and a position that moved less is still reported 50 ms later, so the
+    // last report is never far from what is heard, whatever the pace of the output.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastPositionMs < 0 || heardMs - m_lastPositionMs >= kPositionStepMs ||
+        (heardMs != m_lastPositionMs && now - m_lastPositionTime >= kPositionStep)) {
         NotifyPosition();
     }
     const long rate = m_source->Rate();
@@ -443,6 +449,7 @@ void CEnginePlayer::NotifyEqualizer() {
 void CEnginePlayer::NotifyPosition() {
     const int64_t ms = PositionMs();
     m_lastPositionMs = ms;
+    m_lastPositionTime = std::chrono::steady_clock::now();
     const uint32_t span = SpanMs();
     VoxNotification position{VOX_NOTIFY_POSITION, {}};
     position.data.position.range = m_range;

@@ -13,6 +13,7 @@
 #include "engine/vox_engine.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -119,6 +120,7 @@ private:
     uint32_t m_range = 0;
     uint32_t m_durationSeconds = 0;
     int64_t m_lastPositionMs = -1;
+    std::chrono::steady_clock::time_point m_lastPositionTime;
     int64_t m_lastBlockFrame = 0;
     SOutputLevels m_levels;
     std::optional<SEqualizerBytes> m_bands;

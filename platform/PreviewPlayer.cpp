@@ -1,6 +1,7 @@
 #include "platform/PreviewPlayer.h"
 
 #include "engine/EnginePlayer.h"
+#include "engine/EngineReaper.h"
 #include "engine/ManualClock.h"
 #include "engine/MpegSource.h"
 
@@ -57,7 +58,7 @@ int CPreviewPlayer::SeekAndPlay(long ms) {
 }
 
 void CPreviewPlayer::Close() {
-    m_engine.reset();
+    vox::CEngineReaper::Dispose(std::move(m_engine));
 }
 
 void CPreviewPlayer::AdvanceTestClock(long ms) {
