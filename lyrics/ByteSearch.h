@@ -5,6 +5,6 @@
 #include <string>
 #include <string_view>
 
-// `text` with every occurrence of `pattern` removed in one left-to-right pass; occurrences that
-// the removal itself joins together stay. An empty pattern removes nothing.
-std::string RemoveEvery(std::string_view text, std::string_view pattern);
+// Removes every occurrence of `pattern` from `text` in one left-to-right pass, in place;
+// occurrences that the removal itself joins together stay. An empty pattern removes nothing.
+void RemoveEvery(std::string& text, std::string_view pattern);

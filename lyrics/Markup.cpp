@@ -54,7 +54,8 @@ std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
 CLyricsDocument ParseMarkup(std::string_view block) {
     std::string text(block);
     CutElement(text, "<size>", "</size>");
-    text = RemoveEvery(RemoveEvery(text, "<liro>"), "</liro>");
+    RemoveEvery(text, "<liro>");
+    RemoveEvery(text, "</liro>");
 
     CLyricsDocument document;
     std::string header = CutElement(text, "<header>", "</header>");
@@ -70,8 +71,10 @@ CLyricsDocument ParseMarkup(std::string_view block) {
         {&h.artist_url, "artist_url"},
     }};
     for (const auto& [field, name] : fields) {
-        const std::string open = "<" + std::string(name) + ">";
-        const std::string close = "</" + std::string(name) + ">";
+        std::string open = "<";
+        open.append(name).append(">");
+        std::string close = "</";
+        close.append(name).append(">");
         *field = CutElement(header, open, close);
     }
     document.lines = ReadSyncLines(CutElement(text, "<body>", "</body>"));
@@ -104,8 +107,9 @@ std::string ClampedMid(std::string_view text, std::int64_t first, std::int64_t c
 std::string CutElement(std::string& source, std::string_view open, std::string_view close) {
     const std::int64_t s = Find(source, open);
     const std::int64_t e = Find(source, close);
-    const std::string element =
-        ClampedMid(source, s, e - s + static_cast<std::int64_t>(close.size()));
-    source = RemoveEvery(source, element);
-    return RemoveEvery(RemoveEvery(element, open), close);
+    std::string element = ClampedMid(source, s, e - s + static_cast<std::int64_t>(close.size()));
+    RemoveEvery(source, element);
+    RemoveEvery(element, open);
+    RemoveEvery(element, close);
+    return element;
 }

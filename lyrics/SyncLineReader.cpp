@@ -53,6 +53,7 @@ public:
     struct Entry {
         std::size_t position;
         int segment;
+        int key;
         int next = -1; // the next entry with the same key
     };
 
@@ -73,19 +74,25 @@ public:
             keys_.push_back({length, hash, -1});
         }
         Key& key = keys_[static_cast<std::size_t>(head)];
-        entries_.push_back({position, segment, key.first});
+        entries_.push_back({position, segment, head, key.first});
         key.first = static_cast<int>(entries_.size() - 1);
     }
+
+    std::size_t size() const { return entries_.size(); }
+    const Entry& entry(std::size_t index) const { return entries_[index]; }
 
     // Calls visit(entry) for each entry of the key; an entry for which it returns true is
     // unlinked.
     template <typename Visit> void Walk(std::size_t length, std::uint64_t hash, Visit visit) {
-        if (slots_.empty())
+        if (!slots_.empty())
+            WalkKey(Slot(length, hash), visit);
+    }
+
+    // The same for the key of a known entry, without hashing or probing.
+    template <typename Visit> void WalkKey(int key, Visit visit) {
+        if (key < 0)
             return;
-        const int head = Slot(length, hash);
-        if (head < 0)
-            return;
-        int* link = &keys_[static_cast<std::size_t>(head)].first;
+        int* link = &keys_[static_cast<std::size_t>(key)].first;
         while (*link >= 0) {
             Entry& e = entries_[static_cast<std::size_t>(*link)];
             if (visit(e))
@@ -142,7 +149,9 @@ private:
         int prev = -1;
         int next = -1;
         std::size_t indexedTail = kNone; // begin of the last piece it is indexed under
-        unsigned matchedIn = 0;          // the pass that found it
+        std::size_t firstEntry = 0;      // its "<sync "s in the static index, from the end
+        std::size_t entryCount = 0;
+        unsigned matchedIn = 0; // the pass that found it
     };
 
     // Text being joined: optionally the clean text in front, then pieces.
@@ -157,7 +166,7 @@ private:
         std::size_t begin;
     };
 
-    std::string Materialize(const Pieces& pieces) const;
+    void Materialize(const Pieces& pieces, std::string& out) const;
     std::string TailBytes(const Builder& b, std::size_t count) const;
     std::string HeadBytes(const Pieces& pieces, std::size_t count) const;
     std::size_t PositionFromBack(const Builder& b, std::size_t count) const;
@@ -166,7 +175,9 @@ private:
     void DropBack(Builder& b, std::size_t count);
     bool EndsWith(const Segment& g, std::string_view x) const;
 
-    std::vector<int> CollectMatches(std::string_view x, unsigned pass);
+    // The static key of the first segment's text from `offset` when that text is original.
+    int OwnKey(const Segment& head, std::size_t offset) const;
+    void CollectMatches(std::string_view x, int key, unsigned pass, std::vector<int>& matched);
     void Remove(std::size_t length, std::vector<int>& matched);
     void RebuildRun(int start);
     void Append(Builder& b, Pieces& part, std::size_t partLength, int& linkTail);
@@ -182,6 +193,7 @@ private:
     std::map<std::size_t, std::unordered_map<std::uint64_t, std::vector<TailEntry>>> tails_;
     std::vector<int> irregular_; // segments whose end is not indexed: checked on every pass
     std::vector<CSyncLine> lines_;
+    std::vector<std::uint64_t> suffix_;
 };
 
 CSyncLineReader::CSyncLineReader(std::string_view body) : body_(body) {
@@ -206,55 +218,79 @@ CSyncLineReader::CSyncLineReader(std::string_view body) : body_(body) {
         if (marker == kNone)
             break;
         // Every "<sync " of the segment, keyed by the text from it to the segment's end.
+        g.firstEntry = static_.size();
         std::uint64_t hash = 0;
         for (std::size_t j = end; j-- > from;) {
             hash = Prepend(static_cast<unsigned char>(body_[j]), hash);
             if (body_[j] == '<' && body_.compare(j, kOpen.size(), kOpen) == 0)
                 static_.Insert(end - j, hash, j, index);
         }
+        g.entryCount = static_.size() - g.firstEntry;
         from = marker + kClose.size();
     }
 }
 
 std::vector<CSyncLine> CSyncLineReader::Run() {
+    // Buffers kept across passes, so that a pass allocates next to nothing.
+    std::string rest, window, x;
+    std::vector<int> matched;
     for (unsigned pass = 1;; ++pass) {
         Segment& head = segments_[static_cast<std::size_t>(first_)];
-        const std::string rest = Materialize(head.content);
+        Materialize(head.content, rest);
         if (head.marker == kNone) {
             FinishWithoutMarkers(clean_ + rest);
             break;
         }
         // The clean text holds no "<sync ", but one may begin in its last five bytes.
         const std::size_t from = clean_.size() > 5 ? clean_.size() - 5 : 0;
-        const std::size_t at = (clean_.substr(from) + rest).find(kOpen);
+        window.assign(clean_, from);
+        window += rest;
+        const std::size_t at = window.find(kOpen);
         if (at == kNone)
             break; // the first "<sync " lies after the first "</sync>": nothing to delimit
         const std::size_t s = from + at;
-        std::string x;
+        const int key = s >= clean_.size() ? OwnKey(head, s - clean_.size()) : -1;
         if (s >= clean_.size()) {
             const std::size_t inRest = s - clean_.size();
             clean_.append(rest, 0, inRest);
-            x = rest.substr(inRest);
+            x.assign(rest, inRest);
         } else {
-            x = clean_.substr(s) + rest;
+            x.assign(clean_, s);
+            x += rest;
             clean_.resize(s);
         }
         head.content.clear();
         head.length = 0;
-        lines_.push_back(SyncLineOfElement(x + std::string(kClose)));
-        std::vector<int> matched = CollectMatches(x, pass);
+        x += kClose;
+        lines_.push_back(SyncLineOfElement(x));
+        x.resize(x.size() - kClose.size());
+        CollectMatches(x, key, pass, matched);
         Remove(x.size(), matched);
     }
     return std::move(lines_);
 }
 
-std::vector<int> CSyncLineReader::CollectMatches(std::string_view x, unsigned pass) {
-    const std::size_t length = x.size();
-    std::vector<std::uint64_t> suffix(length + 1, 0); // hash of x's last (length - i) bytes
-    for (std::size_t i = length; i-- > 0;)
-        suffix[i] = Prepend(static_cast<unsigned char>(x[i]), suffix[i + 1]);
+int CSyncLineReader::OwnKey(const Segment& head, std::size_t offset) const {
+    if (!head.original || head.content.size() != 1 || head.content.back().end != head.marker)
+        return -1;
+    const std::size_t position = head.content.front().begin + offset;
+    for (std::size_t i = head.firstEntry; i < head.firstEntry + head.entryCount; ++i)
+        if (static_.entry(i).position == position)
+            return static_.entry(i).key;
+    return -1;
+}
 
-    std::vector<int> matched;
+void CSyncLineReader::CollectMatches(std::string_view x, int key, unsigned pass,
+                                     std::vector<int>& matched) {
+    const std::size_t length = x.size();
+    // Hashes of x's last (length - i) bytes, needed unless x is known to be original text.
+    std::vector<std::uint64_t>& suffix = suffix_;
+    suffix.assign(length + 1, 0);
+    if (key < 0 || !tails_.empty())
+        for (std::size_t i = length; i-- > 0;)
+            suffix[i] = Prepend(static_cast<unsigned char>(x[i]), suffix[i + 1]);
+
+    matched.clear();
     auto take = [&](int index) {
         Segment& g = segments_[static_cast<std::size_t>(index)];
         if (g.matchedIn == pass)
@@ -264,7 +300,7 @@ std::vector<int> CSyncLineReader::CollectMatches(std::string_view x, unsigned pa
     };
 
     // X inside the last piece of a segment whose "</sync>" is original.
-    static_.Walk(length, suffix[0], [&](const StaticIndex::Entry& e) {
+    const auto visit = [&](const StaticIndex::Entry& e) {
         const Segment& g = segments_[static_cast<std::size_t>(e.segment)];
         const bool valid = g.alive && !g.content.empty() && g.content.back().begin <= e.position &&
                            g.content.back().end == g.marker;
@@ -272,7 +308,11 @@ std::vector<int> CSyncLineReader::CollectMatches(std::string_view x, unsigned pa
         if (match)
             take(e.segment);
         return match || !valid;
-    });
+    };
+    if (key >= 0)
+        static_.WalkKey(key, visit);
+    else
+        static_.Walk(length, suffix[0], visit);
 
     // X longer than the last piece of a joined segment: the last piece is X's suffix.
     for (auto it = tails_.begin(); it != tails_.end() && it->first < length;) {
@@ -313,7 +353,6 @@ std::vector<int> CSyncLineReader::CollectMatches(std::string_view x, unsigned pa
             take(index);
         ++i;
     }
-    return matched;
 }
 
 void CSyncLineReader::Remove(std::size_t length, std::vector<int>& matched) {
@@ -431,16 +470,15 @@ void CSyncLineReader::FinishWithoutMarkers(std::string text) {
         const std::string element = ClampedMid(text, s, e - s + 7);
         if (element.empty())
             return;
-        text = RemoveEvery(text, element);
+        RemoveEvery(text, element);
         lines_.push_back(SyncLineOfElement(element));
     }
 }
 
-std::string CSyncLineReader::Materialize(const Pieces& pieces) const {
-    std::string out;
+void CSyncLineReader::Materialize(const Pieces& pieces, std::string& out) const {
+    out.clear();
     for (const Piece& p : pieces)
         out.append(body_.substr(p.begin, p.size()));
-    return out;
 }
 
 std::string CSyncLineReader::TailBytes(const Builder& b, std::size_t count) const {

@@ -1,0 +1,166 @@
+// Measures, in one run, the lyrics library against its speed targets and prints PASS or FAIL:
+//  (a) reading the tails of 1,000 files (ReadTag + ReadBlock) against open + pread of the last
+//      192 bytes + close on the same files: at most 3 times the floor;
+//  (b) saving a 10 MB file (WriteTaggedCopy + ReplaceWithCopy, flushed to the disk) against cp
+//      of the same file: at most 1.5 times;
+//  (c) ParseMarkup on blocks of 100 KB, 1 MB and 5 MB: ten times the input costs at most twelve
+//      times the time (five times at most six).
+// Each figure is the best of several rounds, since the machine may be shared.
+// usage: bench_lyrics [FOLDER]   (files are made in a new folder under FOLDER, default /tmp)
+
+#include "lyrics/Markup.h"
+#include "lyrics/Mp3Tail.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+extern char** environ;
+
+namespace {
+
+double Seconds(clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The best of several rounds: wall-clock time for work that waits on the disk, the thread's
+// processor time for pure computation (what other programs take of the machine then does not
+// count).
+double BestOf(int rounds, const std::function<void()>& work, clockid_t clock = CLOCK_MONOTONIC) {
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        const double start = Seconds(clock);
+        work();
+        best = std::min(best, Seconds(clock) - start);
+    }
+    return best;
+}
+
+void Spit(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A song's worth of lyrics grown to about `bytes`: Korean lines, with the chorus repeated.
+std::string Block(std::size_t bytes) {
+    CLyricsDocument doc;
+    doc.header = {"\xB0\xA1\xBC\xF6", "\xC1\xA6\xB8\xF1", "", "2003", "Ballad", "", "", ""};
+    std::string markup;
+    for (std::size_t i = 0; markup.size() < bytes; ++i) {
+        const std::string text = i % 8 < 2 ? "\xC8\xC4\xB7\xC5 chorus line " + std::to_string(i % 8)
+                                           : "\xB0\xA1\xBB\xE7 line " + std::to_string(i);
+        doc.lines.push_back({std::to_string(10 + 25 * i), text});
+        if (i % 256 == 0 || markup.size() + 40 * 256 > bytes)
+            markup = *ComposeMarkup(doc);
+    }
+    return markup + "<size>" + std::to_string(markup.size()) + "</size>";
+}
+
+bool Report(const char* what, double ours, double reference, double limit) {
+    const double ratio = ours / reference;
+    const bool pass = ratio <= limit;
+    std::printf("%-58s %10.3f ms vs %10.3f ms  ratio %5.2f (target <= %.1f)  %s\n", what,
+                ours * 1e3, reference * 1e3, ratio, limit, pass ? "PASS" : "FAIL");
+    return pass;
+}
+
+bool TailReading(const fs::path& dir) {
+    const std::string tail = Block(2000) + BuildTagRecord("title", "artist", "", "", "", "Pop");
+    std::vector<std::string> files;
+    for (int i = 0; i < 1000; ++i) {
+        files.push_back(dir / ("song" + std::to_string(i) + ".mp3"));
+        Spit(files.back(), std::string(16384 + i, '\xFF') + tail);
+    }
+    std::size_t found = 0;
+    const double ours = BestOf(7, [&] {
+        for (const std::string& f : files) {
+            const CTagReading tag = ReadTag(f);
+            found += ReadBlock(f, tag.tagged).found;
+        }
+    });
+    const double floor = BestOf(7, [&] {
+        char buffer[192];
+        for (const std::string& f : files) {
+            const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+            found += ::pread(fd, buffer, sizeof buffer,
+                             static_cast<off_t>(fs::file_size(f)) - 192) == 192;
+            ::close(fd);
+        }
+    });
+    return found > 0 && Report("(a) tails of 1,000 files / open+pread 192+close", ours, floor, 3.0);
+}
+
+bool Saving(const fs::path& dir) {
+    const std::string song = dir / "big.mp3";
+    const std::string copy = dir / "copy.mp3";
+    const std::int64_t audio = 10 << 20;
+    std::string bytes(static_cast<std::size_t>(audio), '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+    Spit(song, bytes);
+    const std::string markup = Block(2000);
+    const std::string record = BuildTagRecord("title", "artist", "", "", "", "Pop");
+    bool ok = true;
+    const double ours = BestOf(5, [&] {
+        ok = ok && WriteTaggedCopy(song, audio, markup, record) && ReplaceWithCopy(song);
+    });
+    const double cp = BestOf(5, [&] {
+        const char* argv[] = {"cp", song.c_str(), copy.c_str(), nullptr};
+        pid_t pid = 0;
+        int status = 0;
+        ok = ok &&
+             ::posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) == 0 &&
+             ::waitpid(pid, &status, 0) == pid && status == 0;
+    });
+    return ok && Report("(b) saving a 10 MB file / cp of it", ours, cp, 1.5);
+}
+
+bool Parsing() {
+    const std::vector<std::size_t> sizes = {100 << 10, 1 << 20, 5 << 20};
+    std::vector<double> times;
+    for (std::size_t size : sizes) {
+        const std::string block = Block(size);
+        std::size_t lines = 0;
+        const int rounds = size > (1u << 20) ? 5 : 11;
+        times.push_back(BestOf(
+            rounds, [&] { lines += ParseMarkup(block).lines.size(); }, CLOCK_THREAD_CPUTIME_ID));
+        std::printf("    ParseMarkup on %7zu bytes: %9.3f ms of processor time (%zu lines)\n",
+                    block.size(), times.back() * 1e3, lines / static_cast<std::size_t>(rounds));
+    }
+    const bool a = Report("(c) ParseMarkup 1 MB / 100 KB", times[1], times[0], 12.0);
+    const bool b = Report("(c) ParseMarkup 5 MB / 1 MB", times[2], times[1], 6.0);
+    return a && b;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    char pattern[] = "lyrics-bench-XXXXXX";
+    const fs::path base = argc > 1 ? argv[1] : "/tmp";
+    const std::string templ = (base / pattern).string();
+    std::vector<char> name(templ.begin(), templ.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) {
+        std::perror("bench_lyrics");
+        return 1;
+    }
+    const fs::path dir = name.data();
+    const bool a = TailReading(dir);
+    const bool b = Saving(dir);
+    const bool c = Parsing();
+    fs::remove_all(dir);
+    std::printf("%s\n", a && b && c ? "all targets met" : "some targets missed");
+    return a && b && c ? 0 : 1;
+}
