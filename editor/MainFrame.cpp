@@ -84,6 +84,13 @@ void CMainFrame::ShowScreen(int screen) {
     }
 }
 
+void CMainFrame::ShowScreenStoppingTiming(int screen) {
+    ShowScreen(screen);
+    if (m_editorView) {
+        m_editorView->StopPreview();
+    }
+}
+
 void CMainFrame::RecalcLayout() {
     if (m_splitter) {
         m_splitter->setGeometry(rect());
@@ -110,10 +117,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
                     QMessageBox::Yes | QMessageBox::No, this);
     if (ask.exec() == QMessageBox::Yes) {
         // Stay open on the save screen so that the user can save and close again.
-        ShowScreen(SaveScreen);
-        if (m_editorView) {
-            m_editorView->StopPreview();
-        }
+        ShowScreenStoppingTiming(SaveScreen);
         event->ignore();
         return;
     }
@@ -138,10 +142,7 @@ void CMainFrame::CreateShortcuts() {
         }
     });
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        ShowScreen(SaveScreen);
-        if (m_editorView) {
-            m_editorView->StopPreview();
-        }
+        ShowScreenStoppingTiming(SaveScreen);
         if (m_savingView) {
             m_savingView->OnSave();
         }

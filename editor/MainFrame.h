@@ -33,6 +33,8 @@ public:
 
     // 0 source, 1 timing, 2 save; any other value does nothing.
     void ShowScreen(int screen);
+    // ShowScreen, then the timing screen's StopPreview.
+    void ShowScreenStoppingTiming(int screen);
 
     // 1: no unsaved timing work; 0: closing asks whether to save.
     int Saved() const { return m_saved; }

@@ -103,11 +103,7 @@ void CMyEditorView::OnFocusChanged(QWidget* now) {
 }
 
 void CMyEditorView::OnSourceScreen() {
-    CMainFrame* frame = Frame();
-    frame->ShowScreen(CMainFrame::SourceScreen);
-    if (frame->EditorView()) {
-        frame->EditorView()->StopPreview();
-    }
+    Frame()->ShowScreenStoppingTiming(CMainFrame::SourceScreen);
 }
 
 void CMyEditorView::OnTimingScreen() {
@@ -122,11 +118,7 @@ void CMyEditorView::OnTimingScreen() {
 }
 
 void CMyEditorView::OnSaveScreen() {
-    CMainFrame* frame = Frame();
-    frame->ShowScreen(CMainFrame::SaveScreen);
-    if (frame->EditorView()) {
-        frame->EditorView()->StopPreview();
-    }
+    Frame()->ShowScreenStoppingTiming(CMainFrame::SaveScreen);
 }
 
 QUrl CMyEditorView::LyricsSearchPage() {

@@ -1,6 +1,7 @@
 #include "editor/ScreenSplitter.h"
 
 #include "editor/FormView.h"
+#include "widgets/Draw3dRect.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -140,20 +141,11 @@ void CScreenSplitter::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), colours.color(QPalette::Button));
     for (int row = 0; row < m_rows; ++row) {
         for (int column = 0; column < m_columns; ++column) {
-            const QRect outer = PaneRect(row, column).adjusted(-2, -2, 1, 1);
-            const QRect inner = outer.adjusted(1, 1, -1, -1);
-            painter.setPen(colours.color(QPalette::Dark));
-            painter.drawLine(outer.topLeft(), outer.topRight());
-            painter.drawLine(outer.topLeft(), outer.bottomLeft());
-            painter.setPen(colours.color(QPalette::Light));
-            painter.drawLine(outer.bottomLeft(), outer.bottomRight());
-            painter.drawLine(outer.topRight(), outer.bottomRight());
-            painter.setPen(colours.color(QPalette::Shadow));
-            painter.drawLine(inner.topLeft(), inner.topRight());
-            painter.drawLine(inner.topLeft(), inner.bottomLeft());
-            painter.setPen(colours.color(QPalette::Midlight));
-            painter.drawLine(inner.bottomLeft(), inner.bottomRight());
-            painter.drawLine(inner.topRight(), inner.bottomRight());
+            const QRect outer = PaneRect(row, column).adjusted(-2, -2, 2, 2);
+            Draw3dRect(painter, outer, colours.color(QPalette::Dark),
+                       colours.color(QPalette::Light));
+            Draw3dRect(painter, outer.adjusted(1, 1, -1, -1), colours.color(QPalette::Shadow),
+                       colours.color(QPalette::Midlight));
         }
     }
 }

@@ -1,8 +1,9 @@
 #include "widgets/IconButton.h"
 
+#include "widgets/Draw3dRect.h"
+
 #include <QApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -16,17 +17,6 @@ QString& IconPrefix() {
 
 QPalette SystemColours() {
     return QGuiApplication::palette();
-}
-
-// The classic 3-D rectangle: top and left lines in one colour, right and bottom in the other;
-// the top-right and bottom-left corner pixels belong to the second.
-void Draw3dRect(QPainter& painter, const QRect& r, const QColor& topLeft,
-                const QColor& bottomRight) {
-    const int x = r.left(), y = r.top(), cx = r.width(), cy = r.height();
-    painter.fillRect(x, y, cx - 1, 1, topLeft);
-    painter.fillRect(x, y, 1, cy - 1, topLeft);
-    painter.fillRect(x + cx - 1, y, 1, cy, bottomRight);
-    painter.fillRect(x, y + cy - 1, cx, 1, bottomRight);
 }
 
 } // namespace
@@ -230,7 +220,6 @@ void CIconButton::paintEvent(QPaintEvent*) {
         painter.setClipRect(item);
     }
     m_pressed = isDown();
-    m_focused = hasFocus();
     m_disabled = !isEnabled();
 
     if (m_transparent) {

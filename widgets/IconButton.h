@@ -66,7 +66,6 @@ private:
     bool m_hover = false;
     bool m_transparent = false;
     bool m_pressed = false;
-    bool m_focused = false;
     bool m_disabled = false;
     int m_align = IconLeft;
     bool m_drawBorder = true;
