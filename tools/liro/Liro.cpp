@@ -44,6 +44,13 @@ files; text that CP949 cannot represent is refused and nothing is written.
 Exit status: 0 on success, 1 with a one-line message on standard error otherwise.
 )";
 
+// Input texts may come through pipes too (process substitution); folders are refused.
+bool IsReadableInput(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+           ::access(path.c_str(), R_OK) == 0;
+}
+
 bool IsReadableFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -212,8 +219,12 @@ int CLiro::Fail(const std::string& message) {
 }
 
 bool CLiro::ReadInput(const std::string& path, std::string& bytes) {
+    if (!IsReadableInput(path)) {
+        Fail(path + ": not a readable file");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!IsReadableFile(path) || !in) {
+    if (!in) {
         Fail(path + ": not a readable file");
         return false;
     }
