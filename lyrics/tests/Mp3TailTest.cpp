@@ -1,6 +1,8 @@
 #include "lyrics/Mp3Tail.h"
 #include "lyrics/Markup.h"
 
+#include "lyrics/tests/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,15 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Spit(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testfiles::Slurp;
+using testfiles::Spit;
 
 const fs::path kFixtures = VOX_FIXTURES;
 
@@ -39,12 +34,7 @@ const fs::path kFixtures = VOX_FIXTURES;
 
 class Mp3Tail : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lyrics-tail-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
     fs::path Copy(const std::string& fixture) {
         const fs::path to = dir_ / fixture;
@@ -78,7 +68,8 @@ protected:
         return d;
     }
 
-    fs::path dir_;
+    testfiles::TempFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 } // namespace

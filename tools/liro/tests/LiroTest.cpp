@@ -4,6 +4,8 @@
 #include "lyrics/Markup.h"
 #include "lyrics/Mp3Tail.h"
 
+#include "lyrics/tests/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,15 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Spit(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testfiles::Slurp;
+using testfiles::Spit;
 
 struct Result {
     int code;
@@ -47,12 +42,7 @@ const std::string kDocument =
 
 class Liro : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/liro-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
     Result Run(const std::vector<std::string>& args, const std::string& input = "") {
         Spit(dir_ / "stdin", input);
@@ -89,7 +79,8 @@ protected:
         return dir_ / name;
     }
 
-    fs::path dir_;
+    testfiles::TempFolder folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 } // namespace
