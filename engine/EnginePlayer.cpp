@@ -229,10 +229,10 @@ void CEnginePlayer::Pause() {
 void CEnginePlayer::Stop() {
     m_feed->SetPaused(true);
     m_feedback->Stopped();
+    SetState(VOX_STATE_STOPPED);
     if (m_source) {
         SeekMs(0);
     }
-    SetState(VOX_STATE_STOPPED);
 }
 
 void CEnginePlayer::SeekMs(int64_t ms) {

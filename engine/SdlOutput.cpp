@@ -1,7 +1,6 @@
 #include "engine/SdlOutput.h"
 
 #include "engine/FrameFeed.h"
-#include "engine/NullOutput.h"
 #include "engine/SdlAudio.h"
 
 #include <cstring>
@@ -50,21 +49,6 @@ void CSdlOutput::Callback(void* self, Uint8* stream, int bytes) {
     const size_t frames = size_t(bytes) / (2 * sizeof(float));
     const size_t got = output->m_feed.Pull(out, frames);
     std::memset(out + got * 2, 0, (frames - got) * 2 * sizeof(float));
-}
-
-std::unique_ptr<COutput> OpenOutput(const SEngineOptions& options, CFrameFeed& feed, long rate) {
-    if (options.output != EOutputKind::Null) {
-        auto device = std::make_unique<CSdlOutput>(
-            feed, options.output == EOutputKind::Disk ? options.diskPath : std::string());
-        if (device->Open(rate)) {
-            return device;
-        }
-    }
-    const EClockKind clock =
-        options.output == EOutputKind::Null ? options.clock : EClockKind::Realtime;
-    auto silent = std::make_unique<CNullOutput>(feed, clock);
-    silent->Open(rate);
-    return silent;
 }
 
 } // namespace vox
