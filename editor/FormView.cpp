@@ -32,6 +32,11 @@ std::vector<QWidget*> CFormView::TabChain() const {
     return chain;
 }
 
+void CFormView::FocusFirstControl() {
+    const std::vector<QWidget*> chain = TabChain();
+    (chain.empty() ? static_cast<QWidget*>(this) : chain.front())->setFocus(Qt::OtherFocusReason);
+}
+
 bool CFormView::focusNextPrevChild(bool next) {
     const std::vector<QWidget*> chain = TabChain();
     if (chain.empty()) {

@@ -27,6 +27,8 @@ public:
 
     // The controls that Tab reaches, in tab order.
     std::vector<QWidget*> TabChain() const;
+    // Gives the keyboard focus to the first of them (to the view when there is none).
+    void FocusFirstControl();
 
     QWidget* Control(int id) const { return m_controls.Control(id); }
     template <class T> T* Control(int id) const { return m_controls.Control<T>(id); }

@@ -58,6 +58,10 @@ void CMainFrame::InitialUpdateFrame() {
             view->OnInitialUpdate();
         }
     }
+    // The navigation view starts as the active view, with the keyboard focus.
+    if (CMyEditorView* navigation = NavigationView()) {
+        navigation->OnSetFocus();
+    }
 }
 
 CMyEditorView* CMainFrame::NavigationView() const {
@@ -167,7 +171,5 @@ void CMainFrame::SwitchPane(bool) {
         return;
     }
     QWidget* focus = QApplication::focusWidget();
-    CFormView* target = focus && navigation->isAncestorOf(focus) ? screen : navigation;
-    const std::vector<QWidget*> chain = target->TabChain();
-    (chain.empty() ? target : chain.front())->setFocus(Qt::OtherFocusReason);
+    (focus && navigation->isAncestorOf(focus) ? screen : navigation)->FocusFirstControl();
 }

@@ -7,7 +7,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/ShellActions.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -61,8 +60,6 @@ CMyEditorView::CMyEditorView() : CFormView(Dialog101()) {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
 void CMyEditorView::DoDataExchange() {
@@ -92,9 +89,10 @@ void CMyEditorView::OnInitialUpdate() {
     }
 }
 
-void CMyEditorView::OnFocusChanged(QWidget* now) {
+void CMyEditorView::OnSetFocus() {
+    FocusFirstControl();
     // At the first focus the buttons start showing the white form behind them.
-    if (m_firstFocus == 1 && now && (now == this || isAncestorOf(now))) {
+    if (m_firstFocus == 1) {
         m_firstFocus = 0;
         for (CIconButton& button : m_buttons) {
             button.SetTransparent(true);

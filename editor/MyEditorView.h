@@ -16,6 +16,9 @@ public:
     CMyEditorView();
     void OnInitialUpdate() override;
 
+    // The frame made this the active view: the keyboard focus comes here.
+    void OnSetFocus();
+
     CIconButton& Button(int index) { return m_buttons[static_cast<size_t>(index)]; }
 
     // The page addresses, from the settings store ("Settings", "LyricsSearchPage"/"HelpPage").
@@ -27,7 +30,6 @@ protected:
     void ConnectMessages() override;
 
 private:
-    void OnFocusChanged(QWidget* now);
     void OnSourceScreen();
     void OnTimingScreen();
     void OnSaveScreen();
