@@ -1,11 +1,9 @@
 #include "editor/EditorView.h"
 
 #include "editor/MainFrame.h"
-#include "lyrics/LyricsDocument.h"
 #include "platform/PreviewPlayer.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QSlider>
 
 namespace {
@@ -71,21 +69,12 @@ CWindowTemplate Dialog131() {
         }};
 }
 
-QString TenthsText(qint64 milliseconds) {
-    return QString::fromStdString(StartTimeText(milliseconds));
-}
-
 } // namespace
 
 CEditorView::CEditorView() : CFormView(Dialog131()) {
     m_timer.setInterval(100);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CEditorView::OnTimer);
-}
-
-CEditorView::~CEditorView() {
-    m_timer.stop();
-    ClosePlayer();
 }
 
 void CEditorView::DoDataExchange() {
@@ -105,6 +94,7 @@ void CEditorView::ConnectMessages() {
     m_controls.OnClicked(IdPause, this, &CEditorView::OnPause);
     m_controls.OnClicked(IdSaveChanges, this, &CEditorView::OnSaveChanges);
     m_slider = Control<QSlider>(IdSlider);
+    m_preview.SetSlider(m_slider);
     connect(m_slider, &QSlider::sliderMoved, this, [this] { OnSliderDrag(); });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { OnSliderOther(); });
     // Clicks on the channel, keys and the wheel; a drag ends with the release.
@@ -129,7 +119,7 @@ void CEditorView::OnInitialUpdate() {
     m_listFocus = false;
     m_advance = false;
     m_drag = false;
-    m_position = m_length = m_currentTime = m_lengthTenths = 0;
+    m_preview.ResetTimes();
     m_state = NoPlayer;
     m_currentRow = -1;
 
@@ -183,20 +173,13 @@ void CEditorView::AppendLines(const QList<CTimingListModel::Row>& rows) {
     m_list.Rows().Append(rows);
 }
 
-void CEditorView::ClosePlayer() {
-    if (m_player) {
-        m_player->Close();
-        m_player.reset();
-    }
-}
-
 void CEditorView::SeekAndPlay(qint64 tenths) {
-    m_player->SeekAndPlay(tenths * 100);
+    m_preview.Player()->SeekAndPlay(long(tenths * 100));
 }
 
 qint64 CEditorView::NextStartAfter(int row) const {
     const CTimingListModel& rows = m_list.Rows();
-    return rows.IsTimed(row + 1) ? rows.StartValue(row + 1) : m_lengthTenths;
+    return rows.IsTimed(row + 1) ? rows.StartValue(row + 1) : m_preview.lengthTenths;
 }
 
 void CEditorView::ScrollAhead(int row) {
@@ -209,18 +192,10 @@ void CEditorView::PrepareTiming() {
     }
     // Nothing plays after this, so the old player's polling ends with it.
     m_timer.stop();
-    ClosePlayer();
-    m_player = std::make_unique<CPreviewPlayer>(QFile::encodeName(m_mp3Path).toStdString());
-    m_length = m_player->GetLength();
-    m_lengthTenths = StartTimeValue(StartTimeText(m_length));
-    m_nextStart = m_lengthTenths;
+    m_preview.Open(m_mp3Path);
+    m_nextStart = m_preview.lengthTenths;
     m_playFrom = 0;
-    m_position = 0;
-
-    m_slider->setRange(0, int(m_lengthTenths));
-    m_slider->setPageStep(std::max(1, int(m_lengthTenths / 5)));
-    m_slider->setValue(0);
-    m_lengthDisplay.SetValue(int(m_lengthTenths), true);
+    m_lengthDisplay.SetValue(int(m_preview.lengthTenths), true);
     m_timeDisplay.SetValue(0, true);
     m_lineEditor.SetText(QString());
     m_state = Paused;
@@ -239,12 +214,12 @@ void CEditorView::PrepareTiming() {
 }
 
 void CEditorView::StopPreview() {
-    if (!m_player) {
+    if (!m_preview.Player()) {
         return;
     }
-    ClosePlayer();
+    m_preview.Close();
     m_timer.stop();
-    m_position = m_length = m_currentTime = m_lengthTenths = 0;
+    m_preview.ResetTimes();
     m_state = NoPlayer;
     m_timeDisplay.SetValue(0, true);
     m_slider->setValue(0);
@@ -261,7 +236,7 @@ void CEditorView::OnSelectionChanged() {
 }
 
 void CEditorView::OnPlay() {
-    if (!m_player || m_state != Paused) {
+    if (!m_preview.Player() || m_state != Paused) {
         return;
     }
     m_timer.start();
@@ -271,28 +246,27 @@ void CEditorView::OnPlay() {
 }
 
 void CEditorView::OnPause() {
-    if (!m_player || m_state != Playing) {
+    if (!m_preview.Player() || m_state != Playing) {
         return;
     }
-    m_player->Pause();
+    m_preview.Player()->Pause();
     m_timer.stop();
     m_state = Paused;
 }
 
 void CEditorView::OnTimer() {
-    m_position = m_player->GetPosition();
-    if (m_position == m_length) {
+    if (m_preview.Poll()) {
         // The end of the song: ready again at the first line.
         PrepareTiming();
         m_timer.stop();
-        m_position = 0;
+        m_preview.position = 0;
     }
-    m_tenthsText = TenthsText(m_position);
-    m_currentTime = StartTimeValue(m_tenthsText.toStdString());
+    m_preview.TakeTime();
+    const qint64 now = m_preview.currentTime;
     if (!m_drag) {
-        m_slider->setValue(int(m_currentTime));
+        m_slider->setValue(int(now));
     }
-    if (m_currentTime > m_nextStart && m_currentRow + 1 < LineCount()) {
+    if (now > m_nextStart && m_currentRow + 1 < LineCount()) {
         // Following a timed part: one row further per tick until the highlight catches up.
         m_advance = true;
         ++m_currentRow;
@@ -300,11 +274,11 @@ void CEditorView::OnTimer() {
         ScrollAhead(m_currentRow);
         SyncToCurrentLine();
         m_advance = false;
-    } else if (m_lengthTenths == m_nextStart) {
+    } else if (m_preview.lengthTenths == m_nextStart) {
         // The last timed line stays highlighted.
         m_list.SelectRow(m_currentRow, false);
     }
-    m_timeDisplay.SetValue(int(m_currentTime), true);
+    m_timeDisplay.SetValue(int(now), true);
 }
 
 void CEditorView::OnStamp() {
@@ -313,11 +287,11 @@ void CEditorView::OnStamp() {
     }
     CTimingListModel& rows = m_list.Rows();
     if (m_currentRow >= 0 && m_currentRow < LineCount() - 1 &&
-        rows.Start(m_currentRow) != m_tenthsText) {
+        rows.Start(m_currentRow) != m_preview.tenthsText) {
         m_lineEditor.SetText(QString());
         ++m_currentRow;
         m_list.SelectRow(m_currentRow, true);
-        rows.SetStart(m_currentRow, m_tenthsText);
+        rows.SetStart(m_currentRow, m_preview.tenthsText);
         m_list.EnsureVisible(m_currentRow);
         // Stamping over a timed part: follow on from the row just stamped.
         m_nextStart = NextStartAfter(m_currentRow);
@@ -342,13 +316,13 @@ void CEditorView::SyncToCurrentLine() {
         return;
     }
     m_playFrom = rows.StartValue(m_currentRow);
-    if (!m_player) {
+    if (!m_preview.Player()) {
         return;
     }
     const bool timed = rows.IsTimed(m_currentRow);
     if (m_state == Paused) {
         if (!timed) {
-            m_nextStart = m_lengthTenths;
+            m_nextStart = m_preview.lengthTenths;
             const int row = FallBackToTimedPart();
             if (row >= 0) {
                 m_currentRow = row;
@@ -360,7 +334,7 @@ void CEditorView::SyncToCurrentLine() {
         if (timed) {
             SeekAndPlay(m_playFrom);
         } else {
-            m_nextStart = m_lengthTenths;
+            m_nextStart = m_preview.lengthTenths;
             const int row = FallBackToTimedPart();
             if (row >= 0) {
                 SeekAndPlay(m_playFrom);
@@ -392,7 +366,7 @@ void CEditorView::OnDelete() {
     m_list.Rows().ClearStartsFrom(m_currentRow);
     --m_currentRow;
     m_list.SelectRow(m_currentRow, true);
-    if (m_player) {
+    if (m_preview.Player()) {
         SeekAndPlay(m_list.Rows().StartValue(m_currentRow));
     }
     SyncToCurrentLine();
@@ -420,7 +394,7 @@ void CEditorView::OnSliderDrag() {
 
 void CEditorView::OnSliderOther() {
     m_drag = false;
-    if (!m_player) {
+    if (!m_preview.Player()) {
         return;
     }
     const qint64 at = m_slider->sliderPosition();

@@ -4,14 +4,13 @@
 #include "editor/DigitDisplay.h"
 #include "editor/FormView.h"
 #include "editor/InsetTextEdit.h"
+#include "editor/Preview.h"
 #include "editor/TimingList.h"
 #include "widgets/TexturedButton.h"
 
 #include <QTimer>
 #include <array>
-#include <memory>
 
-class CPreviewPlayer;
 class QSlider;
 
 class CEditorView : public CFormView {
@@ -21,7 +20,6 @@ public:
     enum { NoPlayer = 0, Playing = 1, Paused = 2 };
 
     CEditorView();
-    ~CEditorView() override;
     void OnInitialUpdate() override;
 
     void SetMp3Path(const QString& path) { m_mp3Path = path; }
@@ -66,7 +64,6 @@ private:
     qint64 NextStartAfter(int row) const;
     void ScrollAhead(int row);
     void SeekAndPlay(qint64 tenths);
-    void ClosePlayer();
 
     CTimingList m_list;
     CInsetTextEdit m_lineEditor;
@@ -82,13 +79,8 @@ private:
     int m_state = NoPlayer;
     int m_currentRow = -1;
     bool m_drag = false;
-    qint64 m_playFrom = 0;     // tenths of a second
-    qint64 m_nextStart = 0;    // tenths of a second
-    qint64 m_position = 0;     // milliseconds
-    qint64 m_length = 0;       // milliseconds
-    qint64 m_currentTime = 0;  // tenths of a second
-    qint64 m_lengthTenths = 0; // tenths of a second
-    QString m_tenthsText;
+    qint64 m_playFrom = 0;  // tenths of a second
+    qint64 m_nextStart = 0; // tenths of a second
     QString m_mp3Path;
-    std::unique_ptr<CPreviewPlayer> m_player;
+    CPreview m_preview;
 };

@@ -5,12 +5,10 @@
 #include "editor/MainFrame.h"
 #include "editor/MyEditorApp.h"
 #include "editor/SavingView.h"
-#include "lyrics/LyricsDocument.h"
 #include "platform/PreviewPlayer.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -61,14 +59,6 @@ CWindowTemplate Dialog130() {
         }};
 }
 
-QString TenthsText(qint64 milliseconds) {
-    return QString::fromStdString(StartTimeText(milliseconds));
-}
-
-qint64 NumberOf(const QString& text) {
-    return StartTimeValue(text.toStdString());
-}
-
 bool IsMp3Name(const QString& path) {
     static const QStringList extensions = {QStringLiteral("mp3"), QStringLiteral("mp2"),
                                            QStringLiteral("mp1"), QStringLiteral("mpg")};
@@ -91,10 +81,6 @@ CSourceView::CSourceView() : CFormView(Dialog130()) {
     connect(&m_timer, &QTimer::timeout, this, &CSourceView::OnTimer);
 }
 
-CSourceView::~CSourceView() {
-    ClosePlayer();
-}
-
 void CSourceView::DoDataExchange() {
     m_controls.Bind(IdLyricsBox, &m_lyricsBox);
     for (size_t i = 0; i < kButtons.size(); ++i) {
@@ -110,6 +96,7 @@ void CSourceView::ConnectMessages() {
     m_controls.OnClicked(IdPause, this, &CSourceView::OnPause);
     m_slider = Control<QSlider>(IdSlider);
     m_pathBox = Control<QLineEdit>(IdPathBox);
+    m_preview.SetSlider(m_slider);
     connect(m_slider, &QSlider::sliderMoved, this, [this] { OnSliderDrag(); });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { OnSliderOther(); });
     // Clicks on the channel, keys and the wheel; a drag ends with the release.
@@ -128,7 +115,7 @@ void CSourceView::OnInitialUpdate() {
     if (frame) {
         frame->SetSourceView(this);
     }
-    ResetCounters();
+    m_preview.ResetTimes();
     m_drag = false;
     m_state = NoPlayer;
     for (size_t i = 0; i < kButtons.size(); ++i) {
@@ -139,6 +126,10 @@ void CSourceView::OnInitialUpdate() {
         // Enter presses the focused button, as in any dialog.
         button.setAutoDefault(true);
     }
+    // A read-only box shows the form's background, like a label.
+    QPalette flat = m_pathBox->palette();
+    flat.setColor(QPalette::Base, flat.color(QPalette::Window));
+    m_pathBox->setPalette(flat);
     QPalette colours = m_lyricsBox.palette();
     colours.setColor(QPalette::Text, QColor(128, 128, 255));
     m_lyricsBox.setPalette(colours);
@@ -170,27 +161,13 @@ void CSourceView::ShowHelpText() {
     SetLyricsText(HelpText);
 }
 
-void CSourceView::ResetCounters() {
-    m_position = 0;
-    m_length = 0;
-    m_currentTime = 0;
-    m_lengthTenths = 0;
-}
-
-void CSourceView::ClosePlayer() {
-    if (m_player) {
-        m_player->Close();
-        m_player.reset();
-    }
-}
-
 void CSourceView::StopPreview() {
-    if (!m_player) {
+    if (!m_preview.Player()) {
         return;
     }
-    ClosePlayer();
+    m_preview.Close();
     m_timer.stop();
-    ResetCounters();
+    m_preview.ResetTimes();
     m_state = NoPlayer;
     m_slider->setValue(0);
 }
@@ -317,30 +294,24 @@ void CSourceView::OnPlay() {
     if (m_mp3Path.isEmpty()) {
         return;
     }
-    if (m_state == Paused && m_player) {
+    if (m_state == Paused && m_preview.Player()) {
         m_timer.start();
-        m_player->Play();
+        m_preview.Player()->Play();
         m_state = Playing;
         return;
     }
     // No player, or playing already: start the song from its beginning.
-    ClosePlayer();
     m_timer.start();
-    m_player = std::make_unique<CPreviewPlayer>(QFile::encodeName(m_mp3Path).toStdString());
-    m_length = m_player->GetLength();
-    m_lengthTenths = NumberOf(TenthsText(m_length));
-    m_slider->setRange(0, int(m_lengthTenths));
-    m_slider->setPageStep(std::max(1, int(m_lengthTenths / 5)));
-    m_slider->setValue(0);
-    m_player->Play();
+    m_preview.Open(m_mp3Path);
+    m_preview.Player()->Play();
     m_state = Playing;
 }
 
 void CSourceView::OnPause() {
-    if (!m_player) {
+    if (!m_preview.Player()) {
         return;
     }
-    m_player->Pause();
+    m_preview.Player()->Pause();
     m_state = Paused;
     m_timer.stop();
 }
@@ -350,23 +321,20 @@ void CSourceView::OnStop() {
 }
 
 void CSourceView::OnTimer() {
-    m_position = m_player->GetPosition();
-    if (m_position == m_length) {
+    if (m_preview.Poll()) {
         // The end of the song: back to the start, without a player.
-        ResetCounters();
-        ClosePlayer();
+        m_preview.ResetTimes();
+        m_preview.Close();
         m_state = NoPlayer;
         m_slider->setValue(0);
         m_timer.stop();
     }
-    const QString digits = QString::number(m_position);
-    if (digits.size() < 2) {
+    if (QString::number(m_preview.position).size() < 2) {
         return;
     }
-    m_tenthsText = TenthsText(m_position);
-    m_currentTime = NumberOf(m_tenthsText);
+    m_preview.TakeTime();
     if (!m_drag) {
-        m_slider->setValue(int(m_currentTime));
+        m_slider->setValue(int(m_preview.currentTime));
     }
 }
 
@@ -376,7 +344,7 @@ void CSourceView::OnSliderDrag() {
 
 void CSourceView::OnSliderOther() {
     m_drag = false;
-    if (m_player && m_state == Playing) {
-        m_player->SeekAndPlay(qint64(m_slider->sliderPosition()) * 100);
+    if (m_preview.Player() && m_state == Playing) {
+        m_preview.Player()->SeekAndPlay(long(m_slider->sliderPosition()) * 100);
     }
 }

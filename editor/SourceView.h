@@ -4,13 +4,12 @@
 
 #include "editor/FormView.h"
 #include "editor/InsetTextEdit.h"
+#include "editor/Preview.h"
 #include "widgets/TexturedButton.h"
 
 #include <QTimer>
 #include <array>
-#include <memory>
 
-class CPreviewPlayer;
 class QLineEdit;
 class QSlider;
 
@@ -21,7 +20,6 @@ public:
     enum { NoPlayer = 0, Playing = 1, Paused = 2 };
 
     CSourceView();
-    ~CSourceView() override;
     void OnInitialUpdate() override;
 
     void SetMp3Path(const QString& path);
@@ -61,8 +59,6 @@ private:
     void OnSliderDrag();
     void OnSliderOther();
     void DropFiles(const QList<QUrl>& urls);
-    void ClosePlayer();
-    void ResetCounters();
 
     CInsetTextEdit m_lyricsBox;
     std::array<CTexturedButton, 5> m_buttons;
@@ -72,11 +68,6 @@ private:
 
     int m_state = NoPlayer;
     bool m_drag = false;
-    qint64 m_position = 0;     // milliseconds
-    qint64 m_length = 0;       // milliseconds
-    qint64 m_currentTime = 0;  // tenths of a second
-    qint64 m_lengthTenths = 0; // tenths of a second
-    QString m_tenthsText;
     QString m_mp3Path;
-    std::unique_ptr<CPreviewPlayer> m_player;
+    CPreview m_preview;
 };

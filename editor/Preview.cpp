@@ -1,0 +1,49 @@
+#include "editor/Preview.h"
+
+#include "lyrics/LyricsDocument.h"
+#include "platform/PreviewPlayer.h"
+
+#include <QFile>
+#include <QSlider>
+
+CPreview::CPreview() = default;
+
+CPreview::~CPreview() {
+    Close();
+}
+
+void CPreview::Open(const QString& path) {
+    Close();
+    m_player = std::make_unique<CPreviewPlayer>(QFile::encodeName(path).toStdString());
+    length = m_player->GetLength();
+    lengthTenths = StartTimeValue(StartTimeText(length));
+    position = 0;
+    m_slider->setRange(0, int(lengthTenths));
+    // A click beside the thumb moves it by a fifth of the song.
+    m_slider->setPageStep(std::max(1, int(lengthTenths / 5)));
+    m_slider->setValue(0);
+}
+
+void CPreview::Close() {
+    if (m_player) {
+        m_player->Close();
+        m_player.reset();
+    }
+}
+
+void CPreview::ResetTimes() {
+    position = 0;
+    length = 0;
+    currentTime = 0;
+    lengthTenths = 0;
+}
+
+bool CPreview::Poll() {
+    position = m_player->GetPosition();
+    return position == length;
+}
+
+void CPreview::TakeTime() {
+    tenthsText = QString::fromStdString(StartTimeText(position));
+    currentTime = StartTimeValue(StartTimeText(position));
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What a screen with preview playback holds: at most one player for its MP3 file, the times of
+// the player's last poll, and the slider that shows the play position in tenths of a second.
+
+#include <QString>
+#include <memory>
+
+class CPreviewPlayer;
+class QSlider;
+
+class CPreview {
+public:
+    CPreview();
+    ~CPreview();
+    CPreview(const CPreview&) = delete;
+    CPreview& operator=(const CPreview&) = delete;
+
+    void SetSlider(QSlider* slider) { m_slider = slider; }
+
+    // Closes any player and opens one for the file: its length is taken, the slider then ranges
+    // over it in tenths and stands at 0.
+    void Open(const QString& path);
+    // Closes and forgets the player, if there is one.
+    void Close();
+    CPreviewPlayer* Player() const { return m_player.get(); }
+
+    // Position, length, current time and length in tenths back to 0.
+    void ResetTimes();
+    // Asks the player for its position; true when it equals the length: the song has ended.
+    bool Poll();
+    // The tenths text of the position becomes the last tenths text, its number the current time.
+    void TakeTime();
+
+    qint64 position = 0;     // milliseconds
+    qint64 length = 0;       // milliseconds
+    qint64 currentTime = 0;  // tenths of a second
+    qint64 lengthTenths = 0; // tenths of a second
+    QString tenthsText;
+
+private:
+    QSlider* m_slider = nullptr;
+    std::unique_ptr<CPreviewPlayer> m_player;
+};
