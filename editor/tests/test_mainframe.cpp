@@ -1,0 +1,272 @@
+// The editor's frame: start-up look, screens and splitter, the navigation column, the close
+// prompt and close requests by window title.
+
+#include "editor/MyEditorView.h"
+#include "editor/SavingView.h"
+#include "editor/ScreenSplitter.h"
+#include "editor/tests/EditorTestSupport.h"
+#include "platform/CloseRequestClient.h"
+#include "platform/SettingsStore.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <future>
+
+// Stands in for the browser: records the pages the editor asks the desktop to open.
+class PageRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> pages;
+public slots:
+    void Open(const QUrl& url) { pages.append(url); }
+};
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+private:
+    EditorSession* m_session = nullptr;
+    CMainFrame* m_frame = nullptr;
+    PageRecorder m_browser;
+
+    CMyEditorView* Navigation() const { return m_frame->NavigationView(); }
+    int Shown() const { return m_frame->Splitter()->ShownId(0, 1); }
+    void ClickNavigation(int id) { Navigation()->Control<QAbstractButton>(id)->click(); }
+
+private slots:
+    void initTestCase() {
+        UseTestClock();
+        for (const char* scheme : {"http", "https", "file"}) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_browser, "Open");
+        }
+    }
+    void cleanupTestCase() {
+        for (const char* scheme : {"http", "https", "file"}) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    }
+    void init() {
+        CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+        QFile::remove(settings.FilePath());
+        m_browser.pages.clear();
+        m_session = new EditorSession;
+        QVERIFY(m_session->Start(QString()));
+        m_frame = m_session->frame;
+    }
+    void cleanup() {
+        delete m_session;
+        m_session = nullptr;
+    }
+
+    void startsOnTheSourceScreenInAFixedWindow() {
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("VOXLIRO EDITOR"));
+        QCOMPARE(m_frame->minimumSize(), m_frame->maximumSize());
+        QVERIFY(!(m_frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(m_frame->findChildren<QMenuBar*>().isEmpty());
+        // The navigation pane was fitted to its form: the frame lost what the pane had extra.
+        const QSize form = Navigation()->FormSize();
+        QCOMPARE(m_frame->width(), 616 - (CMainFrame::NavigationWidth - form.width()));
+        QCOMPARE(m_frame->height(), form.height() + 2 * CScreenSplitter::Border);
+        // Screens in creation order with ids 1, 2, 3, each known to the frame.
+        QCOMPARE(m_frame->ScreenId(0), 1);
+        QCOMPARE(m_frame->ScreenId(1), 2);
+        QCOMPARE(m_frame->ScreenId(2), 3);
+        QCOMPARE(m_frame->Splitter()->View(1), m_frame->SourceView());
+        QCOMPARE(m_frame->Splitter()->View(2), m_frame->EditorView());
+        QCOMPARE(m_frame->Splitter()->View(3), m_frame->SavingView());
+        QCOMPARE(Shown(), 1);
+        QVERIFY(m_frame->SourceView()->isVisible());
+        QVERIFY(!m_frame->EditorView()->isVisible());
+        QCOMPARE(m_frame->Saved(), 1);
+    }
+
+    void navigationColumnIsWhiteWithFiveIconButtons() {
+        const QStringList captions{"원본화면", "편집화면", "저장화면", "가사검색", "도움말"};
+        for (int i = 0; i < CMyEditorView::ButtonCount; ++i) {
+            CIconButton& button = Navigation()->Button(i);
+            QCOMPARE(button.text(), captions[i]);
+            QCOMPARE(button.HoverIconSize(), QSize(32, 32));
+            QCOMPARE(button.Alignment(), int(CIconButton::IconAbove));
+            QVERIFY(button.IsTransparent()); // the view has had the focus
+        }
+        const QImage column = Navigation()->grab().toImage();
+        QCOMPARE(column.pixel(column.width() / 2, column.height() - 5), qRgb(255, 255, 255));
+        // A transparent button at rest shows the white form, not the grey face.
+        const QImage button = Navigation()->Button(0).grab().toImage();
+        QCOMPARE(button.pixel(2, 2), qRgb(255, 255, 255));
+    }
+
+    void showScreenSwitchesOnlyForKnownScreens() {
+        m_frame->ShowScreen(1);
+        QCOMPARE(Shown(), 2);
+        QVERIFY(m_frame->EditorView()->isVisible());
+        QVERIFY(!m_frame->SourceView()->isVisible());
+        m_frame->ShowScreen(2);
+        QCOMPARE(Shown(), 3);
+        m_frame->ShowScreen(3);
+        m_frame->ShowScreen(-1);
+        QCOMPARE(Shown(), 3);
+        QVERIFY(m_frame->SavingView()->isVisible());
+    }
+
+    void splitterKeepsTheShownViewWhenAViewFails() {
+        CScreenSplitter* splitter = m_frame->Splitter();
+        const int failed = splitter->AddView(0, 1, [] { return new CFormView(CWindowTemplate{}); });
+        QCOMPARE(failed, -1);
+        QCOMPARE(Shown(), 1);
+        QVERIFY(m_frame->SourceView()->isVisible());
+        QVERIFY(!splitter->ShowView(4));
+        QVERIFY(!splitter->ShowView(-1));
+        QCOMPARE(Shown(), 1);
+        // The next view made still gets the next id.
+        QCOMPARE(splitter->AddView<CSavingView>(0, 1), 4);
+        QCOMPARE(Shown(), 4);
+    }
+
+    void dividerCannotBeDragged() {
+        CScreenSplitter* splitter = m_frame->Splitter();
+        const QRect navigation = splitter->PaneRect(0, 0);
+        const QRect screen = splitter->PaneRect(0, 1);
+        const QPoint divider(navigation.right() + 4, 100);
+        QCOMPARE(splitter->childAt(divider), nullptr);
+        QTest::mouseMove(splitter, divider);
+        QCOMPARE(splitter->cursor().shape(), Qt::ArrowCursor);
+        QTest::mousePress(splitter, Qt::LeftButton, {}, divider);
+        QTest::mouseMove(splitter, divider + QPoint(60, 0));
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, divider + QPoint(60, 0));
+        QCOMPARE(splitter->PaneRect(0, 0), navigation);
+        QCOMPARE(splitter->PaneRect(0, 1), screen);
+        QCOMPARE(m_frame->SourceView()->geometry(), screen);
+    }
+
+    void navigationButtonsSwitchScreensAndOpenPages() {
+        ClickNavigation(1001);
+        QCOMPARE(Shown(), 2);
+        ClickNavigation(1002);
+        QCOMPARE(Shown(), 3);
+        ClickNavigation(1000);
+        QCOMPARE(Shown(), 1);
+        QVERIFY(m_browser.pages.isEmpty());
+
+        ClickNavigation(1003);
+        ClickNavigation(1004);
+        QCOMPARE(m_browser.pages.size(), 2);
+        QCOMPARE(m_browser.pages[0].host(), QStringLiteral("duckduckgo.com"));
+        // The help page ships with the program and opens from a local copy.
+        QVERIFY(m_browser.pages[1].isLocalFile());
+        QFile help(m_browser.pages[1].toLocalFile());
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        QVERIFY(help.readAll().contains("VOXLIRO EDITOR"));
+        QCOMPARE(Shown(), 1);
+    }
+
+    void pageAddressesComeFromTheSettings() {
+        CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+        settings.SetValue("Settings", "LyricsSearchPage", "https://lyrics.example/search");
+        settings.SetValue("Settings", "HelpPage", "https://help.example/editor");
+        settings.Sync();
+        ClickNavigation(1003);
+        ClickNavigation(1004);
+        QCOMPARE(m_browser.pages, (QList<QUrl>{QUrl("https://lyrics.example/search"),
+                                               QUrl("https://help.example/editor")}));
+        // An address nothing can open is ignored without a word.
+        settings.SetValue("Settings", "LyricsSearchPage", "nosuchscheme:page");
+        settings.Sync();
+        MessageBoxAnswer answer(QMessageBox::Ok);
+        ClickNavigation(1003);
+        QTest::qWait(20);
+        QVERIFY(!answer.asked);
+        QCOMPARE(m_browser.pages.size(), 2);
+    }
+
+    void keysWorkInsideTheScreens() {
+        auto* box = new QLineEdit(m_frame->SourceView());
+        box->show();
+        box->setFocus();
+        QTest::keyClicks(box, "abc");
+        QTest::keyClick(box, Qt::Key_Backspace, Qt::AltModifier);
+        QCOMPARE(box->text(), QString());
+        // F6 goes to the navigation column and back into the screen.
+        QTest::keyClick(box, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), &Navigation()->Button(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(m_frame->SourceView()->isAncestorOf(QApplication::focusWidget()));
+        // Ctrl+S saves from wherever the user is, on the save screen.
+        MessageBoxAnswer answer(QMessageBox::Ok);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Shown(), 3);
+    }
+
+    void closingAsksOnlyWithUnsavedWork_data() {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("saved: no question") << 1 << int(QMessageBox::Yes) << false << true;
+        QTest::newRow("unsaved, Yes: stays on the save screen")
+            << 0 << int(QMessageBox::Yes) << true << false;
+        QTest::newRow("unsaved, No: closes") << 0 << int(QMessageBox::No) << true << true;
+    }
+    void closingAsksOnlyWithUnsavedWork() {
+        QFETCH(int, saved);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        m_frame->SetSaved(saved);
+        MessageBoxAnswer box(static_cast<QMessageBox::StandardButton>(answer));
+        QCOMPARE(m_frame->close(), closed);
+        QCOMPARE(box.asked, asked);
+        QCOMPARE(m_frame->isVisible(), !closed);
+        if (asked) {
+            QCOMPARE(box.text, QStringLiteral("저장하고 종료 하시겠습니까?"));
+        }
+        if (asked && !closed) {
+            QCOMPARE(Shown(), 3);
+        }
+    }
+
+    void answersACloseRequestByTitleAfterItsClosePath() {
+        QVERIFY(CCloseRequestClient::FindWindow(QStringLiteral("VOXLIRO EDITOR")));
+        QVERIFY(!CCloseRequestClient::FindWindow(QStringLiteral("VOXLIRO PLAYER")));
+        const auto request = [] {
+            return std::async(std::launch::async, [] {
+                return CCloseRequestClient::SendCloseRequest(QStringLiteral("VOXLIRO EDITOR"),
+                                                             10000);
+            });
+        };
+        // The request is answered only once the prompt has been dealt with.
+        const auto wait = [](std::future<CCloseRequestClient::Answer>& answer) {
+            while (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                QTest::qWait(5);
+            }
+            return answer.get();
+        };
+        // Unsaved work: the user keeps the window open the first time, then lets it go.
+        m_frame->SetSaved(0);
+        {
+            MessageBoxAnswer keep(QMessageBox::Yes);
+            auto answer = request();
+            QCOMPARE(wait(answer), CCloseRequestClient::StayedOpen);
+            QVERIFY(keep.asked);
+            QVERIFY(m_frame->isVisible());
+            QCOMPARE(Shown(), 3);
+        }
+        {
+            MessageBoxAnswer discard(QMessageBox::No);
+            auto answer = request();
+            QCOMPARE(wait(answer), CCloseRequestClient::Closed);
+            QVERIFY(discard.asked);
+            QVERIFY(!m_frame->isVisible());
+        }
+        delete m_session;
+        m_session = nullptr;
+        QVERIFY(!CCloseRequestClient::FindWindow(QStringLiteral("VOXLIRO EDITOR")));
+        QCOMPARE(CCloseRequestClient::SendCloseRequest(QStringLiteral("VOXLIRO EDITOR"), 1000),
+                 CCloseRequestClient::NoWindow);
+    }
+};
+
+QTEST_MAIN(TestMainFrame)
+#include "test_mainframe.moc"
