@@ -162,6 +162,34 @@ private slots:
         QCOMPARE(Shown(), 1);
     }
 
+    void navigationStopsAndPreparesThePreviews() {
+        delete m_session;
+        m_session = new EditorSession;
+        QVERIFY(m_session->Start(SongPath()));
+        m_frame = m_session->frame;
+        CSourceView* source = m_frame->SourceView();
+        CEditorView* timing = m_frame->EditorView();
+        m_session->Click(source, 1046); // 재생
+        QCOMPARE(source->PreviewState(), int(CSourceView::Playing));
+        // 편집화면: the source preview stops, the timing screen is ready at its start.
+        ClickNavigation(1001);
+        QCOMPARE(source->PreviewState(), int(CSourceView::NoPlayer));
+        QCOMPARE(timing->PreviewState(), int(CEditorView::Paused));
+        // 원본화면 and 저장화면 stop the timing preview.
+        ClickNavigation(1000);
+        QCOMPARE(timing->PreviewState(), int(CEditorView::NoPlayer));
+        ClickNavigation(1001);
+        ClickNavigation(1002);
+        QCOMPARE(timing->PreviewState(), int(CEditorView::NoPlayer));
+        // So does the close prompt's Yes.
+        ClickNavigation(1001);
+        m_frame->SetSaved(0);
+        MessageBoxAnswer keep(QMessageBox::Yes);
+        QVERIFY(!m_frame->close());
+        QCOMPARE(timing->PreviewState(), int(CEditorView::NoPlayer));
+        QCOMPARE(Shown(), 3);
+    }
+
     void pageAddressesComeFromTheSettings() {
         CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
         settings.SetValue("Settings", "LyricsSearchPage", "https://lyrics.example/search");
