@@ -1,8 +1,8 @@
 #include "platform/KoreanFonts.h"
 
 QStringList KoreanFontFamilies(const QString& face) {
-    // Nanum Gothic first: its Latin widths give the same dialog base units as the originals
-    // (7 pixels at 9 pt), so templates keep their proportions; Baekmuk's are a pixel wider.
+    // Nanum Gothic first: its Latin widths give the dialog base units the templates were drawn
+    // for (7 pixels at 9 pt), so they keep their proportions; Baekmuk's are a pixel wider.
     static const QStringList gothic{
         QStringLiteral("NanumGothic"),      QStringLiteral("NanumBarunGothic"),
         QStringLiteral("Baekmuk Gulim"),    QStringLiteral("Baekmuk Dotum"),
