@@ -10,6 +10,14 @@ CSdlAudio& CSdlAudio::Instance() {
     return audio;
 }
 
+CSdlAudio::~CSdlAudio() {
+    // At exit, after the last player: SDL gives back what its drivers hold.
+    if (m_started && m_open == 0) {
+        SDL_AudioQuit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
 bool CSdlAudio::UseDriver(const char* name) {
     if (m_started && (!name || m_driver == name)) {
         return true;

@@ -13,6 +13,7 @@ namespace vox {
 class CSdlAudio {
 public:
     static CSdlAudio& Instance();
+    ~CSdlAudio();
 
     // Opens a device for `want` (no format changes allowed: SDL converts); 0 on failure.
     // A non-empty `diskPath` asks for the disk driver writing raw samples there.
