@@ -1,0 +1,112 @@
+// The editor from end to end: a song opened from the command line, its raw lyrics entered on the
+// source screen, timed on the timing screen while it plays, saved on the save screen, read back
+// by the lyrics library and by a fresh editor.
+
+#include "EditorTestSupport.h"
+
+#include "editor/DigitDisplay.h"
+#include "editor/MyEditorView.h"
+#include "editor/SavingView.h"
+#include "lyrics/Markup.h"
+#include "platform/CodePage.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace {
+
+enum { IdEnterLyrics = 1009, IdStamp = 1017, IdPlay = 1019, IdTimeDisplay = 1062 };
+enum { IdSaveScreen = 1002 };
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestEditorPath : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+
+private slots:
+    void initTestCase() {
+        UseTestClock();
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    }
+
+    void sourceTimingSaveAndBack() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("노래.mp3"));
+        QVERIFY(QFile::copy(SongPath(), path));
+        const QByteArray audio = ReadAll(path);
+        const long length = CPreviewPlayer(QFile::encodeName(path).toStdString()).GetLength();
+
+        EditorSession editor;
+        QVERIFY(editor.Start(path));
+        CSavingView* save = editor.frame->SavingView();
+        QCOMPARE(save->Mp3Path(), path);
+
+        // Source screen: the raw lyrics become the timing list.
+        editor.source->SetLyricsText(
+            QStringLiteral("하나 둘 셋\r\n\r\n넷 다섯\r\n<b>여섯</b>\r\n"));
+        editor.Click(editor.source, IdEnterLyrics);
+        QCOMPARE(Rows(editor.timing).size(), 3);
+
+        // Timing screen: the song plays and two lines are stamped.
+        const auto playTo = [&](long advance, int tenths) {
+            AdvanceClock(advance);
+            QTRY_COMPARE(editor.timing->Control<CDigitDisplay>(IdTimeDisplay)->Value(), tenths);
+        };
+        editor.Click(editor.timing, IdPlay);
+        playTo(2345, 23);
+        editor.Click(editor.timing, IdStamp);
+        playTo(1000, 33);
+        editor.Click(editor.timing, IdStamp);
+        QCOMPARE(editor.frame->Saved(), 0);
+
+        // Save screen: the form, then "저 장".
+        editor.Click(editor.frame->NavigationView(), IdSaveScreen);
+        save->Control<QLineEdit>(CSavingView::IdArtist)->setText(QStringLiteral("가수"));
+        save->Control<QLineEdit>(CSavingView::IdTitle)->setText(QStringLiteral("제목"));
+        save->Control<QComboBox>(CSavingView::IdGenre)->setCurrentText(QStringLiteral("Ballad"));
+        {
+            MessageBoxAnswer answer(QMessageBox::Ok);
+            editor.Click(save, CSavingView::IdSave);
+            QCOMPARE(answer.text, path + QStringLiteral(" 로 저장하였습니다."));
+        }
+        QCOMPARE(editor.frame->Saved(), 1);
+
+        // The library reads back what was saved; the audio part is untouched and still plays.
+        const std::string local = QFile::encodeName(path).toStdString();
+        const CTagReading tag = ReadTag(local);
+        const CBlockReading block = ReadBlock(local, tag.tagged);
+        QVERIFY(tag.tagged && block.found);
+        QCOMPARE(block.audioLength, audio.size());
+        QCOMPARE(ReadAll(path).left(audio.size()), audio);
+        const CLyricsDocument document = ParseMarkup(block.text);
+        const std::vector<CSyncLine> lines{{"0", ToAnsi(QStringLiteral("하나 둘 셋")).value()},
+                                           {"23", ToAnsi(QStringLiteral("넷 다섯")).value()},
+                                           {"33", ToAnsi(QStringLiteral("<b>여섯</b>")).value()}};
+        QCOMPARE(document.lines, lines);
+        QCOMPARE(document.header.artist, ToAnsi(QStringLiteral("가수")).value());
+        QCOMPARE(tag.fields.genre, std::string("Ballad"));
+        QCOMPARE(CPreviewPlayer(local).GetLength(), length);
+
+        // A fresh editor on the saved file shows it all again.
+        EditorSession again;
+        QVERIFY(again.Start(path));
+        CSavingView* reopened = again.frame->SavingView();
+        QCOMPARE(reopened->Control<QLineEdit>(CSavingView::IdTitle)->text(),
+                 QStringLiteral("제목"));
+        QCOMPARE(reopened->Control<QComboBox>(CSavingView::IdGenre)->currentText(),
+                 QStringLiteral("Ballad"));
+        QCOMPARE(Rows(again.timing), Rows(editor.timing));
+        QCOMPARE(again.source->LyricsText(),
+                 QStringLiteral("하나 둘 셋\r\n넷 다섯\r\n<b>여섯</b>\r\n"));
+    }
+};
+
+QTEST_MAIN(TestEditorPath)
+#include "test_editorpath.moc"
