@@ -3,6 +3,7 @@
 #include "lyrics/ByteSearch.h"
 #include "lyrics/SyncLineReader.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,6 +16,14 @@ void AppendElement(std::string& out, std::string_view name, std::string_view val
     out += "</";
     out += name;
     out += '>';
+}
+
+// ClampedMid without the copy; an empty result still points into the text.
+std::string_view ClampedView(std::string_view text, std::int64_t first, std::int64_t count) {
+    const auto size = static_cast<std::int64_t>(text.size());
+    first = std::clamp<std::int64_t>(first, 0, size);
+    count = std::clamp<std::int64_t>(count, 0, size - first);
+    return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
 }
 
 std::int64_t Find(std::string_view text, std::string_view what) {
@@ -77,7 +86,15 @@ CLyricsDocument ParseMarkup(std::string_view block) {
         close.append(name).append(">");
         *field = CutElement(header, open, close);
     }
-    document.lines = ReadSyncLines(CutElement(text, "<body>", "</body>"));
+    // What is left of the block after the body is ignored, so the body is cut out in place.
+    const std::int64_t s = Find(text, "<body>");
+    const std::int64_t e = Find(text, "</body>");
+    const std::string_view body = ClampedView(text, s, e - s + 7);
+    text.erase(static_cast<std::size_t>(body.data() - text.data()) + body.size());
+    text.erase(0, static_cast<std::size_t>(body.data() - text.data()));
+    RemoveEvery(text, "<body>");
+    RemoveEvery(text, "</body>");
+    document.lines = ReadSyncLines(text);
     return document;
 }
 
@@ -91,17 +108,7 @@ std::string PlainLyricsText(const CLyricsDocument& document) {
 }
 
 std::string ClampedMid(std::string_view text, std::int64_t first, std::int64_t count) {
-    if (first < 0)
-        first = 0;
-    if (count < 0)
-        count = 0;
-    const auto size = static_cast<std::int64_t>(text.size());
-    if (first >= size)
-        return {};
-    if (count > size - first)
-        count = size - first;
-    return std::string(
-        text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
+    return std::string(ClampedView(text, first, count));
 }
 
 std::string CutElement(std::string& source, std::string_view open, std::string_view close) {

@@ -208,7 +208,7 @@ bool WriteTaggedCopy(const std::string& path, std::int64_t audioLength, std::str
     tail += tagRecord;
     const bool ok = ::fchmod(copy.fd(), st.st_mode & 07777) == 0 &&
                     CopyPrefix(source, copy, audioLength) && copy.WriteAll(tail) &&
-                    ::fsync(copy.fd()) == 0 && copy.Close();
+                    ::fdatasync(copy.fd()) == 0 && copy.Close();
     if (!ok) {
         copy.Close();
         ::unlink(copyPath.c_str());

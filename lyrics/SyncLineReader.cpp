@@ -9,6 +9,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 
@@ -65,17 +66,34 @@ public:
         keys_.clear();
         entries_.clear();
         entries_.reserve(count);
+        pending_.reserve(count);
     }
 
-    void Insert(std::size_t length, std::uint64_t hash, std::size_t position, int segment) {
-        int& head = Slot(length, hash);
-        if (head < 0) {
-            head = static_cast<int>(keys_.size());
-            keys_.push_back({length, hash, -1});
+    // Entries are added in body order and linked by key once all are known, so that the
+    // table's slots can be fetched ahead of use.
+    void Add(std::size_t length, std::uint64_t hash, std::size_t position, int segment) {
+        entries_.push_back({position, segment, -1, -1});
+        pending_.push_back({length, hash, -1});
+    }
+
+    void Link() {
+        constexpr std::size_t ahead = 8;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (i + ahead < pending_.size())
+                __builtin_prefetch(&slots_[SlotIndex(pending_[i + ahead])]);
+            const Key& k = pending_[i];
+            int& head = Slot(k.length, k.hash);
+            if (head < 0) {
+                head = static_cast<int>(keys_.size());
+                keys_.push_back({k.length, k.hash, -1});
+            }
+            Entry& e = entries_[i];
+            e.key = head;
+            e.next = keys_[static_cast<std::size_t>(head)].first;
+            keys_[static_cast<std::size_t>(head)].first = static_cast<int>(i);
         }
-        Key& key = keys_[static_cast<std::size_t>(head)];
-        entries_.push_back({position, segment, head, key.first});
-        key.first = static_cast<int>(entries_.size() - 1);
+        pending_.clear();
+        pending_.shrink_to_fit();
     }
 
     std::size_t size() const { return entries_.size(); }
@@ -109,9 +127,13 @@ private:
         int first;
     };
 
+    std::size_t SlotIndex(const Key& k) const {
+        return (k.hash ^ (k.length * 0x9E3779B97F4A7C15u)) & (slots_.size() - 1);
+    }
+
     int& Slot(std::size_t length, std::uint64_t hash) {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = (hash ^ (length * 0x9E3779B97F4A7C15u)) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = SlotIndex({length, hash, -1});; i = (i + 1) & mask) {
             int& slot = slots_[i];
             if (slot < 0)
                 return slot;
@@ -124,6 +146,7 @@ private:
     std::vector<int> slots_;
     std::vector<Key> keys_;
     std::vector<Entry> entries_;
+    std::vector<Key> pending_; // keys of the entries not linked yet
 };
 
 class CSyncLineReader {
@@ -137,9 +160,12 @@ private:
         std::size_t end;
         std::size_t size() const { return end - begin; }
     };
-    using Pieces = std::list<Piece>;
+    // All piece lists draw from one arena, so that making them costs little and they lie
+    // together in memory; lists with the same arena splice in constant time.
+    using Pieces = std::pmr::list<Piece>;
 
     struct Segment {
+        explicit Segment(std::pmr::memory_resource* arena) : content(arena) {}
         Pieces content;
         std::size_t length = 0;
         std::size_t marker = kNone; // body position of its "</sync>"; none after the last
@@ -156,6 +182,7 @@ private:
 
     // Text being joined: optionally the clean text in front, then pieces.
     struct Builder {
+        explicit Builder(std::pmr::memory_resource* arena) : pieces(arena) {}
         Pieces pieces;
         std::size_t length = 0;
         bool withClean = false;
@@ -186,6 +213,7 @@ private:
     void FinishWithoutMarkers(std::string text);
 
     std::string_view body_;
+    std::pmr::monotonic_buffer_resource arena_;
     std::deque<Segment> segments_;
     int first_ = 0;
     std::string clean_;  // text in front of the first segment's pieces that holds no "<sync "
@@ -207,7 +235,7 @@ CSyncLineReader::CSyncLineReader(std::string_view body) : body_(body) {
         const std::size_t marker = body_.find(kClose, from);
         const std::size_t end = marker == kNone ? body_.size() : marker;
         const int index = static_cast<int>(segments_.size());
-        Segment& g = segments_.emplace_back();
+        Segment& g = segments_.emplace_back(&arena_);
         if (end > from)
             g.content.push_back({from, end});
         g.length = end - from;
@@ -223,11 +251,12 @@ CSyncLineReader::CSyncLineReader(std::string_view body) : body_(body) {
         for (std::size_t j = end; j-- > from;) {
             hash = Prepend(static_cast<unsigned char>(body_[j]), hash);
             if (body_[j] == '<' && body_.compare(j, kOpen.size(), kOpen) == 0)
-                static_.Insert(end - j, hash, j, index);
+                static_.Add(end - j, hash, j, index);
         }
         g.entryCount = static_.size() - g.firstEntry;
         from = marker + kClose.size();
     }
+    static_.Link();
 }
 
 std::vector<CSyncLine> CSyncLineReader::Run() {
@@ -383,7 +412,7 @@ void CSyncLineReader::RebuildRun(int start) {
         receiver = segments_[static_cast<std::size_t>(receiver)].next;
     }
     int linkTail = segments_[static_cast<std::size_t>(start)].prev;
-    Builder b;
+    Builder b(&arena_);
     b.withClean = start == first_;
     Segment& lead = segments_[static_cast<std::size_t>(start)];
     b.pieces = std::move(lead.content);
@@ -424,7 +453,7 @@ void CSyncLineReader::Append(Builder& b, Pieces& part, std::size_t partLength, i
 
 void CSyncLineReader::Emit(Builder& b, std::size_t marker, int& linkTail) {
     const int index = static_cast<int>(segments_.size());
-    Segment& g = segments_.emplace_back();
+    Segment& g = segments_.emplace_back(&arena_);
     g.content = std::move(b.pieces);
     g.length = b.length;
     g.marker = marker;
@@ -437,7 +466,9 @@ void CSyncLineReader::Emit(Builder& b, std::size_t marker, int& linkTail) {
     if (b.withClean)
         first_ = index;
     irregular_.push_back(index);
-    b = Builder{};
+    b.pieces = Pieces(&arena_);
+    b.length = 0;
+    b.withClean = false;
 }
 
 void CSyncLineReader::IndexTail(int index) {

@@ -113,10 +113,10 @@ bool Saving(const fs::path& dir) {
     const std::string markup = Block(2000);
     const std::string record = BuildTagRecord("title", "artist", "", "", "", "Pop");
     bool ok = true;
-    const double ours = BestOf(5, [&] {
+    const double ours = BestOf(9, [&] {
         ok = ok && WriteTaggedCopy(song, audio, markup, record) && ReplaceWithCopy(song);
     });
-    const double cp = BestOf(5, [&] {
+    const double cp = BestOf(9, [&] {
         const char* argv[] = {"cp", song.c_str(), copy.c_str(), nullptr};
         pid_t pid = 0;
         int status = 0;

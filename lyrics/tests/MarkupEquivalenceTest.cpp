@@ -24,11 +24,14 @@ const std::vector<std::string> kFragments = {"<sync ",    "</sync>",  "<sync sta
                                              "<title>",   "</title>", "<artist>",
                                              "</artist>", "\r\n",     "가"};
 
-std::string Soup(std::mt19937& rng, std::size_t pieces, std::size_t alphabet) {
+// Fragments picked at random, between `before` and `after`.
+std::string Soup(std::mt19937& rng, std::size_t pieces, std::size_t alphabet,
+                 std::string_view before = "", std::string_view after = "") {
     std::uniform_int_distribution<std::size_t> pick(0, std::min(alphabet, kFragments.size()) - 1);
-    std::string out;
+    std::string out(before);
     for (std::size_t i = 0; i < pieces; ++i)
         out += kFragments[pick(rng)];
+    out += after;
     return out;
 }
 
@@ -82,7 +85,7 @@ TEST(MarkupEquivalence, TagSoupFromSmallAlphabets) {
     // Small alphabets make joins that form new "<sync " and "</sync>" tags frequent.
     for (std::size_t alphabet : {3u, 8u, 16u, 24u, 40u})
         for (int i = 0; i < 3000; ++i)
-            ExpectSame("<body>" + Soup(rng, 1 + i % 40, alphabet) + "</body>");
+            ExpectSame(Soup(rng, 1 + i % 40, alphabet, "<body>", "</body>"));
 }
 
 TEST(MarkupEquivalence, WholeBlocksOfSoup) {
@@ -100,5 +103,5 @@ TEST(MarkupEquivalence, MutatedComposedMarkup) {
 TEST(MarkupEquivalence, LongSoupWithManyPasses) {
     std::mt19937 rng(4);
     for (int i = 0; i < 40; ++i)
-        ExpectSame("<body>" + Soup(rng, 800, 12) + "</body>");
+        ExpectSame(Soup(rng, 800, 12, "<body>", "</body>"));
 }
