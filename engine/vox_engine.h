@@ -137,6 +137,19 @@ VOX_API void vox_player_delete(VoxPlayer* player);
 /* Queues a command; texts and data are copied before the call returns. */
 VOX_API int vox_control_send(VoxPlayer* player, const VoxCommand* command);
 
+/* The same for a command with one value and/or a text and data. */
+static inline int vox_control_send_simple(VoxPlayer* player, uint32_t code, uint32_t value,
+                                          const char* text, const void* data) {
+    VoxCommand command;
+    command.code = code;
+    command.args.seek.offset = 0;
+    command.args.seek.range = 0;
+    command.args.value = value;
+    command.text = text;
+    command.data = data;
+    return vox_control_send(player, &command);
+}
+
 /* ---- Spectrum analyser ---- */
 typedef struct VoxFftAnalyzer VoxFftAnalyzer;
 VOX_API int fft_analyzer_new(VoxFftAnalyzer** analyzer);

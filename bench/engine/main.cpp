@@ -193,12 +193,7 @@ private:
     }
     void Send(uint32_t code, uint32_t value = 0, const char* text = nullptr,
               const void* data = nullptr) {
-        VoxCommand command{};
-        command.code = code;
-        command.args.value = value;
-        command.text = text;
-        command.data = data;
-        vox_control_send(m_player, &command);
+        vox_control_send_simple(m_player, code, value, text, data);
     }
 
     VoxPlayer* m_player = nullptr;

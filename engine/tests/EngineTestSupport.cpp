@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "engine/ManualClock.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -80,18 +82,16 @@ void CRecordingPlayer::OnNotify(void* self, const VoxNotification* notification)
 }
 
 void CRecordingPlayer::Send(uint32_t code, uint32_t value) {
-    VoxCommand command{};
-    command.code = code;
-    command.args.value = value;
-    vox_control_send(m_player, &command);
+    vox_control_send_simple(m_player, code, value, nullptr, nullptr);
 }
 
 void CRecordingPlayer::SendText(uint32_t code, const char* text, const void* data) {
-    VoxCommand command{};
-    command.code = code;
-    command.text = text;
-    command.data = data;
-    vox_control_send(m_player, &command);
+    vox_control_send_simple(m_player, code, 0, text, data);
+}
+
+void CRecordingPlayer::OpenAndPlay(const std::string& path) {
+    SendText(VOX_CMD_INPUT_OPEN, path.c_str());
+    Send(VOX_CMD_PLAY);
 }
 
 void CRecordingPlayer::Seek(uint32_t offset, uint32_t range) {
@@ -170,6 +170,18 @@ std::string CRecordingPlayer::Describe(const std::vector<VoxNotification>& list)
         text << '\n';
     }
     return text.str();
+}
+
+CManualClockScope::CManualClockScope() {
+    setenv("VOXLIRO_CLOCK", "manual", 1);
+}
+
+CManualClockScope::~CManualClockScope() {
+    setenv("VOXLIRO_CLOCK", "unthrottled", 1);
+}
+
+void CManualClockScope::Advance(long ms) {
+    vox::CManualClock::Instance().Advance(ms);
 }
 
 bool IsState(const VoxNotification& n, uint32_t code, uint8_t state) {

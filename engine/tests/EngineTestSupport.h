@@ -42,6 +42,7 @@ public:
     VoxPlayer* Handle() const { return m_player; }
     void Send(uint32_t code, uint32_t value = 0);
     void SendText(uint32_t code, const char* text, const void* data = nullptr);
+    void OpenAndPlay(const std::string& path);
     void Seek(uint32_t offset, uint32_t range);
     void Volume(uint8_t balance, uint8_t pcm, uint8_t master);
     void Equalizer(const int8_t* bands);
@@ -64,6 +65,14 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<VoxNotification> m_list;
+};
+
+// Players made while it lives run on the manual test clock.
+class CManualClockScope {
+public:
+    CManualClockScope();
+    ~CManualClockScope();
+    static void Advance(long ms);
 };
 
 bool IsState(const VoxNotification& n, uint32_t code, uint8_t state);

@@ -3,8 +3,6 @@
 // per channel at 14 and signed 8-bit samples at 16, start, stop and delete.
 #include "EngineTestSupport.h"
 
-#include "engine/ManualClock.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -156,12 +154,6 @@ void ResetLog() {
     g_log.blocks.clear();
 }
 
-class CManualClockScope {
-public:
-    CManualClockScope() { setenv("VOXLIRO_CLOCK", "manual", 1); }
-    ~CManualClockScope() { setenv("VOXLIRO_CLOCK", "unthrottled", 1); }
-};
-
 // The player's start-up sequence, in its order.
 void StartFeedback(CRecordingPlayer& player, void* window, const std::string& entry,
                    const char* handler = "sample-spectrum") {
@@ -210,12 +202,11 @@ TEST(FeedbackModule, BlocksOfWhatIsHeardAtASteadyPace) {
         CRecordingPlayer player;
         StartFeedback(player, &window, EntryText(Entry));
         const std::string path = Data("tone.mp3");
-        player.SendText(VOX_CMD_INPUT_OPEN, path.c_str());
-        player.Send(VOX_CMD_PLAY);
+        player.OpenAndPlay(path);
         Settle(player);
         for (int step = 0; step < 10; ++step) {
             // One block for every 20 ms heard.
-            vox::CManualClock::Instance().Advance(20);
+            CManualClockScope::Advance(20);
             for (int wait = 0; wait < 2000; ++wait) {
                 std::lock_guard lock(g_log.mutex);
                 if (g_log.blocks.size() > size_t(step)) {
@@ -277,8 +268,7 @@ TEST(FeedbackModule, RefusedModulesAndHandlers) {
                 player.Send(VOX_CMD_FEEDBACK_START);
             }
             const std::string path = Data("mono_vbr.mp3");
-            player.SendText(VOX_CMD_INPUT_OPEN, path.c_str());
-            player.Send(VOX_CMD_PLAY);
+            player.OpenAndPlay(path);
             ASSERT_TRUE(player.WaitForCode(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_EOF));
         }
         std::lock_guard lock(g_log.mutex);

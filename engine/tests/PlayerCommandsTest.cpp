@@ -1,8 +1,6 @@
 // Command and notification sequences of the engine's C interface, on the silent output.
 #include "EngineTestSupport.h"
 
-#include "engine/ManualClock.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,15 +15,8 @@ namespace {
 
 using List = std::vector<VoxNotification>;
 
-// Makes the players created in its scope run on the manual test clock.
-class CManualClockScope {
-public:
-    CManualClockScope() { setenv("VOXLIRO_CLOCK", "manual", 1); }
-    ~CManualClockScope() { setenv("VOXLIRO_CLOCK", "unthrottled", 1); }
-};
-
 void Advance(long ms) {
-    vox::CManualClock::Instance().Advance(ms);
+    CManualClockScope::Advance(ms);
 }
 
 std::vector<uint32_t> Offsets(const List& list) {
@@ -70,8 +61,7 @@ TEST(PlayerCommands, PlaysToTheEndAndReportsTheEndOnce) {
         }
     });
     const std::string path = Fixture("untagged.mp3");
-    player.SendText(VOX_CMD_INPUT_OPEN, path.c_str());
-    player.Send(VOX_CMD_PLAY);
+    player.OpenAndPlay(path);
     ASSERT_TRUE(player.WaitFor([](const List& list) {
         bool ended = false;
         for (const VoxNotification& n : list) {
@@ -141,8 +131,7 @@ TEST(PlayerCommands, FailedOpensAreReported) {
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         CRecordingPlayer player;
-        player.SendText(VOX_CMD_INPUT_OPEN, path.c_str());
-        player.Send(VOX_CMD_PLAY);
+        player.OpenAndPlay(path);
         ASSERT_TRUE(player.WaitForCode(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_STOPPED));
         EXPECT_EQ(player.Count(VOX_NOTIFY_INPUT_STATE, VOX_INPUT_CLOSED), 1u);
         EXPECT_EQ(player.Count(VOX_NOTIFY_INPUT_STATE, VOX_INPUT_OPEN), 0u);
@@ -153,8 +142,7 @@ TEST(PlayerCommands, FailedOpenWhilePlayingStopsOnce) {
     CManualClockScope manual;
     CRecordingPlayer player;
     const std::string good = Fixture("id3v1.mp3");
-    player.SendText(VOX_CMD_INPUT_OPEN, good.c_str());
-    player.Send(VOX_CMD_PLAY);
+    player.OpenAndPlay(good);
     Advance(300);
     player.SendText(VOX_CMD_INPUT_OPEN, "/nonexistent/file.mp3");
     ASSERT_TRUE(player.WaitForCode(VOX_NOTIFY_INPUT_STATE, VOX_INPUT_CLOSED));
@@ -168,8 +156,7 @@ TEST(PlayerCommands, PauseSeekAndStopReportExactPositions) {
     CManualClockScope manual;
     CRecordingPlayer player;
     const std::string path = Data("tone.mp3");
-    player.SendText(VOX_CMD_INPUT_OPEN, path.c_str());
-    player.Send(VOX_CMD_PLAY);
+    player.OpenAndPlay(path);
     ASSERT_TRUE(player.WaitForCode(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_PLAYING));
     Advance(500);
     ASSERT_TRUE(player.WaitFor([](const List& list) { return HasPosition(list, 5); }));

@@ -28,12 +28,7 @@ VoxNotification CPlaySession::Next() {
 }
 
 void CPlaySession::Send(uint32_t code, uint32_t value, const char* text, const void* data) {
-    VoxCommand command{};
-    command.code = code;
-    command.args.value = value;
-    command.text = text;
-    command.data = data;
-    vox_control_send(m_player, &command);
+    vox_control_send_simple(m_player, code, value, text, data);
 }
 
 bool CPlaySession::Run(const std::vector<std::string>& files) {
