@@ -1,9 +1,6 @@
 #include "editor/ByteLimit.h"
 
-#include "platform/CodePage.h"
-
 #include <QLineEdit>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -12,13 +9,9 @@
 
 namespace {
 
+// CP949 has one byte for ASCII and two for everything else it holds.
 int CharBytes(char32_t c) {
-    if (c == U'\n')
-        return 2;
-    if (c < 0x80)
-        return 1;
-    const int bytes = AnsiLength(QString::fromUcs4(&c, 1));
-    return bytes > 0 ? bytes : 2;
+    return c == U'\n' ? 2 : c < 0x80 ? 1 : 2;
 }
 
 // Length in UTF-16 units of the character that ends at `end`.
@@ -32,6 +25,10 @@ int UnitsBefore(const QString& text, int end) {
 
 CByteLimit::CByteLimit(int bytes, QObject* parent) : QValidator(parent), m_bytes(bytes) {}
 
+CByteLimit* CByteLimit::Of(QObject* box) {
+    return box->findChild<CByteLimit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void CByteLimit::Apply(QLineEdit* box, int bytes) {
     box->setValidator(new CByteLimit(bytes, box));
 }
@@ -43,7 +40,25 @@ void CByteLimit::Apply(QTextEdit* box, int bytes) {
         [limit, box](int position, int, int added) { limit->LimitDocument(box, position, added); });
 }
 
-int CByteLimit::ByteCount(const QString& text) {
+void CByteLimit::SetText(QLineEdit* box, const QString& text) {
+    CByteLimit* limit = Of(box);
+    if (limit)
+        limit->m_programText = true;
+    box->setText(text);
+    if (limit)
+        limit->m_programText = false;
+}
+
+void CByteLimit::SetText(QTextEdit* box, const QString& text) {
+    CByteLimit* limit = Of(box);
+    if (limit)
+        limit->m_programText = true;
+    box->setPlainText(text);
+    if (limit)
+        limit->m_programText = false;
+}
+
+int CByteLimit::ByteCount(QStringView text) {
     int bytes = 0;
     for (const char32_t c : text.toUcs4())
         bytes += CharBytes(c);
@@ -56,28 +71,34 @@ int CByteLimit::CutToFit(QString& text, int end, int bytes) {
     while (excess > 0 && cut > 0) {
         const int units = UnitsBefore(text, cut);
         cut -= units;
-        excess -= ByteCount(text.mid(cut, units));
+        excess -= ByteCount(QStringView(text).mid(cut, units));
     }
     text.remove(cut, end - cut);
     return cut;
 }
 
 QValidator::State CByteLimit::validate(QString& input, int& pos) const {
-    if (ByteCount(input) > m_bytes)
-        pos = CutToFit(input, pos, m_bytes);
+    const int allowed = std::max(m_bytes, m_lastBytes);
+    if (!m_programText && ByteCount(input) > allowed)
+        pos = CutToFit(input, pos, allowed);
+    m_lastBytes = ByteCount(input);
     return Acceptable;
 }
 
 void CByteLimit::LimitDocument(QTextEdit* box, int position, int added) {
-    if (m_cutting || added <= 0)
+    const QString text = box->toPlainText();
+    const int bytes = ByteCount(text);
+    const int allowed = std::max(m_bytes, m_lastBytes);
+    if (m_programText || added <= 0 || bytes <= allowed) {
+        m_lastBytes = bytes;
         return;
-    QString text = box->toPlainText();
-    if (ByteCount(text) <= m_bytes)
-        return;
-    // The document counts a paragraph end as one character, as toPlainText gives it.
+    }
+    // Positions in the document match those in its plain text, one character per line break.
     const int end = std::min(position + added, static_cast<int>(text.size()));
-    const int cut = CutToFit(text, end, m_bytes);
-    m_cutting = true;
+    QString kept = text;
+    const int cut = CutToFit(kept, end, allowed);
+    m_lastBytes = ByteCount(kept);
+    m_programText = true; // the cut below is not another insertion
     QTextCursor cursor(box->document());
     // One undo step takes back the insertion and the cut together.
     cursor.joinPreviousEditBlock();
@@ -85,6 +106,6 @@ void CByteLimit::LimitDocument(QTextEdit* box, int position, int added) {
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.endEditBlock();
-    m_cutting = false;
+    m_programText = false;
     box->setTextCursor(cursor);
 }

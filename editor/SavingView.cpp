@@ -262,11 +262,11 @@ void CSavingView::LoadFromFile() {
     const CTailReading reading(LocalPath(m_mp3Path));
     if (reading.tag.tagged) {
         const CTagFields& tag = reading.tag.fields;
-        m_title->setText(FromAnsi(tag.title));
-        m_artist->setText(FromAnsi(tag.artist));
-        m_album->setText(FromAnsi(tag.album));
+        CByteLimit::SetText(m_title, FromAnsi(tag.title));
+        CByteLimit::SetText(m_artist, FromAnsi(tag.artist));
+        CByteLimit::SetText(m_album, FromAnsi(tag.album));
         SelectItem(m_year, FromAnsi(tag.year));
-        m_comment->setPlainText(FromAnsi(tag.comment));
+        CByteLimit::SetText(m_comment, FromAnsi(tag.comment));
         SelectItem(m_genre, FromAnsi(tag.genre));
     }
     CMainFrame* frame = Frame();
@@ -277,14 +277,14 @@ void CSavingView::LoadFromFile() {
     if (reading.block.found) {
         const CLyricsDocument document = ParseMarkup(reading.block.text);
         const CLyricsHeader& header = document.header;
-        m_artist->setText(FromAnsi(header.artist));
-        m_title->setText(FromAnsi(header.title));
-        m_album->setText(FromAnsi(header.album));
+        CByteLimit::SetText(m_artist, FromAnsi(header.artist));
+        CByteLimit::SetText(m_title, FromAnsi(header.title));
+        CByteLimit::SetText(m_album, FromAnsi(header.album));
         SelectItem(m_year, FromAnsi(header.year));
         SelectItem(m_genre, FromAnsi(header.genre));
-        m_comment->setPlainText(FromAnsi(header.comment));
-        m_editor->setText(FromAnsi(header.editor));
-        m_webAddress->setText(FromAnsi(header.artist_url));
+        CByteLimit::SetText(m_comment, FromAnsi(header.comment));
+        CByteLimit::SetText(m_editor, FromAnsi(header.editor));
+        CByteLimit::SetText(m_webAddress, FromAnsi(header.artist_url));
         if (timing) {
             for (const CSyncLine& line : document.lines)
                 timing->AppendLine(FromAnsi(line.start), FromAnsi(line.text));

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -501,6 +502,40 @@ private slots:
         QCOMPARE(title->text(),
                  QString(48, QChar('x')) + QStringLiteral("나") + QString(25, QChar(0xAC00)));
         QCOMPARE(title->cursorPosition(), 49);
+    }
+
+    void longerFieldsFromAFileStayWhole() {
+        // Another writer's block may hold fields longer than the boxes take; they load and save
+        // whole, and the boxes take no more text until they are back under their limits.
+        const QString path = Fixture(QStringLiteral("untagged.mp3"));
+        const std::string local = QFile::encodeName(path).toStdString();
+        CLyricsDocument document;
+        document.header.artist = std::string(150, 'a');
+        document.header.comment = ToAnsi(QString(150, QChar(0xAC00))).value();
+        document.lines = {{"1", "x"}};
+        QVERIFY(WriteTaggedCopy(local, m_audio.size(), ComposeMarkup(document).value(),
+                                BuildTagRecord("", "", "", "", "", "")));
+        QVERIFY(ReplaceWithCopy(local));
+        Start(path);
+        auto* artist = Box<QLineEdit>(CSavingView::IdArtist);
+        auto* comment = Box<QTextEdit>(CSavingView::IdComment);
+        QCOMPARE(artist->text(), QString(150, QChar('a')));
+        QCOMPARE(comment->toPlainText(), QString(150, QChar(0xAC00)));
+
+        artist->setFocus();
+        artist->end(false);
+        Type(artist, QStringLiteral("b"));
+        QCOMPARE(artist->text(), QString(150, QChar('a')));
+        QTest::keyClick(artist, Qt::Key_Backspace);
+        comment->setFocus();
+        comment->moveCursor(QTextCursor::End);
+        Type(comment, QStringLiteral("나"));
+        QCOMPARE(comment->toPlainText(), QString(150, QChar(0xAC00)));
+
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        const CReadBack back = ReadBack(path);
+        QCOMPARE(back.document.header.artist, std::string(149, 'a'));
+        QCOMPARE(back.document.header.comment, document.header.comment);
     }
 
     void commentBoxCountsLineBreaksAsTwoBytes() {
