@@ -1,7 +1,7 @@
 // bench_engine [--realtime SECONDS] [FILE...]
 //
 // 1. Decoding speed: every file is decoded by `mpg123 -q -t` (decoding without output) and by the
-//    engine on its unthrottled silent output; the CPU time of each is compared (best of three).
+//    engine on its unthrottled silent output; the CPU time of each is compared (best of five).
 //    Target: the engine reaches at least 0.9x mpg123's throughput.
 // 2. The same with the equalizer on and a spectrum module fed as the player feeds it.
 //    Target: at least 0.75x mpg123's throughput.
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
     for (const std::string& file : files) {
         double best[3] = {1e9, 1e9, 1e9};
         double heard = 0;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             best[0] = std::min(best[0], RunMpg123(file).cpu);
             const SEngineRun plain = RunEngine(file, false);
             best[1] = std::min(best[1], plain.cpu);
