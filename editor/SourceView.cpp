@@ -106,7 +106,8 @@ void CSourceView::ConnectMessages() {
         }
     });
     // Files dropped on the lyrics box are meant for the screen, as with any other part of it.
-    m_lyricsBox.viewport()->installEventFilter(this);
+    m_lyricsViewport = m_lyricsBox.viewport();
+    m_lyricsViewport->installEventFilter(this);
 }
 
 void CSourceView::OnInitialUpdate() {
@@ -264,7 +265,7 @@ void CSourceView::dropEvent(QDropEvent* event) {
 }
 
 bool CSourceView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_lyricsBox.viewport()) {
+    if (watched == m_lyricsViewport) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

@@ -62,6 +62,8 @@ private:
 
     CInsetTextEdit m_lyricsBox;
     std::array<CTexturedButton, 5> m_buttons;
+    // Kept apart from the box: its events still arrive while the box is being destroyed.
+    QWidget* m_lyricsViewport = nullptr;
     QSlider* m_slider = nullptr;
     QLineEdit* m_pathBox = nullptr;
     QTimer m_timer;
