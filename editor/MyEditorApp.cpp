@@ -25,6 +25,8 @@ static void InitResources() {
 CMyEditorApp::CMyEditorApp() : m_settings(std::make_unique<CSettingsStore>(RegistryKey, AppName)) {
     InitResources();
     CIconButton::SetIconPrefix(QStringLiteral(":/editor/icon/"));
+    // Loaded before anything can add to the list, so that writing it back never loses entries.
+    LoadStdProfileSettings();
 }
 
 CMyEditorApp::~CMyEditorApp() {
@@ -33,7 +35,6 @@ CMyEditorApp::~CMyEditorApp() {
 }
 
 bool CMyEditorApp::InitInstance(const QStringList& arguments) {
-    LoadStdProfileSettings();
     m_document = std::make_unique<CMyEditorDoc>();
     if (arguments.isEmpty()) {
         m_document->OnNewDocument();

@@ -43,6 +43,7 @@ private slots:
             QVERIFY(app.MainFrame()->isVisible());
             QCOMPARE(app.RecentFiles(), QStringList{song});
         }
+        { CMyEditorApp idle; } // an editor that never started keeps the list as it was
         // Written under the section and value names the editor always used.
         QSettings ini(SettingsFile(), QSettings::IniFormat);
         QCOMPARE(ini.value("Recent File List/File1").toString(), song);
