@@ -4,7 +4,11 @@
 #include <QTextCursor>
 #include <QTextFrame>
 
-CInsetTextEdit::CInsetTextEdit(QWidget* parent) : QTextEdit(parent) {}
+CInsetTextEdit::CInsetTextEdit(QWidget* parent) : QTextEdit(parent) {
+    // Whatever replaces the whole document (clear(), setPlainText()) also drops its margins and
+    // line formats; put them back.
+    connect(this, &QTextEdit::textChanged, this, &CInsetTextEdit::KeepLayout);
+}
 
 void CInsetTextEdit::SetInset(const QMargins& inset) {
     m_inset = inset;
@@ -17,9 +21,16 @@ void CInsetTextEdit::SetLineAlignment(Qt::Alignment alignment) {
 }
 
 void CInsetTextEdit::SetText(const QString& text) {
-    // Replacing the whole text also resets the document's margins and line formats.
     setPlainText(text);
-    ApplyLayout();
+    KeepLayout();
+}
+
+void CInsetTextEdit::KeepLayout() {
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    if (frame.leftMargin() != m_inset.left() || frame.topMargin() != m_inset.top() ||
+        frame.rightMargin() != m_inset.right() || frame.bottomMargin() != m_inset.bottom()) {
+        ApplyLayout();
+    }
 }
 
 QString CInsetTextEdit::Text() const {

@@ -20,6 +20,8 @@ public:
 
 private:
     void ApplyLayout();
+    // Puts the margins and line format back when the whole document was replaced.
+    void KeepLayout();
 
     QMargins m_inset;
     Qt::Alignment m_alignment = Qt::AlignLeft;
