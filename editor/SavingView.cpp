@@ -222,6 +222,7 @@ void CSavingView::DoDataExchange() {
     m_controls.Bind(IdShare, m_share);
     // Never shown; a plain-text box takes a large block without laying it out.
     m_diagnostic = new QPlainTextEdit;
+    m_diagnostic->installEventFilter(this);
     m_controls.Bind(IdDiagnostic, m_diagnostic);
 }
 
@@ -286,8 +287,12 @@ void CSavingView::LoadFromFile() {
         CByteLimit::SetText(m_editor, FromAnsi(header.editor));
         CByteLimit::SetText(m_webAddress, FromAnsi(header.artist_url));
         if (timing) {
+            // One append for all lines keeps a long block's loading linear.
+            QList<CTimingListModel::Row> rows;
+            rows.reserve(static_cast<qsizetype>(document.lines.size()));
             for (const CSyncLine& line : document.lines)
-                timing->AppendLine(FromAnsi(line.start), FromAnsi(line.text));
+                rows.append({FromAnsi(line.start), FromAnsi(line.text)});
+            timing->AppendLines(rows);
         }
         if (source)
             source->SetLyricsText(FromAnsi(PlainLyricsText(document)));
@@ -300,7 +305,17 @@ void CSavingView::LoadFromFile() {
 void CSavingView::ShowDiagnostic(const CTailReading& reading) {
     const std::string summary = reading.tag.tagged ? TagSummaryText(reading.tag.fields) : "";
     const std::string block = reading.block.found ? reading.block.text : "";
-    m_diagnostic->setPlainText(FromAnsi(summary + "\r\n" + block));
+    m_diagnosticText = FromAnsi(summary + "\r\n" + block);
+    if (m_diagnostic->isVisible())
+        m_diagnostic->setPlainText(m_diagnosticText);
+}
+
+bool CSavingView::eventFilter(QObject* watched, QEvent* event) {
+    // The diagnostic box is hidden; laying out a long block there would cost seconds, so its
+    // text goes in only when it is shown.
+    if (watched == m_diagnostic && event->type() == QEvent::Show)
+        m_diagnostic->setPlainText(m_diagnosticText);
+    return CFormView::eventFilter(watched, event);
 }
 
 bool CSavingView::CollectDocument(CLyricsDocument& document, QString* problem) const {

@@ -56,6 +56,7 @@ public:
 protected:
     void DoDataExchange() override;
     void ConnectMessages() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ClearForm();
@@ -80,6 +81,7 @@ private:
     QCheckBox* m_share;
     QPlainTextEdit* m_diagnostic;
 
+    QString m_diagnosticText; // tag summary, CR LF, block text of the last reading
     QString m_mp3Path;
     QString m_soribadaFolder;
 };

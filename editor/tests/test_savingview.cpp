@@ -252,10 +252,12 @@ private slots:
         QCOMPARE(Box<QComboBox>(CSavingView::IdYear)->currentText(), shownYear);
         QCOMPARE(Timing()->LineCount(), 0);
         QVERIFY(SourceText().contains(QStringLiteral("가사원본을 인터넷에서")));
-        QVERIFY(Save()
-                    ->Control<QPlainTextEdit>(CSavingView::IdDiagnostic)
-                    ->toPlainText()
-                    .startsWith(QStringLiteral("title:Title with blanks")));
+        // The hidden diagnostic box holds the tag summary once it is shown.
+        m_frame->ShowScreen(CMainFrame::SaveScreen);
+        m_frame->show();
+        auto* diagnostic = Save()->Control<QPlainTextEdit>(CSavingView::IdDiagnostic);
+        diagnostic->show();
+        QVERIFY(diagnostic->toPlainText().startsWith(QStringLiteral("title:Title with blanks")));
 
         // Saving writes the year only when the list has it; the old tag is replaced.
         SetLines({{QStringLiteral("10"), QStringLiteral("line")}});
