@@ -40,22 +40,21 @@ void CByteLimit::Apply(QTextEdit* box, int bytes) {
         [limit, box](int position, int, int added) { limit->LimitDocument(box, position, added); });
 }
 
-void CByteLimit::SetText(QLineEdit* box, const QString& text) {
+void CByteLimit::AsProgram(QObject* box, const std::function<void()>& change) {
     CByteLimit* limit = Of(box);
     if (limit)
         limit->m_programText = true;
-    box->setText(text);
+    change();
     if (limit)
         limit->m_programText = false;
 }
 
+void CByteLimit::SetText(QLineEdit* box, const QString& text) {
+    AsProgram(box, [&] { box->setText(text); });
+}
+
 void CByteLimit::SetText(QTextEdit* box, const QString& text) {
-    CByteLimit* limit = Of(box);
-    if (limit)
-        limit->m_programText = true;
-    box->setPlainText(text);
-    if (limit)
-        limit->m_programText = false;
+    AsProgram(box, [&] { box->setPlainText(text); });
 }
 
 int CByteLimit::ByteCount(QStringView text) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QValidator>
+#include <functional>
 
 class QLineEdit;
 class QTextEdit;
@@ -35,6 +36,8 @@ public:
 private:
     CByteLimit(int bytes, QObject* parent);
     static CByteLimit* Of(QObject* box);
+    // Runs a change of the box's text as the program's.
+    static void AsProgram(QObject* box, const std::function<void()>& change);
     void LimitDocument(QTextEdit* box, int position, int added);
 
     int m_bytes;
