@@ -72,9 +72,7 @@ CWindowTemplate Dialog131() {
 } // namespace
 
 CEditorView::CEditorView() : CFormView(Dialog131()) {
-    m_timer.setInterval(100);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &CEditorView::OnTimer);
+    connect(&m_preview.timer, &QTimer::timeout, this, &CEditorView::OnTimer);
 }
 
 void CEditorView::DoDataExchange() {
@@ -94,15 +92,7 @@ void CEditorView::ConnectMessages() {
     m_controls.OnClicked(IdPause, this, &CEditorView::OnPause);
     m_controls.OnClicked(IdSaveChanges, this, &CEditorView::OnSaveChanges);
     m_slider = Control<QSlider>(IdSlider);
-    m_preview.SetSlider(m_slider);
-    connect(m_slider, &QSlider::sliderMoved, this, [this] { OnSliderDrag(); });
-    connect(m_slider, &QSlider::sliderReleased, this, [this] { OnSliderOther(); });
-    // Clicks on the channel, keys and the wheel; a drag ends with the release.
-    connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove || !m_slider->isSliderDown()) {
-            OnSliderOther();
-        }
-    });
+    m_preview.SetSlider(m_slider, this, [this] { OnSliderOther(); });
     connect(&m_list, &CTimingList::SelectionChanged, this, &CEditorView::OnSelectionChanged);
     connect(&m_list, &CTimingList::TakesFocus, this, &CEditorView::OnListTakesFocus);
     m_list.installEventFilter(this);
@@ -118,7 +108,7 @@ void CEditorView::OnInitialUpdate() {
     }
     m_listFocus = false;
     m_advance = false;
-    m_drag = false;
+    m_preview.drag = false;
     m_preview.ResetTimes();
     m_state = NoPlayer;
     m_currentRow = -1;
@@ -191,7 +181,7 @@ void CEditorView::PrepareTiming() {
         return;
     }
     // Nothing plays after this, so the old player's polling ends with it.
-    m_timer.stop();
+    m_preview.timer.stop();
     m_preview.Open(m_mp3Path);
     m_nextStart = m_preview.lengthTenths;
     m_playFrom = 0;
@@ -214,15 +204,11 @@ void CEditorView::PrepareTiming() {
 }
 
 void CEditorView::StopPreview() {
-    if (!m_preview.Player()) {
+    if (!m_preview.Stop()) {
         return;
     }
-    m_preview.Close();
-    m_timer.stop();
-    m_preview.ResetTimes();
     m_state = NoPlayer;
     m_timeDisplay.SetValue(0, true);
-    m_slider->setValue(0);
 }
 
 void CEditorView::OnSelectionChanged() {
@@ -239,7 +225,7 @@ void CEditorView::OnPlay() {
     if (!m_preview.Player() || m_state != Paused) {
         return;
     }
-    m_timer.start();
+    m_preview.timer.start();
     m_state = Playing;
     m_playFrom = m_list.Rows().StartValue(m_currentRow);
     SeekAndPlay(m_playFrom);
@@ -250,7 +236,7 @@ void CEditorView::OnPause() {
         return;
     }
     m_preview.Player()->Pause();
-    m_timer.stop();
+    m_preview.timer.stop();
     m_state = Paused;
 }
 
@@ -258,12 +244,12 @@ void CEditorView::OnTimer() {
     if (m_preview.Poll()) {
         // The end of the song: ready again at the first line.
         PrepareTiming();
-        m_timer.stop();
+        m_preview.timer.stop();
         m_preview.position = 0;
     }
     m_preview.TakeTime();
     const qint64 now = m_preview.currentTime;
-    if (!m_drag) {
+    if (!m_preview.drag) {
         m_slider->setValue(int(now));
     }
     if (now > m_nextStart && m_currentRow + 1 < LineCount()) {
@@ -388,12 +374,7 @@ void CEditorView::OnSaveChanges() {
     OnPlay();
 }
 
-void CEditorView::OnSliderDrag() {
-    m_drag = true;
-}
-
 void CEditorView::OnSliderOther() {
-    m_drag = false;
     if (!m_preview.Player()) {
         return;
     }

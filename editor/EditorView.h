@@ -8,7 +8,6 @@
 #include "editor/TimingList.h"
 #include "widgets/TexturedButton.h"
 
-#include <QTimer>
 #include <array>
 
 class QSlider;
@@ -54,7 +53,6 @@ private:
     void OnSelectionChanged();
     void OnListTakesFocus();
     void OnLineEditorFocus();
-    void OnSliderDrag();
     void OnSliderOther();
     void SyncToCurrentLine();
     // Selects the end of the timed part before the current row, if there is one, as the current
@@ -71,14 +69,12 @@ private:
     CDigitDisplay m_lengthDisplay;
     std::array<CTexturedButton, 5> m_buttons;
     QSlider* m_slider = nullptr;
-    QTimer m_timer;
 
     bool m_loaded = false;
     bool m_listFocus = false;
     bool m_advance = false;
     int m_state = NoPlayer;
     int m_currentRow = -1;
-    bool m_drag = false;
     qint64 m_playFrom = 0;  // tenths of a second
     qint64 m_nextStart = 0; // tenths of a second
     QString m_mp3Path;

@@ -6,10 +6,29 @@
 #include <QFile>
 #include <QSlider>
 
-CPreview::CPreview() = default;
+CPreview::CPreview() {
+    timer.setInterval(100);
+    timer.setTimerType(Qt::PreciseTimer);
+}
 
 CPreview::~CPreview() {
     Close();
+}
+
+void CPreview::SetSlider(QSlider* slider, QObject* receiver, std::function<void()> onSeek) {
+    m_slider = slider;
+    const auto seek = [this, onSeek = std::move(onSeek)] {
+        drag = false;
+        onSeek();
+    };
+    QObject::connect(slider, &QSlider::sliderMoved, receiver, [this] { drag = true; });
+    QObject::connect(slider, &QSlider::sliderReleased, receiver, seek);
+    // Clicks on the channel, keys and the wheel; a drag ends with the release.
+    QObject::connect(slider, &QSlider::actionTriggered, receiver, [slider, seek](int action) {
+        if (action != QAbstractSlider::SliderMove || !slider->isSliderDown()) {
+            seek();
+        }
+    });
 }
 
 void CPreview::Open(const QString& path) {
@@ -29,6 +48,17 @@ void CPreview::Close() {
         m_player->Close();
         m_player.reset();
     }
+}
+
+bool CPreview::Stop() {
+    if (!m_player) {
+        return false;
+    }
+    Close();
+    timer.stop();
+    ResetTimes();
+    m_slider->setValue(0);
+    return true;
 }
 
 void CPreview::ResetTimes() {

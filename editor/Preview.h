@@ -1,11 +1,15 @@
 #pragma once
 // What a screen with preview playback holds: at most one player for its MP3 file, the times of
-// the player's last poll, and the slider that shows the play position in tenths of a second.
+// the player's last poll, the timer that polls it, and the slider that shows the play position in
+// tenths of a second.
 
 #include <QString>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 class CPreviewPlayer;
+class QObject;
 class QSlider;
 
 class CPreview {
@@ -15,7 +19,9 @@ public:
     CPreview(const CPreview&) = delete;
     CPreview& operator=(const CPreview&) = delete;
 
-    void SetSlider(QSlider* slider) { m_slider = slider; }
+    // Takes the screen's slider: dragging it sets `drag`; a release, a click on the channel, a key
+    // or the wheel clears it and calls onSeek (in the receiver's context).
+    void SetSlider(QSlider* slider, QObject* receiver, std::function<void()> onSeek);
 
     // Closes any player and opens one for the file: its length is taken, the slider then ranges
     // over it in tenths and stands at 0.
@@ -23,6 +29,9 @@ public:
     // Closes and forgets the player, if there is one.
     void Close();
     CPreviewPlayer* Player() const { return m_player.get(); }
+    // Closes the player, stops polling, resets the times and puts the slider back to 0. False
+    // (and nothing done) when there was no player.
+    bool Stop();
 
     // Position, length, current time and length in tenths back to 0.
     void ResetTimes();
@@ -36,6 +45,8 @@ public:
     qint64 currentTime = 0;  // tenths of a second
     qint64 lengthTenths = 0; // tenths of a second
     QString tenthsText;
+    bool drag = false; // the slider's thumb is being dragged
+    QTimer timer;      // polls the player every tenth of a second while it plays
 
 private:
     QSlider* m_slider = nullptr;

@@ -76,9 +76,7 @@ const QString CSourceView::HelpText = QStringLiteral(
 
 CSourceView::CSourceView() : CFormView(Dialog130()) {
     setAcceptDrops(true);
-    m_timer.setInterval(100);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &CSourceView::OnTimer);
+    connect(&m_preview.timer, &QTimer::timeout, this, &CSourceView::OnTimer);
 }
 
 void CSourceView::DoDataExchange() {
@@ -96,15 +94,7 @@ void CSourceView::ConnectMessages() {
     m_controls.OnClicked(IdPause, this, &CSourceView::OnPause);
     m_slider = Control<QSlider>(IdSlider);
     m_pathBox = Control<QLineEdit>(IdPathBox);
-    m_preview.SetSlider(m_slider);
-    connect(m_slider, &QSlider::sliderMoved, this, [this] { OnSliderDrag(); });
-    connect(m_slider, &QSlider::sliderReleased, this, [this] { OnSliderOther(); });
-    // Clicks on the channel, keys and the wheel; a drag ends with the release.
-    connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove || !m_slider->isSliderDown()) {
-            OnSliderOther();
-        }
-    });
+    m_preview.SetSlider(m_slider, this, [this] { OnSliderOther(); });
     // Files dropped on the lyrics box are meant for the screen, as with any other part of it.
     m_lyricsViewport = m_lyricsBox.viewport();
     m_lyricsViewport->installEventFilter(this);
@@ -117,7 +107,7 @@ void CSourceView::OnInitialUpdate() {
         frame->SetSourceView(this);
     }
     m_preview.ResetTimes();
-    m_drag = false;
+    m_preview.drag = false;
     m_state = NoPlayer;
     for (size_t i = 0; i < kButtons.size(); ++i) {
         CTexturedButton& button = m_buttons[i];
@@ -163,14 +153,9 @@ void CSourceView::ShowHelpText() {
 }
 
 void CSourceView::StopPreview() {
-    if (!m_preview.Player()) {
-        return;
+    if (m_preview.Stop()) {
+        m_state = NoPlayer;
     }
-    m_preview.Close();
-    m_timer.stop();
-    m_preview.ResetTimes();
-    m_state = NoPlayer;
-    m_slider->setValue(0);
 }
 
 void CSourceView::OnLoadLines() {
@@ -296,13 +281,13 @@ void CSourceView::OnPlay() {
         return;
     }
     if (m_state == Paused && m_preview.Player()) {
-        m_timer.start();
+        m_preview.timer.start();
         m_preview.Player()->Play();
         m_state = Playing;
         return;
     }
     // No player, or playing already: start the song from its beginning.
-    m_timer.start();
+    m_preview.timer.start();
     m_preview.Open(m_mp3Path);
     m_preview.Player()->Play();
     m_state = Playing;
@@ -314,7 +299,7 @@ void CSourceView::OnPause() {
     }
     m_preview.Player()->Pause();
     m_state = Paused;
-    m_timer.stop();
+    m_preview.timer.stop();
 }
 
 void CSourceView::OnStop() {
@@ -324,27 +309,18 @@ void CSourceView::OnStop() {
 void CSourceView::OnTimer() {
     if (m_preview.Poll()) {
         // The end of the song: back to the start, without a player.
-        m_preview.ResetTimes();
-        m_preview.Close();
-        m_state = NoPlayer;
-        m_slider->setValue(0);
-        m_timer.stop();
+        StopPreview();
     }
     if (QString::number(m_preview.position).size() < 2) {
         return;
     }
     m_preview.TakeTime();
-    if (!m_drag) {
+    if (!m_preview.drag) {
         m_slider->setValue(int(m_preview.currentTime));
     }
 }
 
-void CSourceView::OnSliderDrag() {
-    m_drag = true;
-}
-
 void CSourceView::OnSliderOther() {
-    m_drag = false;
     if (m_preview.Player() && m_state == Playing) {
         m_preview.Player()->SeekAndPlay(long(m_slider->sliderPosition()) * 100);
     }

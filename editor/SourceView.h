@@ -7,7 +7,6 @@
 #include "editor/Preview.h"
 #include "widgets/TexturedButton.h"
 
-#include <QTimer>
 #include <array>
 
 class QLineEdit;
@@ -56,7 +55,6 @@ private:
     void OnStop();
     void OnPause();
     void OnTimer();
-    void OnSliderDrag();
     void OnSliderOther();
     void DropFiles(const QList<QUrl>& urls);
 
@@ -66,10 +64,8 @@ private:
     QWidget* m_lyricsViewport = nullptr;
     QSlider* m_slider = nullptr;
     QLineEdit* m_pathBox = nullptr;
-    QTimer m_timer;
 
     int m_state = NoPlayer;
-    bool m_drag = false;
     QString m_mp3Path;
     CPreview m_preview;
 };

@@ -75,6 +75,21 @@ struct EditorSession {
     void Click(CFormView* view, int id) const { Button(view, id)->click(); }
 };
 
+// A test class whose every case runs in a fresh editor started on the song, with the test clock.
+class EditorSessionTest : public QObject {
+    Q_OBJECT
+protected:
+    std::unique_ptr<EditorSession> m_editor;
+
+private slots:
+    void initTestCase() { UseTestClock(); }
+    void init() {
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->Start(SongPath()));
+    }
+    void cleanup() { m_editor.reset(); }
+};
+
 // Presses `answer` on the next message box that opens while the test waits in it, and keeps its
 // text; `asked` stays false when none opens.
 class MessageBoxAnswer : public QObject {

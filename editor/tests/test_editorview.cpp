@@ -18,9 +18,8 @@ using Rows_t = QList<QPair<QString, QString>>;
 
 } // namespace
 
-class TestEditorView : public QObject {
+class TestEditorView : public EditorSessionTest {
     Q_OBJECT
-    std::unique_ptr<EditorSession> m_editor;
 
     CEditorView* Timing() const { return m_editor->timing; }
     CTimingList* List() const { return Timing()->Control<CTimingList>(IdList); }
@@ -58,13 +57,6 @@ class TestEditorView : public QObject {
     }
 
 private slots:
-    void initTestCase() { UseTestClock(); }
-    void init() {
-        m_editor = std::make_unique<EditorSession>();
-        QVERIFY(m_editor->Start(SongPath()));
-    }
-    void cleanup() { m_editor.reset(); }
-
     void preparedAtTheFirstLine() {
         Load({"0", "", ""});
         QCOMPARE(Timing()->PreviewState(), int(CEditorView::Paused));

@@ -34,9 +34,8 @@ void Drop(QWidget* target, const QStringList& paths) {
 
 } // namespace
 
-class TestSourceView : public QObject {
+class TestSourceView : public EditorSessionTest {
     Q_OBJECT
-    std::unique_ptr<EditorSession> m_editor;
     QTemporaryDir m_folder;
 
     QSlider* Slider() const { return m_editor->source->Control<QSlider>(IdSlider); }
@@ -49,13 +48,6 @@ class TestSourceView : public QObject {
     }
 
 private slots:
-    void initTestCase() { UseTestClock(); }
-    void init() {
-        m_editor = std::make_unique<EditorSession>();
-        QVERIFY(m_editor->Start(SongPath()));
-    }
-    void cleanup() { m_editor.reset(); }
-
     void startsWithTheCommandLineFileAndTheInstructions() {
         CSourceView* source = m_editor->source;
         QCOMPARE(source->Mp3Path(), SongPath());
