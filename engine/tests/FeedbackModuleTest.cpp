@@ -179,7 +179,7 @@ TEST(FeedbackModule, ModuleTables) {
          {"sample-spectrum", "sample-vu", "sample-oscilloscope", "sample-spectrum-wide"}) {
         EXPECT_EQ(Probe(name), 0) << name;
     }
-    for (const char* name : {"sample-spec", "spectrum", ""}) {
+    for (const char* name : {"sample-spectr", "spectrum", ""}) {
         EXPECT_EQ(Probe(name), -1) << name;
     }
     VoxModuleInfo info{};
