@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "widgets/IconButton.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -36,19 +37,22 @@ CMyEditorApp::~CMyEditorApp() {
 
 bool CMyEditorApp::InitInstance(const QStringList& arguments) {
     m_document = std::make_unique<CMyEditorDoc>();
+    // The screens and the recent-file list take the file by its full path, however it was given.
+    const QString path = arguments.isEmpty()
+                             ? QString()
+                             : QDir::cleanPath(QFileInfo(arguments.first()).absoluteFilePath());
     if (arguments.isEmpty()) {
         m_document->OnNewDocument();
     } else {
-        const QString& path = arguments.first();
         if (!m_document->OnOpenDocument(path)) {
             QMessageBox::warning(nullptr, AppName,
-                                 path + QStringLiteral("\n파일을 열 수 없습니다."));
+                                 arguments.first() + QStringLiteral("\n파일을 열 수 없습니다."));
             return false;
         }
         AddToRecentFileList(path);
     }
     // The screens take the file only when it is the one and only argument.
-    m_frame = std::make_unique<CMainFrame>(arguments.size() == 1 ? arguments.first() : QString());
+    m_frame = std::make_unique<CMainFrame>(arguments.size() == 1 ? path : QString());
     if (!m_frame->Create()) {
         return false;
     }

@@ -1,5 +1,6 @@
 // Start-up of the editor: the command line and the recent-file list in the settings store.
 
+#include "editor/SavingView.h"
 #include "editor/tests/EditorTestSupport.h"
 #include "platform/SettingsStore.h"
 
@@ -48,6 +49,23 @@ private slots:
         QSettings ini(SettingsFile(), QSettings::IniFormat);
         QCOMPARE(ini.value("Recent File List/File1").toString(), song);
         QVERIFY(!ini.contains("Recent File List/File2"));
+    }
+
+    void aRelativeArgumentBecomesAFullCleanPath() {
+        const QString song = MakeFile("song.mp3");
+        QVERIFY(m_folder.path().startsWith('/'));
+        QDir(m_folder.path()).mkdir("sub");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_folder.filePath("sub")));
+        CMyEditorApp app;
+        const bool started = app.InitInstance({"./../song.mp3"});
+        QDir::setCurrent(before);
+        QVERIFY(started);
+        QCOMPARE(app.MainFrame()->CommandLinePath(), song);
+        QCOMPARE(app.MainFrame()->SourceView()->Mp3Path(), song);
+        QCOMPARE(app.MainFrame()->EditorView()->Mp3Path(), song);
+        QCOMPARE(app.MainFrame()->SavingView()->Mp3Path(), song);
+        QCOMPARE(app.RecentFiles(), QStringList{song});
     }
 
     void severalArgumentsOpenTheFirstButGiveTheScreensNothing() {
