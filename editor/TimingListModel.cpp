@@ -164,7 +164,12 @@ void CTimingListModel::Append(const QList<Row>& rows) {
     }
     const int first = Count();
     beginInsertRows({}, first, first + int(rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + rows.size());
+    // Growth by at least doubling: a reserve of the exact size would move every row on each
+    // single-row append.
+    const size_t needed = m_rows.size() + size_t(rows.size());
+    if (needed > m_rows.capacity()) {
+        m_rows.reserve(std::max(needed, 2 * m_rows.capacity()));
+    }
     for (const Row& row : rows) {
         m_rows.push_back({row, ValueOf(row.start)});
         Reindex(Count() - 1);

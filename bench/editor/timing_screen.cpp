@@ -1,7 +1,7 @@
 // Times the timing screen's work on long lists, through the screens themselves: "가사 입력" of a
-// 20,000-line text, and on a 5,000-row list the stamp, a click on a row (seek) and a slider
-// release (row search and seek), each followed by the repaint it causes. Usage:
-// bench_timing_screen [song.mp3]
+// 20,000-line text, 50,000 lines appended one at a time, and on a 5,000-row list the stamp, a click
+// on a row (seek) and a slider release (row search and seek), each followed by the repaint it
+// causes. Usage: bench_timing_screen [song.mp3]
 #include "editor/DigitDisplay.h"
 #include "editor/EditorView.h"
 #include "editor/MainFrame.h"
@@ -75,6 +75,22 @@ int main(int argc, char** argv) {
     auto* list = timing->Control<CTimingList>(1020);
     auto* slider = timing->Control<QSlider>(1016);
     auto* display = timing->Control<CDigitDisplay>(1062);
+
+    // One row at a time into the new, empty list, with the screen painting now and then, as a
+    // caller without a batch fills it.
+    const int appended = 50000;
+    const double append = Median(
+        1, [] {},
+        [&] {
+            for (int i = 0; i < appended; ++i) {
+                timing->AppendLine(QString::number(i), QStringLiteral("줄 %1").arg(i));
+                if (i % 1000 == 0) {
+                    QApplication::processEvents();
+                }
+            }
+        });
+    std::printf("AppendLine, %d lines one at a time: %.1f ms (%.2f us a line)\n", appended, append,
+                append * 1000 / appended);
 
     const QString big = LyricsText(20000);
     const double load = Median(
