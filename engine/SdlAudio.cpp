@@ -22,14 +22,35 @@ bool CSdlAudio::UseDriver(const char* name) {
     if (m_started && (!name || m_driver == name)) {
         return true;
     }
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && !name) {
-        m_started = true;
+    const bool first = SDL_WasInit(SDL_INIT_AUDIO) == 0;
+    if (first) {
+        // The subsystem comes up with the named driver alone (SDL's own choice without a name):
+        // until it is up, every start would otherwise try all of SDL's drivers again.
+        if (name) {
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, name);
+        }
+        m_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (name) {
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        }
     } else {
         SDL_AudioQuit();
         m_started = SDL_AudioInit(name) == 0;
     }
     const char* current = m_started ? SDL_GetCurrentAudioDriver() : nullptr;
     m_driver = current ? current : "";
+    if (first && !name) {
+        // SDL tried its drivers in order: those before the one it took could not start.
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+            const std::string_view driver = SDL_GetAudioDriver(i);
+            if (driver == m_driver) {
+                break;
+            }
+            if (driver != "disk" && driver != "dummy") {
+                m_failed.emplace(driver);
+            }
+        }
+    }
     return m_started;
 }
 
@@ -53,27 +74,38 @@ SDL_AudioDeviceID CSdlAudio::Open(const SDL_AudioSpec& want, SDL_AudioSpec& have
         m_started = false; // (re)start the driver so that it writes to this file
         return UseDriver("disk") ? TryOpen(want, have) : 0;
     }
-    if (UseDriver(nullptr) && m_driver != "disk") {
+    // The driver that worked before, or SDL's own choice the first time.
+    if (UseDriver(m_working.empty() ? nullptr : m_working.c_str()) && m_driver != "disk") {
         if (const SDL_AudioDeviceID device = TryOpen(want, have)) {
+            m_working = m_driver;
             return device;
         }
+        if (m_working.empty()) {
+            m_failed.insert(m_driver);
+        }
     }
-    if (m_open > 0) {
-        return 0;
-    }
+    // Other players still use the driver: it cannot be switched under them.
+    return m_open > 0 ? 0 : FallBack(want, have);
+}
+
+SDL_AudioDeviceID CSdlAudio::FallBack(const SDL_AudioSpec& want, SDL_AudioSpec& have) {
     std::vector<std::string> drivers;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-        const std::string_view name = SDL_GetAudioDriver(i);
-        if (name != "disk" && name != "dummy" && name != m_driver) {
-            drivers.emplace_back(name);
+        const std::string name = SDL_GetAudioDriver(i);
+        if (name != "disk" && name != "dummy" && name != m_driver && !m_failed.contains(name)) {
+            drivers.push_back(name);
         }
     }
     drivers.emplace_back("dummy");
     for (const std::string& name : drivers) {
         if (UseDriver(name.c_str())) {
             if (const SDL_AudioDeviceID device = TryOpen(want, have)) {
+                m_working = name;
                 return device;
             }
+        }
+        if (name != m_working) {
+            m_failed.insert(name);
         }
     }
     return 0;
