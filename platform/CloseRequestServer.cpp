@@ -1,6 +1,7 @@
 #include "platform/CloseRequestServer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -23,7 +24,15 @@ QString CCloseRequestServer::SocketFolder() {
 }
 
 QString CCloseRequestServer::SocketPrefix(const QString& title) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(title)) + QLatin1Char('.');
+    // Socket paths may not pass 107 bytes: a long title (Hangul takes nine bytes a letter once
+    // encoded) is named by a digest instead.
+    const QByteArray encoded = QUrl::toPercentEncoding(title);
+    if (encoded.size() <= 32) {
+        return QString::fromLatin1(encoded) + QLatin1Char('.');
+    }
+    const QByteArray digest =
+        QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return QStringLiteral("~") + QString::fromLatin1(digest) + QLatin1Char('.');
 }
 
 CCloseRequestServer::CCloseRequestServer(const QString& title, std::function<bool()> closePath,

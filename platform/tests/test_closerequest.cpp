@@ -88,6 +88,11 @@ private slots:
         CCloseRequestServer server(QStringLiteral("편집기 창"), [] { return true; });
         QVERIFY(CCloseRequestClient::FindWindow(QStringLiteral("편집기 창")));
         QVERIFY(!CCloseRequestClient::FindWindow(QStringLiteral("편집기")));
+        // A title far longer than a socket path may be still gets its socket.
+        const QString longTitle = QString(QStringLiteral("가사")).repeated(40);
+        CCloseRequestServer longServer(longTitle, [] { return true; });
+        QVERIFY(longServer.IsListening());
+        QVERIFY(CCloseRequestClient::FindWindow(longTitle));
     }
 };
 
