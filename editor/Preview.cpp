@@ -35,7 +35,7 @@ void CPreview::Open(const QString& path) {
     Close();
     m_player = std::make_unique<CPreviewPlayer>(QFile::encodeName(path).toStdString());
     length = m_player->GetLength();
-    lengthTenths = StartTimeValue(StartTimeText(length));
+    lengthTenths = lyrics::StartTimeValue(lyrics::StartTimeText(length));
     position = 0;
     m_slider->setRange(0, int(lengthTenths));
     // A click beside the thumb moves it by a fifth of the song.
@@ -74,6 +74,6 @@ bool CPreview::Poll() {
 }
 
 void CPreview::TakeTime() {
-    tenthsText = QString::fromStdString(StartTimeText(position));
-    currentTime = StartTimeValue(StartTimeText(position));
+    tenthsText = QString::fromStdString(lyrics::StartTimeText(position));
+    currentTime = lyrics::StartTimeValue(lyrics::StartTimeText(position));
 }

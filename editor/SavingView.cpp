@@ -28,11 +28,11 @@ using namespace ControlStyle;
 
 // What one reading of a file's tail found (tag first, then the block).
 struct CTailReading {
-    CTagReading tag;
-    CBlockReading block;
+    lyrics::CTagReading tag;
+    lyrics::CBlockReading block;
 
     explicit CTailReading(const std::string& path)
-        : tag(ReadTag(path)), block(ReadBlock(path, tag.tagged)) {}
+        : tag(lyrics::ReadTag(path)), block(lyrics::ReadBlock(path, tag.tagged)) {}
     std::int64_t AudioLength() const { return block.found ? block.audioLength : tag.audioLength; }
 };
 
@@ -69,7 +69,7 @@ private:
 
 QStringList GenreItems() {
     QStringList items{QString()};
-    for (const std::string_view name : GenreNames)
+    for (const std::string_view name : lyrics::GenreNames)
         items << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     // The list keeps its items in alphabetical order, as a sorted list box does.
     std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
@@ -262,7 +262,7 @@ void CSavingView::LoadFromFile() {
     ClearForm();
     const CTailReading reading(LocalPath(m_mp3Path));
     if (reading.tag.tagged) {
-        const CTagFields& tag = reading.tag.fields;
+        const lyrics::CTagFields& tag = reading.tag.fields;
         CByteLimit::SetText(m_title, FromAnsi(tag.title));
         CByteLimit::SetText(m_artist, FromAnsi(tag.artist));
         CByteLimit::SetText(m_album, FromAnsi(tag.album));
@@ -276,8 +276,8 @@ void CSavingView::LoadFromFile() {
     if (timing)
         timing->RemoveAllLines();
     if (reading.block.found) {
-        const CLyricsDocument document = ParseMarkup(reading.block.text);
-        const CLyricsHeader& header = document.header;
+        const lyrics::CLyricsDocument document = lyrics::ParseMarkup(reading.block.text);
+        const lyrics::CLyricsHeader& header = document.header;
         CByteLimit::SetText(m_artist, FromAnsi(header.artist));
         CByteLimit::SetText(m_title, FromAnsi(header.title));
         CByteLimit::SetText(m_album, FromAnsi(header.album));
@@ -290,12 +290,12 @@ void CSavingView::LoadFromFile() {
             // One append for all lines keeps a long block's loading linear.
             QList<CTimingListModel::Row> rows;
             rows.reserve(static_cast<qsizetype>(document.lines.size()));
-            for (const CSyncLine& line : document.lines)
+            for (const lyrics::CSyncLine& line : document.lines)
                 rows.append({FromAnsi(line.start), FromAnsi(line.text)});
             timing->AppendLines(rows);
         }
         if (source)
-            source->SetLyricsText(FromAnsi(PlainLyricsText(document)));
+            source->SetLyricsText(FromAnsi(lyrics::PlainLyricsText(document)));
     } else if (source) {
         source->ShowHelpText();
     }
@@ -303,7 +303,8 @@ void CSavingView::LoadFromFile() {
 }
 
 void CSavingView::ShowDiagnostic(const CTailReading& reading) {
-    const std::string summary = reading.tag.tagged ? TagSummaryText(reading.tag.fields) : "";
+    const std::string summary =
+        reading.tag.tagged ? lyrics::TagSummaryText(reading.tag.fields) : "";
     const std::string block = reading.block.found ? reading.block.text : "";
     m_diagnosticText = FromAnsi(summary + "\r\n" + block);
     if (m_diagnostic->isVisible())
@@ -318,7 +319,7 @@ bool CSavingView::eventFilter(QObject* watched, QEvent* event) {
     return CFormView::eventFilter(watched, event);
 }
 
-bool CSavingView::CollectDocument(CLyricsDocument& document, QString* problem) const {
+bool CSavingView::CollectDocument(lyrics::CLyricsDocument& document, QString* problem) const {
     problem->clear();
     const CEditorView* timing = Frame() ? Frame()->EditorView() : nullptr;
     const int count = timing ? timing->LineCount() : 0;
@@ -329,7 +330,7 @@ bool CSavingView::CollectDocument(CLyricsDocument& document, QString* problem) c
     if (timed == 0)
         return false;
 
-    CLyricsHeader& header = document.header;
+    lyrics::CLyricsHeader& header = document.header;
     const bool converted =
         ToStored(m_artist->text(), QStringLiteral("가수"), header.artist, problem) &&
         ToStored(m_title->text(), QStringLiteral("제목"), header.title, problem) &&
@@ -345,7 +346,7 @@ bool CSavingView::CollectDocument(CLyricsDocument& document, QString* problem) c
     document.lines.resize(static_cast<size_t>(timed));
     for (int i = 0; i < timed; ++i) {
         const QString where = QStringLiteral("가사 %1번째 줄").arg(i + 1);
-        CSyncLine& line = document.lines[static_cast<size_t>(i)];
+        lyrics::CSyncLine& line = document.lines[static_cast<size_t>(i)];
         if (!ToStored(timing->LineStart(i), where, line.start, problem) ||
             !ToStored(timing->LineText(i), where, line.text, problem))
             return false;
@@ -355,31 +356,32 @@ bool CSavingView::CollectDocument(CLyricsDocument& document, QString* problem) c
 
 void CSavingView::OnSave() {
     CWaitCursor wait;
-    CLyricsDocument document;
+    lyrics::CLyricsDocument document;
     QString problem;
     if (!CollectDocument(document, &problem)) {
         wait.End();
         Message(problem.isEmpty() ? NothingTimed : problem);
         return;
     }
-    const std::string markup = ComposeMarkup(document).value_or(std::string());
-    const CLyricsHeader& header = document.header;
-    const std::string record = BuildTagRecord(header.title, header.artist, header.album,
-                                              header.year, header.comment, header.genre);
+    const std::string markup = lyrics::ComposeMarkup(document).value_or(std::string());
+    const lyrics::CLyricsHeader& header = document.header;
+    const std::string record = lyrics::BuildTagRecord(header.title, header.artist, header.album,
+                                                      header.year, header.comment, header.genre);
 
     // The audio part is taken from the file as it is now, so that a file changed by another
     // program since it was opened keeps its audio whole.
     const std::string path = LocalPath(m_mp3Path);
-    const bool written = !m_mp3Path.isEmpty() &&
-                         WriteTaggedCopy(path, CTailReading(path).AudioLength(), markup, record);
+    const bool written =
+        !m_mp3Path.isEmpty() &&
+        lyrics::WriteTaggedCopy(path, CTailReading(path).AudioLength(), markup, record);
     if (!written) {
-        QFile::remove(QFile::decodeName(TemporaryCopyPath(path).c_str()));
+        QFile::remove(QFile::decodeName(lyrics::TemporaryCopyPath(path).c_str()));
         wait.End();
         Message(SaveFailed);
         return;
     }
     CMainFrame* frame = Frame();
-    if (!ReplaceWithCopy(path)) {
+    if (!lyrics::ReplaceWithCopy(path)) {
         if (frame)
             frame->SetSaved(0);
         wait.End();

@@ -13,7 +13,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTextEdit;
 class CTexturedButton;
+namespace lyrics {
 struct CLyricsDocument;
+}
 struct CTailReading;
 
 class CSavingView : public CFormView {
@@ -65,7 +67,7 @@ private:
     // The form and the timing list as a document of CP949 texts. Nothing when the list has no
     // timed line (*problem stays empty) or when a text has a character CP949 lacks (*problem
     // names where it is).
-    bool CollectDocument(CLyricsDocument& document, QString* problem) const;
+    bool CollectDocument(lyrics::CLyricsDocument& document, QString* problem) const;
     void ShareWithSoribada();
     void Message(const QString& text);
 

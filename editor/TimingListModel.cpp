@@ -13,7 +13,7 @@ constexpr int kImageWidth = 10;
 const QColor kTextColour(128, 128, 255);
 
 qint64 ValueOf(const QString& start) {
-    return start.isEmpty() ? 0 : StartTimeValue(start.toStdString());
+    return start.isEmpty() ? 0 : lyrics::StartTimeValue(start.toStdString());
 }
 
 } // namespace

@@ -31,8 +31,8 @@ int64_t Id3v2Size(int fd, int64_t fileSize) {
 
 SAudioPart FindAudioPart(const std::string& path, int fd, int64_t size) {
     // The lyrics block and the tag come off the end; whatever lies before them is audio.
-    const CTagReading tag = ReadTag(path);
-    const CBlockReading block = ReadBlock(path, tag.tagged);
+    const lyrics::CTagReading tag = lyrics::ReadTag(path);
+    const lyrics::CBlockReading block = lyrics::ReadBlock(path, tag.tagged);
     SAudioPart part;
     part.end = std::clamp<int64_t>(block.found ? block.audioLength : tag.audioLength, 0, size);
     part.start = std::min(Id3v2Size(fd, size), part.end);

@@ -1,6 +1,9 @@
 #include "lyrics/ByteSearch.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace lyrics {
 
 void RemoveEvery(std::string& text, std::string_view pattern) {
     if (pattern.empty() || pattern.size() > text.size())
@@ -26,3 +29,31 @@ void RemoveEvery(std::string& text, std::string_view pattern) {
         std::memmove(data + write, data + read, size - read);
     text.resize(write + (size - read));
 }
+
+std::string_view ClampedView(std::string_view text, std::int64_t first, std::int64_t count) {
+    const auto size = static_cast<std::int64_t>(text.size());
+    first = std::clamp<std::int64_t>(first, 0, size);
+    count = std::clamp<std::int64_t>(count, 0, size - first);
+    return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+}
+
+std::int64_t FindOffset(std::string_view text, std::string_view what) {
+    const std::size_t at = text.find(what);
+    return at == std::string_view::npos ? -1 : static_cast<std::int64_t>(at);
+}
+
+std::string ClampedMid(std::string_view text, std::int64_t first, std::int64_t count) {
+    return std::string(ClampedView(text, first, count));
+}
+
+std::string CutElement(std::string& source, std::string_view open, std::string_view close) {
+    const std::int64_t s = FindOffset(source, open);
+    const std::int64_t e = FindOffset(source, close);
+    std::string element = ClampedMid(source, s, e - s + static_cast<std::int64_t>(close.size()));
+    RemoveEvery(source, element);
+    RemoveEvery(element, open);
+    RemoveEvery(element, close);
+    return element;
+}
+
+} // namespace lyrics

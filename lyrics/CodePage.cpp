@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+namespace lyrics {
+
 namespace {
 
 // One iconv descriptor per call keeps the functions thread-safe; opening one costs microseconds.
@@ -62,3 +64,5 @@ std::string Cp949ToUtf8(std::string_view cp949) {
     }
     return out;
 }
+
+} // namespace lyrics

@@ -5,8 +5,12 @@
 #include <string>
 #include <string_view>
 
+namespace lyrics {
+
 // UTF-8 to CP949; nothing when the text holds a character CP949 cannot represent or is not UTF-8.
 std::optional<std::string> Utf8ToCp949(std::string_view utf8);
 
 // CP949 to UTF-8; bytes that are not valid CP949 come out as U+FFFD, one per bad byte.
 std::string Cp949ToUtf8(std::string_view cp949);
+
+} // namespace lyrics

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace lyrics {
+
 std::string StartTimeText(std::int64_t milliseconds) {
     if (milliseconds < 100)
         return {};
@@ -32,3 +34,5 @@ std::int64_t StartTimeValue(std::string_view start) {
         return value;
     return value == lowest ? std::numeric_limits<std::int64_t>::max() : -value;
 }
+
+} // namespace lyrics

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace lyrics {
+
 struct CLyricsHeader {
     std::string artist;
     std::string title;
@@ -41,3 +43,5 @@ std::string StartTimeText(std::int64_t milliseconds);
 // optional sign, then digits; anything else ends it, and no digits at all give 0. Values beyond
 // the 64-bit range are clamped.
 std::int64_t StartTimeValue(std::string_view start);
+
+} // namespace lyrics

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+namespace lyrics {
+
 namespace {
 
 void AppendElement(std::string& out, std::string_view name, std::string_view value) {
@@ -16,19 +18,6 @@ void AppendElement(std::string& out, std::string_view name, std::string_view val
     out += "</";
     out += name;
     out += '>';
-}
-
-// ClampedMid without the copy; an empty result still points into the text.
-std::string_view ClampedView(std::string_view text, std::int64_t first, std::int64_t count) {
-    const auto size = static_cast<std::int64_t>(text.size());
-    first = std::clamp<std::int64_t>(first, 0, size);
-    count = std::clamp<std::int64_t>(count, 0, size - first);
-    return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
-}
-
-std::int64_t Find(std::string_view text, std::string_view what) {
-    const std::size_t at = text.find(what);
-    return at == std::string_view::npos ? -1 : static_cast<std::int64_t>(at);
 }
 
 } // namespace
@@ -87,8 +76,8 @@ CLyricsDocument ParseMarkup(std::string_view block) {
         *field = CutElement(header, open, close);
     }
     // What is left of the block after the body is ignored, so the body is cut out in place.
-    const std::int64_t s = Find(text, "<body>");
-    const std::int64_t e = Find(text, "</body>");
+    const std::int64_t s = FindOffset(text, "<body>");
+    const std::int64_t e = FindOffset(text, "</body>");
     const std::string_view body = ClampedView(text, s, e - s + 7);
     text.erase(static_cast<std::size_t>(body.data() - text.data()) + body.size());
     text.erase(0, static_cast<std::size_t>(body.data() - text.data()));
@@ -107,16 +96,4 @@ std::string PlainLyricsText(const CLyricsDocument& document) {
     return out;
 }
 
-std::string ClampedMid(std::string_view text, std::int64_t first, std::int64_t count) {
-    return std::string(ClampedView(text, first, count));
-}
-
-std::string CutElement(std::string& source, std::string_view open, std::string_view close) {
-    const std::int64_t s = Find(source, open);
-    const std::int64_t e = Find(source, close);
-    std::string element = ClampedMid(source, s, e - s + static_cast<std::int64_t>(close.size()));
-    RemoveEvery(source, element);
-    RemoveEvery(element, open);
-    RemoveEvery(element, close);
-    return element;
-}
+} // namespace lyrics

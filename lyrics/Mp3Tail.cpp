@@ -1,7 +1,7 @@
 #include "lyrics/Mp3Tail.h"
 
+#include "lyrics/ByteSearch.h"
 #include "lyrics/LyricsDocument.h"
-#include "lyrics/Markup.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace lyrics {
 
 namespace {
 
@@ -226,3 +228,5 @@ bool ReplaceWithCopy(const std::string& path) {
     SyncFolderOf(song);
     return true;
 }
+
+} // namespace lyrics

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace lyrics {
+
 struct CTagReading {
     bool tagged = false;
     CTagFields fields;            // when tagged
@@ -40,3 +42,5 @@ bool WriteTaggedCopy(const std::string& path, std::int64_t audioLength, std::str
 // Renames the copy over the file in one step. On failure the file stays as it was and the copy
 // is removed.
 bool ReplaceWithCopy(const std::string& path);
+
+} // namespace lyrics

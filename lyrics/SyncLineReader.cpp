@@ -1,7 +1,6 @@
 #include "lyrics/SyncLineReader.h"
 
 #include "lyrics/ByteSearch.h"
-#include "lyrics/Markup.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <memory_resource>
 #include <string>
 #include <unordered_map>
+
+namespace lyrics {
 
 // Every pass takes the element X + "</sync>" that runs from the first "<sync " to the first
 // "</sync>" and removes all its occurrences. Since "</sync>" cannot overlap itself and X holds
@@ -597,3 +598,5 @@ CSyncLine SyncLineOfElement(std::string_view element) {
     const std::int64_t f = Index(element, kClose);
     return {ClampedMid(element, q + 1, g - q - 1), ClampedMid(element, g + 1, f - g - 1)};
 }
+
+} // namespace lyrics

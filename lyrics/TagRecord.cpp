@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace lyrics {
+
 const std::array<std::string_view, 126> GenreNames = {
     "Blues",
     "Classic Rock",
@@ -186,3 +188,5 @@ std::string TagSummaryText(const CTagFields& f) {
            "\r\nyear:" + f.year + "\r\ncomment:" + f.comment +
            "\r\ntrack:" + std::to_string(f.track) + "\r\ngenre:" + f.genre;
 }
+
+} // namespace lyrics

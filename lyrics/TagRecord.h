@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace lyrics {
+
 struct CTagFields {
     std::string title;   // bytes 3..32 up to the first NUL; blanks and the marker are kept
     std::string artist;  // bytes 33..62
@@ -36,3 +38,5 @@ CTagFields DecodeTagRecord(std::string_view record);
 
 // "title:%s\r\nartist:%s\r\nalbum:%s\r\nyear:%s\r\ncomment:%s\r\ntrack:%d\r\ngenre:%s"
 std::string TagSummaryText(const CTagFields& fields);
+
+} // namespace lyrics

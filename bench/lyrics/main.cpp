@@ -24,6 +24,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace lyrics;
+
 namespace fs = std::filesystem;
 extern char** environ;
 

@@ -36,8 +36,8 @@ inline QString SongPath() {
     static const QString path = [] {
         const QString demo = QFINDTESTDATA("../../resources/demo/demo.mp3");
         const std::string bytes = QFile::encodeName(demo).toStdString();
-        const CBlockReading block = ReadBlock(bytes, ReadTag(bytes).tagged);
-        const qint64 audio = block.found ? block.audioLength : ReadTag(bytes).audioLength;
+        const lyrics::CBlockReading block = lyrics::ReadBlock(bytes, lyrics::ReadTag(bytes).tagged);
+        const qint64 audio = block.found ? block.audioLength : lyrics::ReadTag(bytes).audioLength;
         QFile source(demo);
         QFile copy(folder.filePath(QStringLiteral("song.mp3")));
         if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly) ||

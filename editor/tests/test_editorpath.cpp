@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
+using namespace lyrics;
+
 namespace {
 
 enum { IdEnterLyrics = 1009, IdStamp = 1017, IdPlay = 1019, IdTimeDisplay = 1062 };

@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+using namespace lyrics;
+
 namespace {
 
 const QString NothingTimed = QStringLiteral("입력된 가사가 없습니다. 작업 후 저장하세요!");

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace lyrics;
+
 using namespace voxtest;
 using vox::CMpegSource;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lyrics;
+
 TEST(CodePage, KoreanRoundTripsThroughTwoByteCodes) {
     // "가사" is B0A1 BBE7 in CP949; "똠" (C65C... in UHC) lies outside EUC-KR.
     auto cp = Utf8ToCp949("가사 똠 abc");

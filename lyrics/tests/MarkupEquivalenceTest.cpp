@@ -7,6 +7,8 @@
 
 #include <random>
 
+using namespace lyrics;
+
 namespace {
 
 // Fragments that make joins form new tags: halves of "<sync " and "</sync>", stray "=" and ">".

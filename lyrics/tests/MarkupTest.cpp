@@ -1,6 +1,9 @@
 #include "lyrics/Markup.h"
+#include "lyrics/ByteSearch.h"
 
 #include <gtest/gtest.h>
+
+using namespace lyrics;
 
 namespace {
 

@@ -46,13 +46,13 @@ inline std::string Cut(std::string& source, const std::string& open, const std::
     return element;
 }
 
-inline CLyricsDocument Parse(std::string block) {
-    CLyricsDocument d;
+inline lyrics::CLyricsDocument Parse(std::string block) {
+    lyrics::CLyricsDocument d;
     Cut(block, "<size>", "</size>");
     ReplaceAll(block, "<liro>");
     ReplaceAll(block, "</liro>");
     std::string header = Cut(block, "<header>", "</header>");
-    CLyricsHeader& h = d.header;
+    lyrics::CLyricsHeader& h = d.header;
     h.artist = Cut(header, "<artist>", "</artist>");
     h.title = Cut(header, "<title>", "</title>");
     h.album = Cut(header, "<album>", "</album>");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lyrics;
+
 TEST(TagRecord, LayoutAndCuts) {
     const std::string r = BuildTagRecord("0123456789012345678901234", "가수", std::string(40, 'b'),
                                          "2001", "c", "Blues");

@@ -6,16 +6,16 @@
 
 namespace {
 
-using Field = std::pair<const char*, std::string CLyricsHeader::*>;
+using Field = std::pair<const char*, std::string lyrics::CLyricsHeader::*>;
 constexpr std::array<Field, 8> kHeaderFields{{
-    {"artist", &CLyricsHeader::artist},
-    {"title", &CLyricsHeader::title},
-    {"album", &CLyricsHeader::album},
-    {"year", &CLyricsHeader::year},
-    {"genre", &CLyricsHeader::genre},
-    {"comment", &CLyricsHeader::comment},
-    {"editor", &CLyricsHeader::editor},
-    {"artist_url", &CLyricsHeader::artist_url},
+    {"artist", &lyrics::CLyricsHeader::artist},
+    {"title", &lyrics::CLyricsHeader::title},
+    {"album", &lyrics::CLyricsHeader::album},
+    {"year", &lyrics::CLyricsHeader::year},
+    {"genre", &lyrics::CLyricsHeader::genre},
+    {"comment", &lyrics::CLyricsHeader::comment},
+    {"editor", &lyrics::CLyricsHeader::editor},
+    {"artist_url", &lyrics::CLyricsHeader::artist_url},
 }};
 
 bool IsStartTime(const std::string& start) {
@@ -28,7 +28,7 @@ bool TakeText(const Json& value, const std::string& name, std::string& out, std:
         error = name + ": expected a string";
         return false;
     }
-    const auto converted = Utf8ToCp949(value.get<std::string>());
+    const auto converted = lyrics::Utf8ToCp949(value.get<std::string>());
     if (!converted) {
         error = name + ": text that CP949 cannot represent";
         return false;
@@ -37,7 +37,7 @@ bool TakeText(const Json& value, const std::string& name, std::string& out, std:
     return true;
 }
 
-bool ReadHeader(const Json& j, CLyricsHeader& header, std::string& error) {
+bool ReadHeader(const Json& j, lyrics::CLyricsHeader& header, std::string& error) {
     if (!j.is_object()) {
         error = "header: expected an object";
         return false;
@@ -55,7 +55,7 @@ bool ReadHeader(const Json& j, CLyricsHeader& header, std::string& error) {
     return true;
 }
 
-bool ReadLines(const Json& j, std::vector<CSyncLine>& lines, std::string& error) {
+bool ReadLines(const Json& j, std::vector<lyrics::CSyncLine>& lines, std::string& error) {
     if (!j.is_array()) {
         error = "lines: expected an array";
         return false;
@@ -67,7 +67,7 @@ bool ReadLines(const Json& j, std::vector<CSyncLine>& lines, std::string& error)
             error = name + ": expected an object";
             return false;
         }
-        CSyncLine out;
+        lyrics::CSyncLine out;
         for (const auto& [key, value] : line.items()) {
             if (key != "start" && key != "text") {
                 error = name + "." + key + ": unknown field";
@@ -87,35 +87,36 @@ bool ReadLines(const Json& j, std::vector<CSyncLine>& lines, std::string& error)
 
 } // namespace
 
-Json HeaderToJson(const CLyricsHeader& header) {
+Json HeaderToJson(const lyrics::CLyricsHeader& header) {
     Json j = Json::object();
     for (const auto& [name, member] : kHeaderFields)
-        j[name] = Cp949ToUtf8(header.*member);
+        j[name] = lyrics::Cp949ToUtf8(header.*member);
     return j;
 }
 
-Json LinesToJson(const std::vector<CSyncLine>& lines) {
+Json LinesToJson(const std::vector<lyrics::CSyncLine>& lines) {
     Json j = Json::array();
-    for (const CSyncLine& line : lines)
-        j.push_back(Json{{"start", Cp949ToUtf8(line.start)}, {"text", Cp949ToUtf8(line.text)}});
+    for (const lyrics::CSyncLine& line : lines)
+        j.push_back(Json{{"start", lyrics::Cp949ToUtf8(line.start)},
+                         {"text", lyrics::Cp949ToUtf8(line.text)}});
     return j;
 }
 
-Json DocumentToJson(const CLyricsDocument& document) {
+Json DocumentToJson(const lyrics::CLyricsDocument& document) {
     return Json{{"header", HeaderToJson(document.header)}, {"lines", LinesToJson(document.lines)}};
 }
 
-Json TagToJson(const CTagFields& f) {
-    return Json{{"title", Cp949ToUtf8(f.title)},
-                {"artist", Cp949ToUtf8(f.artist)},
-                {"album", Cp949ToUtf8(f.album)},
-                {"year", Cp949ToUtf8(f.year)},
-                {"comment", Cp949ToUtf8(f.comment)},
+Json TagToJson(const lyrics::CTagFields& f) {
+    return Json{{"title", lyrics::Cp949ToUtf8(f.title)},
+                {"artist", lyrics::Cp949ToUtf8(f.artist)},
+                {"album", lyrics::Cp949ToUtf8(f.album)},
+                {"year", lyrics::Cp949ToUtf8(f.year)},
+                {"comment", lyrics::Cp949ToUtf8(f.comment)},
                 {"track", f.track},
                 {"genre", f.genre}};
 }
 
-std::optional<CLyricsDocument> DocumentFromJson(std::string_view text, std::string& error) {
+std::optional<lyrics::CLyricsDocument> DocumentFromJson(std::string_view text, std::string& error) {
     const Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = "not valid JSON";
@@ -125,7 +126,7 @@ std::optional<CLyricsDocument> DocumentFromJson(std::string_view text, std::stri
         error = "expected an object with \"header\" and \"lines\"";
         return std::nullopt;
     }
-    CLyricsDocument document;
+    lyrics::CLyricsDocument document;
     for (const auto& [key, value] : j.items()) {
         const bool ok = key == "header"  ? ReadHeader(value, document.header, error)
                         : key == "lines" ? ReadLines(value, document.lines, error)

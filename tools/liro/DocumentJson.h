@@ -13,18 +13,18 @@
 using Json = nlohmann::ordered_json;
 
 // {"artist":..,"title":..,"album":..,"year":..,"genre":..,"comment":..,"editor":..,"artist_url":..}
-Json HeaderToJson(const CLyricsHeader& header);
+Json HeaderToJson(const lyrics::CLyricsHeader& header);
 
 // [{"start":..,"text":..},...]
-Json LinesToJson(const std::vector<CSyncLine>& lines);
+Json LinesToJson(const std::vector<lyrics::CSyncLine>& lines);
 
 // {"header":{...},"lines":[...]}
-Json DocumentToJson(const CLyricsDocument& document);
+Json DocumentToJson(const lyrics::CLyricsDocument& document);
 
 // {"title","artist","album","year","comment","track":int,"genre"}
-Json TagToJson(const CTagFields& fields);
+Json TagToJson(const lyrics::CTagFields& fields);
 
 // Reads {"header":{...},"lines":[...]} strictly: unknown keys, wrong types and start times that
 // are not decimal digits are errors; missing header fields are empty. Texts must be writable in
 // CP949. On failure `error` names the field.
-std::optional<CLyricsDocument> DocumentFromJson(std::string_view text, std::string& error);
+std::optional<lyrics::CLyricsDocument> DocumentFromJson(std::string_view text, std::string& error);

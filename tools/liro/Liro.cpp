@@ -59,10 +59,10 @@ bool IsReadableFile(const std::string& path) {
 
 // The header a file already has: from its lyrics block, else from a tag of another program
 // (blanks at the end and the suite's title marker left out).
-CLyricsHeader HeaderOf(const CTagReading& tag, const CBlockReading& block) {
+lyrics::CLyricsHeader HeaderOf(const lyrics::CTagReading& tag, const lyrics::CBlockReading& block) {
     if (block.found)
-        return ParseMarkup(block.text).header;
-    CLyricsHeader h;
+        return lyrics::ParseMarkup(block.text).header;
+    lyrics::CLyricsHeader h;
     if (!tag.tagged)
         return h;
     const auto trim = [](std::string s) {
@@ -111,15 +111,15 @@ int CLiro::Run(const std::vector<std::string>& args) {
 int CLiro::Show(const std::string& file) {
     if (!IsReadableFile(file))
         return Fail(file + ": not a readable file");
-    const CTagReading tag = ReadTag(file);
-    const CBlockReading block = ReadBlock(file, tag.tagged);
+    const lyrics::CTagReading tag = lyrics::ReadTag(file);
+    const lyrics::CBlockReading block = lyrics::ReadBlock(file, tag.tagged);
     Json j;
     j["tagged"] = tag.tagged;
     j["audio_length"] = block.found ? block.audioLength : tag.audioLength;
     j["tag"] = tag.tagged ? TagToJson(tag.fields) : Json(nullptr);
     j["block"] = block.found;
     if (block.found) {
-        const CLyricsDocument document = ParseMarkup(block.text);
+        const lyrics::CLyricsDocument document = lyrics::ParseMarkup(block.text);
         j["header"] = HeaderToJson(document.header);
         j["lines"] = LinesToJson(document.lines);
     } else {
@@ -138,15 +138,15 @@ int CLiro::Parse(const std::string* file) {
     } else {
         bytes.assign(std::istreambuf_iterator<char>(in_), {});
     }
-    out_ << DocumentToJson(ParseMarkup(bytes)).dump() << '\n';
+    out_ << DocumentToJson(lyrics::ParseMarkup(bytes)).dump() << '\n';
     return 0;
 }
 
 int CLiro::Compose(const std::string& json) {
-    CLyricsDocument document;
+    lyrics::CLyricsDocument document;
     if (!ReadDocument(json, document))
         return 1;
-    const auto markup = ComposeMarkup(document);
+    const auto markup = lyrics::ComposeMarkup(document);
     if (!markup)
         return Fail(kNothingTimed);
     out_ << *markup;
@@ -154,16 +154,16 @@ int CLiro::Compose(const std::string& json) {
 }
 
 int CLiro::Tag(const std::string& json) {
-    CLyricsDocument document;
+    lyrics::CLyricsDocument document;
     if (!ReadDocument(json, document))
         return 1;
-    const CLyricsHeader& h = document.header;
-    out_ << BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    const lyrics::CLyricsHeader& h = document.header;
+    out_ << lyrics::BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
     return 0;
 }
 
 int CLiro::Save(const std::string& file, const std::string& json) {
-    CLyricsDocument document;
+    lyrics::CLyricsDocument document;
     if (!ReadDocument(json, document))
         return 1;
     return Store(file, document);
@@ -172,10 +172,10 @@ int CLiro::Save(const std::string& file, const std::string& json) {
 int CLiro::ExportLrc(const std::string& file) {
     if (!IsReadableFile(file))
         return Fail(file + ": not a readable file");
-    const CBlockReading block = ReadBlock(file, ReadTag(file).tagged);
+    const lyrics::CBlockReading block = lyrics::ReadBlock(file, lyrics::ReadTag(file).tagged);
     if (!block.found)
         return Fail(file + ": no lyrics");
-    out_ << LrcText(ParseMarkup(block.text));
+    out_ << LrcText(lyrics::ParseMarkup(block.text));
     return 0;
 }
 
@@ -189,25 +189,25 @@ int CLiro::ImportLrc(const std::string& file, const std::string& lrc) {
         return Fail(lrc + ": " + error);
     if (!IsReadableFile(file))
         return Fail(file + ": not a readable file");
-    const CTagReading tag = ReadTag(file);
-    CLyricsDocument document;
-    document.header = HeaderOf(tag, ReadBlock(file, tag.tagged));
+    const lyrics::CTagReading tag = lyrics::ReadTag(file);
+    lyrics::CLyricsDocument document;
+    document.header = HeaderOf(tag, lyrics::ReadBlock(file, tag.tagged));
     document.lines = std::move(*lines);
     return Store(file, document);
 }
 
-int CLiro::Store(const std::string& file, const CLyricsDocument& document) {
-    const auto markup = ComposeMarkup(document);
+int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& document) {
+    const auto markup = lyrics::ComposeMarkup(document);
     if (!markup)
         return Fail(kNothingTimed);
-    const CTagReading tag = ReadTag(file);
-    const CBlockReading block = ReadBlock(file, tag.tagged);
-    const CLyricsHeader& h = document.header;
+    const lyrics::CTagReading tag = lyrics::ReadTag(file);
+    const lyrics::CBlockReading block = lyrics::ReadBlock(file, tag.tagged);
+    const lyrics::CLyricsHeader& h = document.header;
     const std::string record =
-        BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
-    if (!WriteTaggedCopy(file, block.found ? block.audioLength : tag.audioLength, *markup,
-                         record) ||
-        !ReplaceWithCopy(file))
+        lyrics::BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    if (!lyrics::WriteTaggedCopy(file, block.found ? block.audioLength : tag.audioLength, *markup,
+                                 record) ||
+        !lyrics::ReplaceWithCopy(file))
         return Fail(kNotSaved);
     out_ << file << " 로 저장하였습니다.\n";
     return 0;
@@ -232,7 +232,7 @@ bool CLiro::ReadInput(const std::string& path, std::string& bytes) {
     return true;
 }
 
-bool CLiro::ReadDocument(const std::string& path, CLyricsDocument& document) {
+bool CLiro::ReadDocument(const std::string& path, lyrics::CLyricsDocument& document) {
     std::string text;
     if (!ReadInput(path, text))
         return false;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace lyrics {
 struct CLyricsDocument;
+}
 
 class CLiro {
 public:
@@ -25,8 +27,8 @@ private:
 
     int Fail(const std::string& message);
     bool ReadInput(const std::string& path, std::string& bytes);
-    bool ReadDocument(const std::string& path, CLyricsDocument& document);
-    int Store(const std::string& file, const CLyricsDocument& document);
+    bool ReadDocument(const std::string& path, lyrics::CLyricsDocument& document);
+    int Store(const std::string& file, const lyrics::CLyricsDocument& document);
 
     std::istream& in_;
     std::ostream& out_;

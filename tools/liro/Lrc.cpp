@@ -37,27 +37,27 @@ std::string OneLine(std::string text) {
 
 } // namespace
 
-std::string LrcText(const CLyricsDocument& document) {
+std::string LrcText(const lyrics::CLyricsDocument& document) {
     std::string out;
-    const CLyricsHeader& h = document.header;
+    const lyrics::CLyricsHeader& h = document.header;
     for (const auto& [tag, value] : {std::pair{"ar", &h.artist}, std::pair{"ti", &h.title},
                                      std::pair{"al", &h.album}, std::pair{"by", &h.editor}})
         if (!value->empty())
-            out += "[" + std::string(tag) + ":" + OneLine(Cp949ToUtf8(*value)) + "]\n";
-    for (const CSyncLine& line : document.lines) {
+            out += "[" + std::string(tag) + ":" + OneLine(lyrics::Cp949ToUtf8(*value)) + "]\n";
+    for (const lyrics::CSyncLine& line : document.lines) {
         if (line.start.empty())
             continue;
-        const std::int64_t t = std::max<std::int64_t>(0, StartTimeValue(line.start));
+        const std::int64_t t = std::max<std::int64_t>(0, lyrics::StartTimeValue(line.start));
         char stamp[48];
         std::snprintf(stamp, sizeof stamp, "[%02lld:%02lld.%02lld]",
                       static_cast<long long>(t / 600), static_cast<long long>(t % 600 / 10),
                       static_cast<long long>(t % 10 * 10));
-        out += stamp + OneLine(Cp949ToUtf8(line.text)) + "\n";
+        out += stamp + OneLine(lyrics::Cp949ToUtf8(line.text)) + "\n";
     }
     return out;
 }
 
-std::optional<std::vector<CSyncLine>> LrcLines(std::string_view utf8, std::string& error) {
+std::optional<std::vector<lyrics::CSyncLine>> LrcLines(std::string_view utf8, std::string& error) {
     if (utf8.substr(0, 3) == "\xEF\xBB\xBF")
         utf8.remove_prefix(3);
     std::vector<std::pair<std::int64_t, std::string>> timed;
@@ -81,7 +81,7 @@ std::optional<std::vector<CSyncLine>> LrcLines(std::string_view utf8, std::strin
         }
         if (times.empty())
             continue;
-        const auto text = Utf8ToCp949(line);
+        const auto text = lyrics::Utf8ToCp949(line);
         if (!text) {
             error = "line " + std::to_string(number) + ": text that CP949 cannot represent";
             return std::nullopt;
@@ -91,7 +91,7 @@ std::optional<std::vector<CSyncLine>> LrcLines(std::string_view utf8, std::strin
     }
     std::stable_sort(timed.begin(), timed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<CSyncLine> lines;
+    std::vector<lyrics::CSyncLine> lines;
     for (auto& [t, text] : timed)
         lines.push_back({std::to_string(t), std::move(text)});
     return lines;
