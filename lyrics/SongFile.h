@@ -1,0 +1,69 @@
+#pragma once
+// A song file's lyrics as one unit: read what its end holds, and save a document and tag into
+// it. Every program that reads or writes lyrics goes through these two operations.
+
+#include "lyrics/LyricsDocument.h"
+#include "lyrics/TagRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lyrics {
+
+// What one reading of a file's end found.
+struct CSongTail {
+    // Readable: the fields below describe the file. Unreadable: the file could not be opened or
+    // read (missing, not a regular file, an I/O error); nothing is known about its end.
+    enum class Status { Readable, Unreadable };
+
+    Status status = Status::Unreadable;
+    bool tagged = false;
+    CTagFields tagFields;  // when tagged
+    std::string tagRecord; // the 128 raw bytes, when tagged
+    bool hasBlock = false;
+    std::string blockText; // markup and size trailer, when hasBlock
+    std::int64_t audioLength = 0;
+
+    bool Readable() const { return status == Status::Readable; }
+    // The block's document (an empty one when there is no block).
+    CLyricsDocument Document() const;
+};
+
+CSongTail ReadSongTail(const std::string& path);
+
+// Why a save did not happen. The file is unchanged in every case but None.
+enum class SaveFailure {
+    None,
+    NothingTimed,  // the document has no timed first line
+    ForbiddenText, // a text holds a NUL byte or one of the markup's own element tags
+    NoFile,        // the path is empty, or names no regular file
+    NotWritable,   // the file or its folder may not be written
+    ReadFailed,    // the file's end or its audio could not be read
+    DiskFull,      // no room (or a file-size limit) for the new file
+    WriteFailed,   // any other failure while writing or replacing
+};
+
+// Where a forbidden text was found: a header field by its element name ("title",
+// "artist_url"), or a line by its index.
+struct CTextPlace {
+    std::string field;
+    std::int64_t line = -1;
+};
+
+struct CSaveOutcome {
+    SaveFailure failure = SaveFailure::None;
+    CTextPlace place; // with ForbiddenText
+
+    explicit operator bool() const { return failure == SaveFailure::None; }
+};
+
+// Writes the document's markup, its size trailer and the tag record built from its header into
+// the file, after the file's audio, through a temporary copy that replaces the file in one step.
+// On any failure the file is left as it was and no temporary copy remains.
+CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document);
+
+// The user-facing text of a failure (UTF-8), shared by every program that saves.
+std::string_view SaveFailureText(SaveFailure failure);
+
+} // namespace lyrics
