@@ -135,6 +135,9 @@ const std::array<std::string_view, 126> GenreNames = {
 
 namespace {
 
+constexpr unsigned char kNoGenre = 0xFF; // the byte ID3v1 readers take as "no genre"
+constexpr std::string_view kMarker = "[VOXLIRO]";
+
 // `value` cut to `keep` bytes, then filled with blanks to `width` bytes.
 void AppendField(std::string& out, std::string_view value, std::size_t keep, std::size_t width) {
     value = value.substr(0, std::min(keep, value.size()));
@@ -153,11 +156,12 @@ std::string BuildTagRecord(std::string_view title, std::string_view artist, std:
                            std::string_view year, std::string_view comment,
                            std::string_view genre) {
     const auto found = std::find(GenreNames.begin(), GenreNames.end(), genre);
-    const char genreByte =
-        found == GenreNames.end() ? ' ' : static_cast<char>(found - GenreNames.begin());
+    const char genreByte = static_cast<char>(
+        found == GenreNames.end() ? kNoGenre
+                                  : static_cast<unsigned char>(found - GenreNames.begin()));
     std::string record = "TAG";
     record.reserve(kTagRecordSize);
-    AppendField(record, "[VOXLIRO]" + std::string(title), 29, 30);
+    AppendField(record, std::string(kMarker) + std::string(title), 29, 30);
     AppendField(record, artist, 29, 30);
     AppendField(record, album, 30, 30);
     AppendField(record, year, 4, 4);
@@ -177,9 +181,29 @@ CTagFields DecodeTagRecord(std::string_view record) {
     f.album = FieldText(record.substr(63, 30));
     f.year = FieldText(record.substr(93, 4));
     f.comment = FieldText(record.substr(97, 28));
-    f.track = static_cast<unsigned char>(record[126]);
+    // Byte 125 is the comment's last byte unless it is 0: only then is byte 126 a track number.
+    if (record[125] == '\0')
+        f.track = static_cast<unsigned char>(record[126]);
     const auto genre = static_cast<unsigned char>(record[127]);
-    f.genre = genre < GenreNames.size() ? std::string(GenreNames[genre]) : "Unknown";
+    f.genre = genre < GenreNames.size() ? std::string(GenreNames[genre])
+              : genre == kNoGenre       ? std::string()
+                                        : std::string("Unknown");
+    return f;
+}
+
+CTagFields DisplayTagFields(const CTagFields& fields) {
+    const auto trimmed = [](std::string s) {
+        s.erase(s.find_last_not_of(std::string_view(" \0", 2)) + 1);
+        return s;
+    };
+    CTagFields f = fields;
+    if (std::string_view(f.title).starts_with(kMarker))
+        f.title.erase(0, kMarker.size());
+    f.title = trimmed(f.title);
+    f.artist = trimmed(f.artist);
+    f.album = trimmed(f.album);
+    f.year = trimmed(f.year);
+    f.comment = trimmed(f.comment);
     return f;
 }
 

@@ -13,8 +13,8 @@ struct CTagFields {
     std::string album;   // bytes 63..92
     std::string year;    // bytes 93..96
     std::string comment; // bytes 97..124
-    int track = 0;       // byte 126
-    std::string genre;   // GenreNames entry of byte 127, or "Unknown"
+    int track = 0;       // byte 126 when byte 125 is 0 (an ID3v1.1 track number), else 0
+    std::string genre;   // GenreNames entry of byte 127; "" for 0xFF; else "Unknown"
 
     bool operator==(const CTagFields&) const = default;
 };
@@ -26,7 +26,7 @@ extern const std::array<std::string_view, 126> GenreNames;
 
 // The record as the editor writes it: "TAG", "[VOXLIRO]" + title cut to 29 bytes, artist cut to
 // 29, album and comment cut to 30, year cut to 4, each filled with blanks, and the genre's index
-// (0x20 for a name not in the list). Always exactly 128 bytes.
+// (0xFF, "no genre", for a name not in the list). Always exactly 128 bytes.
 std::string BuildTagRecord(std::string_view title, std::string_view artist, std::string_view album,
                            std::string_view year, std::string_view comment, std::string_view genre);
 
@@ -35,6 +35,11 @@ bool IsTagRecord(std::string_view record);
 
 // The fields of a tag record (128 bytes beginning with "TAG").
 CTagFields DecodeTagRecord(std::string_view record);
+
+// The fields as a user sees them: the padding of each field (trailing blanks and NULs) dropped,
+// and a title that begins with the suite's "[VOXLIRO]" marker shown without it (the marker
+// belongs to the file, not to the song's title).
+CTagFields DisplayTagFields(const CTagFields& fields);
 
 // "title:%s\r\nartist:%s\r\nalbum:%s\r\nyear:%s\r\ncomment:%s\r\ntrack:%d\r\ngenre:%s"
 std::string TagSummaryText(const CTagFields& fields);

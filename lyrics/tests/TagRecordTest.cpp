@@ -31,20 +31,23 @@ TEST(TagRecord, GenresByteForByte) {
         char byte;
         const char* readBack;
     };
+    // A name outside the list is written as 0xFF, the byte that reads as no genre.
     for (const Case& c : std::vector<Case>{{"Blues", 0, "Blues"},
                                            {"Dance Hall", 125, "Dance Hall"},
-                                           {"", ' ', "Classical"},
-                                           {"blues", ' ', "Classical"}, // case matters
-                                           {"Polka ", ' ', "Classical"}}) {
+                                           {"", '\xFF', ""},
+                                           {"blues", '\xFF', ""}, // case matters
+                                           {"Polka ", '\xFF', ""}}) {
         const std::string r = BuildTagRecord("t", "", "", "", "", c.name);
         EXPECT_EQ(r[127], c.byte) << c.name;
         EXPECT_EQ(DecodeTagRecord(r).genre, c.readBack) << c.name;
     }
     std::string r = BuildTagRecord("", "", "", "", "", "");
-    for (unsigned char b : {126, 200, 255}) {
+    for (unsigned char b : {126, 200, 254}) {
         r[127] = static_cast<char>(b);
         EXPECT_EQ(DecodeTagRecord(r).genre, "Unknown");
     }
+    r[127] = ' '; // what earlier versions wrote for no genre
+    EXPECT_EQ(DecodeTagRecord(r).genre, "Classical");
     EXPECT_EQ(GenreNames[79], "Hard Rock");
     EXPECT_EQ(GenreNames[67], "Psychadelic"); // the list's own spelling
 }
@@ -55,9 +58,12 @@ TEST(TagRecord, DecodingKeepsBlanksAndStopsAtNul) {
     EXPECT_EQ(f.title, "[VOXLIRO]제목" + std::string(15, ' '));
     EXPECT_EQ(f.year, "    ");
     EXPECT_EQ(f.comment, "0123456789012345678901234567"); // bytes 97..124 only
-    EXPECT_EQ(f.track, 'Y');                              // byte 126 read as the track
+    EXPECT_EQ(f.track, 0); // byte 125 is the comment's: no track number
 
     r.replace(33, 3, std::string("ab\0", 3));
+    r[125] = 0;
+    r[126] = 9;
+    EXPECT_EQ(DecodeTagRecord(r).track, 9);
     r[126] = 0;
     f = DecodeTagRecord(r);
     EXPECT_EQ(f.artist, "ab");
@@ -68,4 +74,27 @@ TEST(TagRecord, DecodingKeepsBlanksAndStopsAtNul) {
     EXPECT_TRUE(IsTagRecord(r));
     EXPECT_FALSE(IsTagRecord("TAB" + r.substr(3)));
     EXPECT_FALSE(IsTagRecord(r.substr(1)));
+}
+
+TEST(TagRecord, DisplayDropsPaddingAndTheMarker) {
+    CTagFields f = DecodeTagRecord(BuildTagRecord("노래 ", "a", "", "", "c", ""));
+    f.year = std::string("19\0 ", 4); // bytes as another program may leave them
+    const CTagFields shown = DisplayTagFields(f);
+    EXPECT_EQ(shown.title, "노래");
+    EXPECT_EQ(shown.artist, "a");
+    EXPECT_EQ(shown.album, "");
+    EXPECT_EQ(shown.year, "19");
+    EXPECT_EQ(shown.comment, "c");
+    EXPECT_EQ(shown.genre, "");
+    // Only a leading marker is the file's; one inside the title is the user's.
+    f.title = "A [VOXLIRO] ";
+    EXPECT_EQ(DisplayTagFields(f).title, "A [VOXLIRO]");
+    f.title = "[VOXLIRO][VOXLIRO]x";
+    EXPECT_EQ(DisplayTagFields(f).title, "[VOXLIRO]x");
+    // Shown fields saved again give the same record.
+    const std::string once = BuildTagRecord("제목", "가수", "앨범", "2001", "말", "Pop");
+    const CTagFields back = DisplayTagFields(DecodeTagRecord(once));
+    EXPECT_EQ(
+        BuildTagRecord(back.title, back.artist, back.album, back.year, back.comment, back.genre),
+        once);
 }

@@ -58,25 +58,20 @@ bool IsReadableFile(const std::string& path) {
 }
 
 // The header a file already has: from its lyrics block, else from a tag of another program
-// (blanks at the end and the suite's title marker left out).
+// (as a user sees its fields; a genre byte outside the list gives no genre).
 lyrics::CLyricsHeader HeaderOf(const lyrics::CTagReading& tag, const lyrics::CBlockReading& block) {
     if (block.found)
         return lyrics::ParseMarkup(block.text).header;
     lyrics::CLyricsHeader h;
     if (!tag.tagged)
         return h;
-    const auto trim = [](std::string s) {
-        s.erase(s.find_last_not_of(' ') + 1);
-        return s;
-    };
-    h.title = trim(tag.fields.title);
-    if (h.title.rfind("[VOXLIRO]", 0) == 0)
-        h.title.erase(0, 9);
-    h.artist = trim(tag.fields.artist);
-    h.album = trim(tag.fields.album);
-    h.year = trim(tag.fields.year);
-    h.comment = trim(tag.fields.comment);
-    h.genre = tag.fields.genre == "Unknown" ? "" : tag.fields.genre;
+    const lyrics::CTagFields f = lyrics::DisplayTagFields(tag.fields);
+    h.title = f.title;
+    h.artist = f.artist;
+    h.album = f.album;
+    h.year = f.year;
+    h.comment = f.comment;
+    h.genre = f.genre == "Unknown" ? "" : f.genre;
     return h;
 }
 

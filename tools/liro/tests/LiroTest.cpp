@@ -100,7 +100,7 @@ TEST_F(Liro, ShowsFilesAsTheLibraryReadsThem) {
             R"("artist":"김가수                        ","album":"첫 앨범                       ",)"
             R"("year":"2002","comment":"첫째 줄\r\n둘째 줄)" +
             std::string(12, ' ') +
-            R"(","track":32,)"
+            R"(","track":0,)"
             R"("genre":"Ballad"},"block":true,"header":{"artist":"김가수","title":"시험 노래",)"
             R"("album":"첫 앨범","year":"2002","genre":"Ballad","comment":"첫째 줄\r\n둘째 줄",)"
             R"("editor":"편집자","artist_url":"http://example.com/"},"lines":[{"start":"10",)"
