@@ -1,7 +1,7 @@
 #include "editor/EditorView.h"
 
 #include "editor/MainFrame.h"
-#include "platform/PreviewPlayer.h"
+#include "playback/PreviewPlayer.h"
 
 #include <QEvent>
 #include <QSlider>

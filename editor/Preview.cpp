@@ -1,7 +1,7 @@
 #include "editor/Preview.h"
 
 #include "lyrics/LyricsDocument.h"
-#include "platform/PreviewPlayer.h"
+#include "playback/PreviewPlayer.h"
 
 #include <QFile>
 #include <QSlider>

@@ -5,7 +5,7 @@
 #include "editor/MainFrame.h"
 #include "editor/MyEditorApp.h"
 #include "editor/SavingView.h"
-#include "platform/PreviewPlayer.h"
+#include "playback/PreviewPlayer.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

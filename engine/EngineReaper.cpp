@@ -22,14 +22,11 @@ CEngineReaper::~CEngineReaper() {
     m_thread.join();
 }
 
-void CEngineReaper::Dispose(std::unique_ptr<CEnginePlayer> player) {
-    if (!player) {
-        return;
-    }
-    player->Send(SCommand(VOX_CMD_STOP));
+void CEngineReaper::Dispose(CEnginePlayer& player, std::function<void()> destroy) {
+    player.Send(SCommand(VOX_CMD_STOP));
     static CEngineReaper reaper;
     std::lock_guard lock(reaper.m_mutex);
-    reaper.m_queue.push_back(std::move(player));
+    reaper.m_queue.push_back(std::move(destroy));
     reaper.m_work.notify_one();
 }
 
@@ -40,10 +37,10 @@ void CEngineReaper::Run() {
         if (m_queue.empty()) {
             return;
         }
-        std::unique_ptr<CEnginePlayer> player = std::move(m_queue.front());
+        std::function<void()> destroy = std::move(m_queue.front());
         m_queue.pop_front();
         lock.unlock();
-        player.reset();
+        destroy();
         lock.lock();
     }
 }

@@ -5,7 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
-#include <memory>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -15,7 +15,8 @@ class CEnginePlayer;
 
 class CEngineReaper {
 public:
-    static void Dispose(std::unique_ptr<CEnginePlayer> player);
+    // Silences `player` now; `destroy`, which ends it, runs on the reaper's thread.
+    static void Dispose(CEnginePlayer& player, std::function<void()> destroy);
     ~CEngineReaper();
 
 private:
@@ -24,7 +25,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_work;
-    std::deque<std::unique_ptr<CEnginePlayer>> m_queue;
+    std::deque<std::function<void()>> m_queue;
     bool m_stop = false;
     std::thread m_thread;
 };

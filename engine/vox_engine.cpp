@@ -2,13 +2,17 @@
 #include "engine/vox_engine.h"
 
 #include "engine/EnginePlayer.h"
+#include "engine/EngineReaper.h"
 #include "engine/FftAnalyzer.h"
+#include "engine/ManualClock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 struct VoxPlayer {
     std::unique_ptr<vox::CEnginePlayer> engine;
+    std::atomic<bool> released{false};
 };
 
 struct VoxFftAnalyzer {
@@ -32,8 +36,10 @@ int vox_player_new(VoxPlayer** player, VoxNotifyFunction notify, void* user) {
     }
     vox::CEnginePlayer::FNotify forward;
     if (notify) {
-        forward = [notify, user](const VoxNotification& notification) {
-            notify(user, &notification);
+        forward = [notify, user, created](const VoxNotification& notification) {
+            if (!created->released.load()) {
+                notify(user, &notification);
+            }
         };
     }
     try {
@@ -56,6 +62,56 @@ void vox_player_delete(VoxPlayer* player) {
         return;
     }
     delete player;
+}
+
+void vox_player_release(VoxPlayer* player) {
+    if (!player) {
+        return;
+    }
+    player->released = true;
+    // The wrapper outlives its engine: a feedback module may hold it until the very end.
+    vox::CEngineReaper::Dispose(*player->engine, [player] { delete player; });
+}
+
+int vox_input_open_now(VoxPlayer* player, const char* path, int64_t* length_ms) {
+    if (!player || !path || !length_ms) {
+        return VOX_ERROR_INVALID;
+    }
+    try {
+        std::unique_ptr<vox::CMpegSource> source = vox::CMpegSource::Open(path);
+        if (!source) {
+            return VOX_ERROR_NOT_FOUND;
+        }
+        *length_ms = source->LengthMs();
+        vox::SCommand open(VOX_CMD_INPUT_OPEN);
+        open.source = std::move(source);
+        player->engine->Send(std::move(open));
+    } catch (const std::bad_alloc&) {
+        return VOX_ERROR_NO_MEMORY;
+    }
+    return VOX_OK;
+}
+
+int vox_seek_ms(VoxPlayer* player, int64_t ms) {
+    if (!player) {
+        return VOX_ERROR_INVALID;
+    }
+    vox::SCommand seek(VOX_CMD_SEEK);
+    seek.seekMs = std::max<int64_t>(ms, 0);
+    try {
+        player->engine->Send(std::move(seek));
+    } catch (const std::bad_alloc&) {
+        return VOX_ERROR_NO_MEMORY;
+    }
+    return VOX_OK;
+}
+
+int64_t vox_heard_ms(VoxPlayer* player) {
+    return player ? player->engine->HeardMs() : 0;
+}
+
+void vox_test_clock_advance(long ms) {
+    vox::CManualClock::Instance().Advance(ms);
 }
 
 int vox_control_send(VoxPlayer* player, const VoxCommand* command) {

@@ -150,6 +150,29 @@ static inline int vox_control_send_simple(VoxPlayer* player, uint32_t code, uint
     return vox_control_send(player, &command);
 }
 
+/* ---- Direct playback (the editor's preview): milliseconds instead of ranges ---- */
+
+/* Opens the file on the calling thread (it is read and scanned once) and queues it as the
+ * player's input, as command 8 would; *length_ms receives its length in milliseconds, rounded
+ * down. A file that cannot be played gives VOX_ERROR_NOT_FOUND and queues nothing. */
+VOX_API int vox_input_open_now(VoxPlayer* player, const char* path, int64_t* length_ms);
+
+/* Queues a seek to `ms` milliseconds; the engine clamps it to the length. */
+VOX_API int vox_seek_ms(VoxPlayer* player, int64_t ms);
+
+/* The heard position in milliseconds, from any thread: the target of a seek as soon as it is
+ * sent, the length exactly once the end has been heard, 0 without input. */
+VOX_API int64_t vox_heard_ms(VoxPlayer* player);
+
+/* Like vox_player_delete, but returns at once: the sound stops, no callback begins after the
+ * call, and the player ends on a thread of the engine's (closing a device can take a while). */
+VOX_API void vox_player_release(VoxPlayer* player);
+
+/* With VOXLIRO_OUTPUT=null and VOXLIRO_CLOCK=manual, time stands still until this moves a
+ * process-wide test clock by `ms`. It returns once every player has carried out the commands
+ * sent before it and played up to the new time. Never call it from a callback. */
+VOX_API void vox_test_clock_advance(long ms);
+
 /* ---- Spectrum analyser ---- */
 typedef struct VoxFftAnalyzer VoxFftAnalyzer;
 VOX_API int fft_analyzer_new(VoxFftAnalyzer** analyzer);

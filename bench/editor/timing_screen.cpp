@@ -8,7 +8,7 @@
 #include "editor/MyEditorApp.h"
 #include "editor/SourceView.h"
 #include "editor/TimingList.h"
-#include "platform/PreviewPlayer.h"
+#include "playback/PreviewPlayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "editor/MyEditorApp.h"
 #include "editor/SourceView.h"
 #include "lyrics/Mp3Tail.h"
-#include "platform/PreviewPlayer.h"
+#include "playback/PreviewPlayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The editor's preview playback: open an MP3 file, play, pause, seek and ask for the position in
-// milliseconds. It runs on the engine's code linked into the program; decoding and output run on
-// the engine's threads, and no call waits for audio (construction reads and scans the file once
-// to take its length).
+// milliseconds. It drives a player of the engine's library through its C interface; decoding and
+// output run on the engine's threads, and no call waits for audio (construction reads and scans
+// the file once to take its length).
 //
 // Output follows the environment, as for every engine player: VOXLIRO_OUTPUT=default (the sound
 // device, or a silent real-time output without one), null, or disk:PATH.
@@ -13,12 +13,9 @@
 // once every player has carried out the calls made before it and played up to the new time.
 #pragma once
 
-#include <memory>
 #include <string>
 
-namespace vox {
-class CEnginePlayer;
-}
+struct VoxPlayer;
 
 class CPreviewPlayer {
 public:
@@ -41,5 +38,5 @@ public:
 private:
     long m_position = 0;
     long m_length = 0;
-    std::unique_ptr<vox::CEnginePlayer> m_engine;
+    VoxPlayer* m_engine = nullptr; // null without a playable file, and after Close()
 };

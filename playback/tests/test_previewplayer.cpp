@@ -1,6 +1,6 @@
 // The preview player on the silent output, driven by the manual test clock so that positions are
 // exact milliseconds.
-#include "platform/PreviewPlayer.h"
+#include "playback/PreviewPlayer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,8 +8,8 @@
 class TestPreviewPlayer : public QObject {
     Q_OBJECT
 
-    std::string Data(const char* name) {
-        return QFINDTESTDATA(QString("../../engine/tests/data/") + name).toStdString();
+    static std::string Data(const char* name) {
+        return std::string(VOX_ENGINE_TEST_DATA "/") + name;
     }
 
 private slots:
