@@ -6,6 +6,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -31,6 +32,9 @@ CByteLimit* CByteLimit::Of(QObject* box) {
 
 void CByteLimit::Apply(QLineEdit* box, int bytes) {
     box->setValidator(new CByteLimit(bytes, box));
+    // The bytes are the limit: Qt's own cap of 32,767 characters would cut a longer text from a
+    // file without a word.
+    box->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void CByteLimit::Apply(QTextEdit* box, int bytes) {

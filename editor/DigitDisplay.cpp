@@ -1,9 +1,36 @@
 #include "editor/DigitDisplay.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <qdrawutil.h>
 
-CDigitDisplay::CDigitDisplay(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+class CDigitDisplayAccessible : public QAccessibleWidget {
+public:
+    explicit CDigitDisplayAccessible(CDigitDisplay* display)
+        : QAccessibleWidget(display, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) {
+            return QString::number(static_cast<const CDigitDisplay*>(widget())->Value());
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+    if (className == QLatin1String("CDigitDisplay")) {
+        return new CDigitDisplayAccessible(static_cast<CDigitDisplay*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CDigitDisplay::CDigitDisplay(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = (QAccessible::installFactory(AccessibleFor), true);
+    Q_UNUSED(accessible);
+}
 
 bool CDigitDisplay::SetBitmap(int resourceId, int digits) {
     QPixmap strip(QStringLiteral(":/editor/bitmap/%1").arg(resourceId));

@@ -1,11 +1,13 @@
 #pragma once
-// An LED-style read-out of a whole number, drawn with glyphs cut from one bitmap strip.
+// An LED-style read-out of a whole number, drawn with glyphs cut from one bitmap strip. A screen
+// reader gets the number as the read-out's value text.
 
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 class CDigitDisplay : public QWidget {
+    Q_OBJECT
 public:
     // The strip holds 12 glyphs of equal width: the digits 0 to 9, a blank and a minus sign.
     static constexpr int kGlyphCount = 12;

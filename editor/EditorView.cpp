@@ -1,10 +1,11 @@
 #include "editor/EditorView.h"
 
-#include "editor/MainFrame.h"
+#include "editor/MyEditorDoc.h"
 #include "playback/PreviewPlayer.h"
 
 #include <QEvent>
 #include <QSlider>
+#include <QToolTip>
 
 namespace {
 
@@ -69,10 +70,18 @@ CWindowTemplate Dialog131() {
         }};
 }
 
+// A press that does nothing says why beside the button, without a dialog to dismiss.
+void ShowWhy(QWidget* button, const QString& reason) {
+    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), reason, button);
+}
+
 } // namespace
 
-CEditorView::CEditorView() : CFormView(Dialog131()) {
+CEditorView::CEditorView(CMyEditorDoc& document)
+    : CFormView(Dialog131()), m_document(document), m_list(document.Lines()) {
     connect(&m_preview.timer, &QTimer::timeout, this, &CEditorView::OnTimer);
+    // Another song: the old one stops playing here.
+    connect(&m_document, &CMyEditorDoc::SongOpened, this, &CEditorView::StopPreview);
 }
 
 void CEditorView::DoDataExchange() {
@@ -101,11 +110,6 @@ void CEditorView::ConnectMessages() {
 
 void CEditorView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
-    CMainFrame* frame = Frame();
-    if (frame) {
-        frame->SetEditorView(this);
-        frame->SetSaved(1);
-    }
     m_listFocus = false;
     m_advance = false;
     m_preview.drag = false;
@@ -134,33 +138,18 @@ void CEditorView::OnInitialUpdate() {
     m_lineEditor.SetLineAlignment(Qt::AlignHCenter);
     m_lineEditor.SetInset(QMargins(4, 15, 4, 4));
 
-    if (frame && !frame->CommandLinePath().isEmpty()) {
-        m_mp3Path = frame->CommandLinePath();
+    NameControl(IdList, QStringLiteral("가사 줄 목록"));
+    NameControl(IdLineEditor, QStringLiteral("가사 줄 고치기"));
+    NameControl(IdSlider, QStringLiteral("재생 위치"));
+    NameControl(IdTimeDisplay, QStringLiteral("현재 시간"));
+    NameControl(IdLengthDisplay, QStringLiteral("총 재생시간"), true);
+    for (CDigitDisplay* display : {&m_timeDisplay, &m_lengthDisplay}) {
+        display->setAccessibleDescription(QStringLiteral("0.1초 단위"));
     }
 }
 
 int CEditorView::LineCount() const {
     return m_list.Rows().Count();
-}
-
-QString CEditorView::LineStart(int i) const {
-    return m_list.Rows().Start(i);
-}
-
-QString CEditorView::LineText(int i) const {
-    return m_list.Rows().Text(i);
-}
-
-void CEditorView::RemoveAllLines() {
-    m_list.Rows().RemoveAll();
-}
-
-void CEditorView::AppendLine(const QString& start, const QString& text) {
-    AppendLines({{start, text}});
-}
-
-void CEditorView::AppendLines(const QList<CTimingListModel::Row>& rows) {
-    m_list.Rows().Append(rows);
 }
 
 void CEditorView::SeekAndPlay(qint64 tenths) {
@@ -177,12 +166,12 @@ void CEditorView::ScrollAhead(int row) {
 }
 
 void CEditorView::PrepareTiming() {
-    if (m_mp3Path.isEmpty()) {
+    if (m_document.Mp3Path().isEmpty()) {
         return;
     }
     // Nothing plays after this, so the old player's polling ends with it.
     m_preview.timer.stop();
-    m_preview.Open(m_mp3Path);
+    m_preview.Open(m_document.Mp3Path());
     m_nextStart = m_preview.lengthTenths;
     m_playFrom = 0;
     m_lengthDisplay.SetValue(int(m_preview.lengthTenths), true);
@@ -269,22 +258,22 @@ void CEditorView::OnTimer() {
 
 void CEditorView::OnStamp() {
     if (m_state != Playing) {
+        ShowWhy(&m_buttons[0], QStringLiteral("노래가 재생되는 동안에만 입력할 수 있습니다."));
         return;
     }
-    CTimingListModel& rows = m_list.Rows();
+    CTimingListModel& rows = m_document.Lines();
     if (m_currentRow >= 0 && m_currentRow < LineCount() - 1 &&
-        rows.Start(m_currentRow) != m_preview.tenthsText) {
+        rows.Start(m_currentRow) != m_preview.lastStart) {
         m_lineEditor.SetText(QString());
         ++m_currentRow;
         m_list.SelectRow(m_currentRow, true);
-        rows.SetStart(m_currentRow, m_preview.tenthsText);
+        rows.SetStart(m_currentRow, m_preview.lastStart);
         m_list.EnsureVisible(m_currentRow);
         // Stamping over a timed part: follow on from the row just stamped.
         m_nextStart = NextStartAfter(m_currentRow);
     }
-    if (CMainFrame* frame = Frame()) {
-        frame->SetSaved(0);
-    }
+    // A press while playing counts as work even when it wrote nothing.
+    m_document.SetModified(true);
 }
 
 int CEditorView::FallBackToTimedPart() {
@@ -346,10 +335,18 @@ void CEditorView::OnListTakesFocus() {
 }
 
 void CEditorView::OnDelete() {
-    if (m_state == Paused || m_currentRow <= 0) {
+    if (m_state == Paused) {
+        ShowWhy(&m_buttons[1], QStringLiteral("멈춘 동안에는 지울 수 없습니다. 재생하는 동안 "
+                                              "누르세요."));
         return;
     }
-    m_list.Rows().ClearStartsFrom(m_currentRow);
+    if (m_currentRow == 0) {
+        ShowWhy(&m_buttons[1], QStringLiteral("첫 줄의 시작시간은 지울 수 없습니다."));
+    }
+    if (m_currentRow <= 0) {
+        return;
+    }
+    m_document.Lines().ClearStartsFrom(m_currentRow);
     --m_currentRow;
     m_list.SelectRow(m_currentRow, true);
     if (m_preview.Player()) {
@@ -369,7 +366,7 @@ void CEditorView::OnLineEditorFocus() {
 
 void CEditorView::OnSaveChanges() {
     if (m_list.Rows().IsTimed(m_currentRow)) {
-        m_list.Rows().SetText(m_currentRow, m_lineEditor.Text());
+        m_document.Lines().SetText(m_currentRow, m_lineEditor.Text());
     }
     OnPlay();
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 
+class CMyEditorDoc;
 class QSlider;
 
 class CEditorView : public CFormView {
@@ -18,22 +19,13 @@ public:
     // Preview states.
     enum { NoPlayer = 0, Playing = 1, Paused = 2 };
 
-    CEditorView();
+    explicit CEditorView(CMyEditorDoc& document);
     void OnInitialUpdate() override;
 
-    void SetMp3Path(const QString& path) { m_mp3Path = path; }
-    QString Mp3Path() const { return m_mp3Path; }
-    // (Re)opens the player for the MP3 path, ready to play from the first line; nothing plays.
+    // (Re)opens the player for the document's song, ready to play from the first line; nothing
+    // plays.
     void PrepareTiming();
     void StopPreview();
-
-    // The timing list: start time (tenths of a second, or empty) and lyric text per line.
-    int LineCount() const;
-    QString LineStart(int i) const;
-    QString LineText(int i) const;
-    void RemoveAllLines();
-    void AppendLine(const QString& start, const QString& text);
-    void AppendLines(const QList<CTimingListModel::Row>& rows);
 
     int PreviewState() const { return m_state; }
     int CurrentRow() const { return m_currentRow; }
@@ -62,7 +54,9 @@ private:
     qint64 NextStartAfter(int row) const;
     void ScrollAhead(int row);
     void SeekAndPlay(qint64 tenths);
+    int LineCount() const;
 
+    CMyEditorDoc& m_document;
     CTimingList m_list;
     CInsetTextEdit m_lineEditor;
     CDigitDisplay m_timeDisplay;
@@ -77,6 +71,5 @@ private:
     int m_currentRow = -1;
     qint64 m_playFrom = 0;  // tenths of a second
     qint64 m_nextStart = 0; // tenths of a second
-    QString m_mp3Path;
     CPreview m_preview;
 };

@@ -1,8 +1,20 @@
 #include "editor/FormView.h"
 
-#include "editor/MainFrame.h"
+#include <QLabel>
 
 #include <algorithm>
+
+namespace {
+
+// A label's text or a name without blanks and a closing colon: "가     수  :" gives "가수".
+QString Bare(QString text) {
+    text.remove(QLatin1Char(' '));
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
 
 CFormView::CFormView(const CWindowTemplate& tmpl) : m_controls(this), m_template(tmpl) {}
 
@@ -17,8 +29,17 @@ bool CFormView::Create(QWidget* pane) {
     return true;
 }
 
-CMainFrame* CFormView::Frame() const {
-    return qobject_cast<CMainFrame*>(window());
+void CFormView::NameControl(int id, const QString& name, bool labelled) {
+    QWidget* control = Control(id);
+    if (!control)
+        return;
+    control->setAccessibleName(name);
+    if (!labelled)
+        return;
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (Bare(label->text()) == Bare(name))
+            label->setBuddy(control);
+    }
 }
 
 std::vector<QWidget*> CFormView::TabChain() const {

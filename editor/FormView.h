@@ -9,8 +9,6 @@
 #include <QWidget>
 #include <vector>
 
-class CMainFrame;
-
 class CFormView : public QWidget {
     Q_OBJECT
 public:
@@ -20,8 +18,6 @@ public:
     bool Create(QWidget* pane);
     virtual void OnInitialUpdate() {}
 
-    // The main frame this view lives in (null before the view is placed in one).
-    CMainFrame* Frame() const;
     // The template's size in pixels: the form's full size.
     QSize FormSize() const { return m_template.PixelSize(); }
 
@@ -40,6 +36,9 @@ protected:
     virtual void ConnectMessages() {}
     // Tab and Shift+Tab move between this view's controls only, as in a dialog.
     bool focusNextPrevChild(bool next) override;
+    // Names a control for screen readers. With a label, the label whose text, without its
+    // padding blanks and colon, is the name becomes the control's caption (its buddy).
+    void NameControl(int id, const QString& name, bool labelled = false);
 
     CTemplateControls m_controls;
 

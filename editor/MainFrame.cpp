@@ -2,6 +2,7 @@
 
 #include "editor/EditorView.h"
 #include "editor/MyEditorApp.h"
+#include "editor/MyEditorDoc.h"
 #include "editor/MyEditorView.h"
 #include "editor/SavingView.h"
 #include "editor/ScreenSplitter.h"
@@ -17,11 +18,11 @@
 #include <QShortcut>
 #include <QTextEdit>
 
-CMainFrame::CMainFrame(const QString& commandLinePath)
+CMainFrame::CMainFrame(CMyEditorDoc& document, const QByteArray& commandLinePath)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      m_commandLinePath(commandLinePath) {
+      m_document(document), m_commandLinePath(commandLinePath) {
     // No maximise box, no resizing; the caption is the application's name and nothing else.
     setWindowTitle(CMyEditorApp::AppName);
     setFixedSize(FrameWidth, FrameHeight);
@@ -31,6 +32,11 @@ CMainFrame::CMainFrame(const QString& commandLinePath)
 
 CMainFrame::~CMainFrame() = default;
 
+template <class View> View* CMainFrame::AddScreen(int* id) {
+    *id = m_splitter->AddView(0, 1, [this] { return new View(m_document); });
+    return static_cast<View*>(m_splitter->View(*id));
+}
+
 bool CMainFrame::Create() {
     m_splitter = new CScreenSplitter(this);
     m_splitter->setGeometry(rect());
@@ -39,10 +45,20 @@ bool CMainFrame::Create() {
             0, 0, [] { return new CMyEditorView; }, QSize(NavigationWidth, 300))) {
         return false;
     }
-    m_sourceId = m_splitter->AddView<CSourceView>(0, 1);
-    m_editorId = m_splitter->AddView<CEditorView>(0, 1);
-    m_savingId = m_splitter->AddView<CSavingView>(0, 1);
+    m_sourceView = AddScreen<CSourceView>(&m_sourceId);
+    m_editorView = AddScreen<CEditorView>(&m_editorId);
+    m_savingView = AddScreen<CSavingView>(&m_savingId);
     m_splitter->ShowView(m_sourceId);
+    connect(NavigationView(), &CMyEditorView::ScreenChosen, this, [this](int screen) {
+        if (screen == TimingScreen) {
+            ShowTimingScreen();
+        } else {
+            ShowScreen(screen);
+        }
+    });
+    if (m_sourceView) {
+        connect(m_sourceView, &CSourceView::LinesEntered, this, &CMainFrame::ShowTimingScreen);
+    }
     CreateShortcuts();
     m_closeRequests = new CCloseRequestServer(
         CMyEditorApp::AppName, [this] { return close(); }, this);
@@ -51,12 +67,19 @@ bool CMainFrame::Create() {
 
 void CMainFrame::InitialUpdateFrame() {
     if (CMyEditorView* navigation = NavigationView()) {
+        // The frame shrinks so that the navigation pane fits its form.
+        RecalcLayout();
+        ResizeParentToFit(navigation);
         navigation->OnInitialUpdate();
     }
     for (int id : {m_sourceId, m_editorId, m_savingId}) {
         if (CFormView* view = m_splitter->View(id)) {
             view->OnInitialUpdate();
         }
+    }
+    // After the source screen has put its instructions up, so that the song's lyrics replace them.
+    if (!m_commandLinePath.isEmpty()) {
+        m_document.OpenSong(m_commandLinePath);
     }
     // The navigation view starts as the active view, with the keyboard focus.
     if (CMyEditorView* navigation = NavigationView()) {
@@ -83,15 +106,22 @@ int CMainFrame::ScreenId(int screen) const {
 
 void CMainFrame::ShowScreen(int screen) {
     const int id = ScreenId(screen);
-    if (id != -1 && m_splitter) {
-        m_splitter->ShowView(id);
+    if (id == -1 || !m_splitter) {
+        return;
+    }
+    m_splitter->ShowView(id);
+    if (screen != TimingScreen && m_editorView) {
+        m_editorView->StopPreview();
     }
 }
 
-void CMainFrame::ShowScreenStoppingTiming(int screen) {
-    ShowScreen(screen);
+void CMainFrame::ShowTimingScreen() {
+    ShowScreen(TimingScreen);
+    if (m_sourceView) {
+        m_sourceView->StopPreview();
+    }
     if (m_editorView) {
-        m_editorView->StopPreview();
+        m_editorView->PrepareTiming();
     }
 }
 
@@ -112,7 +142,7 @@ void CMainFrame::ResizeParentToFit(CFormView* view) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (m_saved == 1) {
+    if (!m_document.IsModified()) {
         event->accept();
         return;
     }
@@ -121,7 +151,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
                     QMessageBox::Yes | QMessageBox::No, this);
     if (ask.exec() == QMessageBox::Yes) {
         // Stay open on the save screen so that the user can save and close again.
-        ShowScreenStoppingTiming(SaveScreen);
+        ShowScreen(SaveScreen);
         event->ignore();
         return;
     }
@@ -146,7 +176,7 @@ void CMainFrame::CreateShortcuts() {
         }
     });
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        ShowScreenStoppingTiming(SaveScreen);
+        ShowScreen(SaveScreen);
         if (m_savingView) {
             m_savingView->OnSave();
         }

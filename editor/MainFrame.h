@@ -1,14 +1,16 @@
 #pragma once
 // The editor's main window: a fixed-size frame with the navigation column on the left and one of
-// the three screens on the right. The screens reach each other only through its screen pointers
-// and ShowScreen; its saved flag decides whether closing asks to save.
+// the three screens on the right. It makes the screens, switches between them, and runs what
+// goes from one to another; the screens share only the document. Whether the document holds
+// unsaved work decides whether closing asks to save.
 
-#include <QString>
+#include <QByteArray>
 #include <QWidget>
 
 class CCloseRequestServer;
 class CEditorView;
 class CFormView;
+class CMyEditorDoc;
 class CMyEditorView;
 class CSavingView;
 class CScreenSplitter;
@@ -23,35 +25,31 @@ public:
     enum Screen { SourceScreen = 0, TimingScreen = 1, SaveScreen = 2 };
 
     // commandLinePath: the MP3 file named as the program's only argument, or empty.
-    explicit CMainFrame(const QString& commandLinePath = QString());
+    explicit CMainFrame(CMyEditorDoc& document, const QByteArray& commandLinePath = QByteArray());
     ~CMainFrame() override;
 
     // Makes the splitter, the navigation view and the three screens (source shown first).
     bool Create();
-    // Every view's initial update, in creation order: navigation, source, timing, save.
+    // Every view's initial update, in creation order: navigation, source, timing, save; then the
+    // command line's song is opened.
     void InitialUpdateFrame();
 
-    // 0 source, 1 timing, 2 save; any other value does nothing.
+    // 0 source, 1 timing, 2 save; any other value does nothing. The timing preview plays only on
+    // its own screen: every way to the source or save screen stops it.
     void ShowScreen(int screen);
-    // ShowScreen, then the timing screen's StopPreview.
-    void ShowScreenStoppingTiming(int screen);
+    // The timing screen, ready to play from the first line: the source preview stops.
+    void ShowTimingScreen();
 
-    // 1: no unsaved timing work; 0: closing asks whether to save.
-    int Saved() const { return m_saved; }
-    void SetSaved(int saved) { m_saved = saved; }
-
+    CMyEditorDoc& Document() const { return m_document; }
     CSourceView* SourceView() const { return m_sourceView; }
     CEditorView* EditorView() const { return m_editorView; }
     CSavingView* SavingView() const { return m_savingView; }
-    void SetSourceView(CSourceView* view) { m_sourceView = view; }
-    void SetEditorView(CEditorView* view) { m_editorView = view; }
-    void SetSavingView(CSavingView* view) { m_savingView = view; }
 
     CMyEditorView* NavigationView() const;
     CScreenSplitter* Splitter() const { return m_splitter; }
     // Splitter id of a screen (1, 2, 3 in creation order; -1 when it could not be made).
     int ScreenId(int screen) const;
-    QString CommandLinePath() const { return m_commandLinePath; }
+    const QByteArray& CommandLinePath() const { return m_commandLinePath; }
 
     void RecalcLayout();
     // Shrinks the frame by what the view's pane has beyond the view's form, never growing it.
@@ -61,10 +59,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    template <class View> View* AddScreen(int* id);
     void CreateShortcuts();
     void SwitchPane(bool next);
 
-    int m_saved = 1;
+    CMyEditorDoc& m_document;
     int m_sourceId = -1;
     int m_editorId = -1;
     int m_savingId = -1;
@@ -72,6 +71,6 @@ private:
     CEditorView* m_editorView = nullptr;
     CSavingView* m_savingView = nullptr;
     CScreenSplitter* m_splitter = nullptr;
-    QString m_commandLinePath;
+    QByteArray m_commandLinePath;
     CCloseRequestServer* m_closeRequests = nullptr;
 };

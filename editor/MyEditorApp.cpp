@@ -2,11 +2,11 @@
 
 #include "editor/MainFrame.h"
 #include "editor/MyEditorDoc.h"
+#include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
 #include "widgets/IconButton.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QMessageBox>
 
 const QString CMyEditorApp::AppName = QStringLiteral("VOXLIRO EDITOR");
@@ -15,6 +15,18 @@ const QString CMyEditorApp::RegistryKey = QStringLiteral("Local AppWizard-Genera
 namespace {
 const QString RecentSection = QStringLiteral("Recent File List");
 const QString SettingsSection = QStringLiteral("Settings");
+
+// A path goes into the settings as text when it is UTF-8, so that the file stays readable, and
+// as bytes otherwise, so that it stays whole.
+QVariant StoredPath(const QByteArray& path) {
+    const QString text = QString::fromUtf8(path);
+    return text.toUtf8() == path ? QVariant(text) : QVariant(path);
+}
+
+QByteArray PathOf(const QVariant& value) {
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                   : QFile::encodeName(value.toString());
+}
 } // namespace
 
 // Resources compiled into a static library must be registered by hand.
@@ -35,24 +47,25 @@ CMyEditorApp::~CMyEditorApp() {
     SaveStdProfileSettings();
 }
 
-bool CMyEditorApp::InitInstance(const QStringList& arguments) {
+bool CMyEditorApp::InitInstance(const QByteArrayList& arguments) {
     m_document = std::make_unique<CMyEditorDoc>();
     // The screens and the recent-file list take the file by its full path, however it was given.
-    const QString path = arguments.isEmpty()
-                             ? QString()
-                             : QDir::cleanPath(QFileInfo(arguments.first()).absoluteFilePath());
+    const QByteArray path =
+        arguments.isEmpty() ? QByteArray() : AbsoluteLocalPath(arguments.first());
     if (arguments.isEmpty()) {
         m_document->OnNewDocument();
     } else {
-        if (!m_document->OnOpenDocument(path)) {
+        if (!CMyEditorDoc::OnOpenDocument(path)) {
             QMessageBox::warning(nullptr, AppName,
-                                 arguments.first() + QStringLiteral("\n파일을 열 수 없습니다."));
+                                 ShownLocalPath(arguments.first()) +
+                                     QStringLiteral("\n파일을 열 수 없습니다."));
             return false;
         }
         AddToRecentFileList(path);
     }
     // The screens take the file only when it is the one and only argument.
-    m_frame = std::make_unique<CMainFrame>(arguments.size() == 1 ? path : QString());
+    m_frame =
+        std::make_unique<CMainFrame>(*m_document, arguments.size() == 1 ? path : QByteArray());
     if (!m_frame->Create()) {
         return false;
     }
@@ -61,8 +74,8 @@ bool CMyEditorApp::InitInstance(const QStringList& arguments) {
     return true;
 }
 
-void CMyEditorApp::AddToRecentFileList(const QString& path) {
-    const QString full = QFileInfo(path).absoluteFilePath();
+void CMyEditorApp::AddToRecentFileList(const QByteArray& path) {
+    const QByteArray full = AbsoluteLocalPath(path);
     m_recentFiles.removeAll(full);
     m_recentFiles.prepend(full);
     while (m_recentFiles.size() > RecentFileCount) {
@@ -74,8 +87,8 @@ void CMyEditorApp::AddToRecentFileList(const QString& path) {
 void CMyEditorApp::LoadStdProfileSettings() {
     m_recentFiles.clear();
     for (int i = 1; i <= RecentFileCount; ++i) {
-        const QString file =
-            m_settings->Value(RecentSection, QStringLiteral("File%1").arg(i)).toString();
+        const QByteArray file =
+            PathOf(m_settings->Value(RecentSection, QStringLiteral("File%1").arg(i)));
         if (!file.isEmpty() && !m_recentFiles.contains(file)) {
             m_recentFiles.append(file);
         }
@@ -87,7 +100,7 @@ void CMyEditorApp::SaveStdProfileSettings() {
     for (int i = 1; i <= RecentFileCount; ++i) {
         const QString name = QStringLiteral("File%1").arg(i);
         if (i <= m_recentFiles.size()) {
-            m_settings->SetValue(RecentSection, name, m_recentFiles[i - 1]);
+            m_settings->SetValue(RecentSection, name, StoredPath(m_recentFiles[i - 1]));
         } else {
             m_settings->Remove(RecentSection, name);
         }

@@ -2,8 +2,8 @@
 // The editor's application object: settings, the recent-file list, the command line, and the
 // document with its main frame.
 
+#include <QByteArrayList>
 #include <QObject>
-#include <QStringList>
 #include <memory>
 
 class CMainFrame;
@@ -20,15 +20,16 @@ public:
     CMyEditorApp();
     ~CMyEditorApp() override; // writes the recent-file list back
 
-    // Start-up with the program's arguments (without the program's name). With one argument that
-    // file is the MP3 to work on. False, after telling the user, when a named file cannot be
-    // opened; the program then ends.
-    bool InitInstance(const QStringList& arguments);
+    // Start-up with the program's arguments (without the program's name), as the file system's
+    // bytes. With one argument that file is the MP3 to work on. False, after telling the user,
+    // when a named file cannot be opened; the program then ends.
+    bool InitInstance(const QByteArrayList& arguments);
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
-    QStringList RecentFiles() const { return m_recentFiles; }
+    CMyEditorDoc* Document() const { return m_document.get(); }
+    QByteArrayList RecentFiles() const { return m_recentFiles; }
     // Puts a file at the top of the recent-file list (absolute path, no duplicates, four kept).
-    void AddToRecentFileList(const QString& path);
+    void AddToRecentFileList(const QByteArray& path);
     void LoadStdProfileSettings();
     void SaveStdProfileSettings();
 
@@ -36,6 +37,6 @@ private:
     std::unique_ptr<CSettingsStore> m_settings;
     std::unique_ptr<CMyEditorDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
-    QStringList m_recentFiles;
+    QByteArrayList m_recentFiles;
     int m_previewPages = 0;
 };

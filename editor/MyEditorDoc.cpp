@@ -1,9 +1,168 @@
 #include "editor/MyEditorDoc.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/LocalPath.h"
 
-bool CMyEditorDoc::OnOpenDocument(const QString& path) {
-    QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using Header = lyrics::CLyricsHeader;
+
+// Each field's place in the lyrics header and its element name in the file.
+constexpr std::array<std::string Header::*, CMyEditorDoc::FieldCount> kMembers = {
+    &Header::artist, &Header::title,   &Header::album,  &Header::year,
+    &Header::genre,  &Header::comment, &Header::editor, &Header::artist_url};
+constexpr std::array<const char*, CMyEditorDoc::FieldCount> kElements = {
+    "artist", "title", "album", "year", "genre", "comment", "editor", "artist_url"};
+
+// The list's own spelling of a value it holds in other letter case.
+void TakeListSpelling(CStoredText& field, const QStringList& choices) {
+    const auto match = std::find_if(choices.begin(), choices.end(), [&field](const QString& c) {
+        return c.compare(field.Text(), Qt::CaseInsensitive) == 0;
+    });
+    if (match != choices.end() && *match != field.Text())
+        field = CStoredText(*match);
+}
+
+} // namespace
+
+CMyEditorDoc::CMyEditorDoc(QObject* parent) : QObject(parent) {
+    // Every change of the lines is work to save, whoever makes it.
+    connect(&m_lines, &QAbstractItemModel::dataChanged, this, &CMyEditorDoc::Change);
+    connect(&m_lines, &QAbstractItemModel::rowsInserted, this, &CMyEditorDoc::Change);
+    connect(&m_lines, &QAbstractItemModel::modelReset, this, &CMyEditorDoc::Change);
+}
+
+bool CMyEditorDoc::OnOpenDocument(const QByteArray& path) {
+    return CanReadLocalFile(path);
+}
+
+void CMyEditorDoc::Change() {
+    if (!m_opening)
+        m_modified = true;
+}
+
+QString CMyEditorDoc::ShownMp3Path() const {
+    return ShownLocalPath(m_mp3Path);
+}
+
+void CMyEditorDoc::OpenSong(const QByteArray& path) {
+    m_opening = true;
+    m_mp3Path = path;
+    m_tail = lyrics::ReadSongTail(path.toStdString());
+    Header header;
+    if (m_tail.tagged) {
+        const lyrics::CTagFields& tag = m_tail.tagFields;
+        header.title = tag.title;
+        header.artist = tag.artist;
+        header.album = tag.album;
+        header.year = tag.year;
+        header.comment = tag.comment;
+        header.genre = tag.genre;
+    }
+    const lyrics::CLyricsDocument document = m_tail.Document();
+    if (m_tail.hasBlock)
+        header = document.header;
+    for (int f = 0; f < FieldCount; ++f)
+        m_fields[f] = CStoredText::FromFile(header.*kMembers[f]);
+    TakeListSpelling(m_fields[Year], YearChoices());
+    TakeListSpelling(m_fields[Genre], GenreChoices());
+    m_opened = m_fields;
+
+    m_lines.RemoveAll();
+    // One append for all lines keeps a long block's loading linear.
+    QList<CTimingListModel::Row> rows;
+    rows.reserve(static_cast<qsizetype>(document.lines.size()));
+    for (const lyrics::CSyncLine& line : document.lines) {
+        std::optional<qint64> start;
+        if (!line.start.empty())
+            start = lyrics::StartTimeValue(line.start);
+        rows.append({start, CStoredText::FromFile(line.text)});
+    }
+    m_lines.Append(rows);
+    m_modified = false;
+    m_opening = false;
+    emit SongOpened();
+}
+
+void CMyEditorDoc::SetFieldText(Field field, const QString& text) {
+    CStoredText& stored = m_fields[field];
+    if (stored.Text() == text)
+        return;
+    stored = CStoredText::Edited(m_opened[field], text);
+    Change();
+}
+
+void CMyEditorDoc::EnterLines(const QStringList& texts) {
+    m_lines.RemoveAll();
+    QList<CTimingListModel::Row> rows;
+    rows.reserve(texts.size());
+    for (const QString& text : texts) {
+        // The first line starts with the song.
+        rows.append({rows.isEmpty() ? std::optional<qint64>(0) : std::nullopt, CStoredText(text)});
+    }
+    m_lines.Append(rows);
+}
+
+QString CMyEditorDoc::PlainLyricsText() const {
+    QString text;
+    for (int i = 0; i < m_lines.Count(); ++i)
+        text += m_lines.Text(i) + QStringLiteral("\r\n");
+    return text;
+}
+
+std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText* problem) const {
+    lyrics::CLyricsDocument document;
+    int timed = 0;
+    while (m_lines.IsTimed(timed))
+        ++timed;
+    if (timed == 0)
+        return document; // nothing to write: the save says so
+    const auto stored = [problem](const CStoredText& text, lyrics::CTextPlace place,
+                                  std::string& out) {
+        QString foreign;
+        const auto bytes = text.Bytes(&foreign);
+        if (!bytes) {
+            *problem = {std::move(place), foreign};
+            return false;
+        }
+        out = *bytes;
+        return true;
+    };
+    for (int f = 0; f < FieldCount; ++f) {
+        if (!stored(m_fields[f], {kElements[f], -1}, document.header.*kMembers[f]))
+            return std::nullopt;
+    }
+    document.lines.resize(static_cast<size_t>(timed));
+    for (int i = 0; i < timed; ++i) {
+        lyrics::CSyncLine& line = document.lines[static_cast<size_t>(i)];
+        line.start = std::to_string(m_lines.StartValue(i));
+        if (!stored(m_lines.StoredText(i), {std::string(), i}, line.text))
+            return std::nullopt;
+    }
+    return document;
+}
+
+QStringList CMyEditorDoc::YearChoices() {
+    QStringList items{QString()};
+    const auto years = [&items](int from, int to) {
+        for (int year = from; year >= to; --year)
+            items << QString::number(year);
+    };
+    years(2003, 1977);
+    years(1974, 1959);
+    years(1954, 1941);
+    return items;
+}
+
+QStringList CMyEditorDoc::GenreChoices() {
+    QStringList items{QString()};
+    for (const std::string_view name : lyrics::GenreNames)
+        items << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    // The list keeps its items in alphabetical order, as a sorted list box does.
+    std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return items;
 }

@@ -1,14 +1,86 @@
 #pragma once
-// The editor's document holds nothing: all lyrics work lives in the screens. Opening a file as the
-// document only checks that the file named on the command line can be opened for reading.
+// The editor's document: the lyrics work on one song. It holds the MP3 file's path (the file
+// system's bytes), the eight header fields and the timed lines, all as the song file keeps them,
+// and whether there is work not saved yet. The screens show and edit it and listen to it; it
+// knows no widget.
 
+#include "editor/StoredText.h"
+#include "editor/TimingListModel.h"
+#include "lyrics/SongFile.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
 
 class CMyEditorDoc : public QObject {
     Q_OBJECT
 public:
+    // The header fields, in the order the file's header keeps them.
+    enum Field { Artist, Title, Album, Year, Genre, Comment, Editor, ArtistUrl, FieldCount };
+
+    // A text that cannot be written: where it is and the first character CP949 lacks.
+    struct CForeignText {
+        lyrics::CTextPlace place;
+        QString character;
+    };
+
+    explicit CMyEditorDoc(QObject* parent = nullptr);
+
     bool OnNewDocument() { return true; }
-    // Opens the file for reading and closes it again without reading anything.
-    bool OnOpenDocument(const QString& path);
+    // Whether the file named on the command line can be opened for reading; nothing is read.
+    static bool OnOpenDocument(const QByteArray& path);
+
+    // Takes the file as the song to work on. The fields and lines become those of its lyrics
+    // block; without a block the fields are the tag's and there are no lines. A year or genre that
+    // one of the lists has in other letter case takes the list's spelling. Nothing is left
+    // unsaved afterwards.
+    void OpenSong(const QByteArray& path);
+    const QByteArray& Mp3Path() const { return m_mp3Path; }
+    QString ShownMp3Path() const;
+    // What the last opening read from the song's end.
+    const lyrics::CSongTail& Tail() const { return m_tail; }
+
+    QString FieldText(Field field) const { return m_fields[field].Text(); }
+    // The user's text for a field. Typing a field's text from the file back gives back its bytes.
+    void SetFieldText(Field field, const QString& text);
+
+    CTimingListModel& Lines() { return m_lines; }
+    const CTimingListModel& Lines() const { return m_lines; }
+    // The lines of "가사 입력": one per text, the first starting with the song, the others untimed.
+    void EnterLines(const QStringList& texts);
+    // The lyric texts, each followed by CR LF.
+    QString PlainLyricsText() const;
+
+    // The work as the file will hold it: the header and the lines before the first untimed one
+    // (none when the first line is untimed). Nothing when a text to be written holds a character
+    // CP949 lacks; *problem then says where and which.
+    std::optional<lyrics::CLyricsDocument> StoredDocument(CForeignText* problem) const;
+
+    // Any change of the fields or lines is work not saved yet; opening a song and a successful
+    // save leave none.
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    // The year and genre choices offered for the fields.
+    static QStringList YearChoices();
+    static QStringList GenreChoices();
+
+signals:
+    // The path, the fields and the lines are those of a newly opened song.
+    void SongOpened();
+
+private:
+    void Change();
+
+    QByteArray m_mp3Path;
+    lyrics::CSongTail m_tail;
+    std::array<CStoredText, FieldCount> m_fields;
+    std::array<CStoredText, FieldCount> m_opened; // the fields as the song was opened
+    CTimingListModel m_lines;
+    bool m_modified = false;
+    bool m_opening = false;
 };

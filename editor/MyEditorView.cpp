@@ -1,9 +1,6 @@
 #include "editor/MyEditorView.h"
 
-#include "editor/EditorView.h"
-#include "editor/MainFrame.h"
 #include "editor/MyEditorApp.h"
-#include "editor/SourceView.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellActions.h"
 
@@ -69,19 +66,16 @@ void CMyEditorView::DoDataExchange() {
 }
 
 void CMyEditorView::ConnectMessages() {
-    m_controls.OnClicked(1000, this, &CMyEditorView::OnSourceScreen);
-    m_controls.OnClicked(1001, this, &CMyEditorView::OnTimingScreen);
-    m_controls.OnClicked(1002, this, &CMyEditorView::OnSaveScreen);
+    for (int screen = 0; screen < 3; ++screen) {
+        connect(&m_buttons[static_cast<size_t>(screen)], &QAbstractButton::clicked, this,
+                [this, screen] { emit ScreenChosen(screen); });
+    }
     m_controls.OnClicked(1003, this, &CMyEditorView::OnLyricsSearch);
     m_controls.OnClicked(1004, this, &CMyEditorView::OnHelp);
 }
 
 void CMyEditorView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
-    if (CMainFrame* frame = Frame()) {
-        frame->RecalcLayout();
-        frame->ResizeParentToFit(this);
-    }
     for (int i = 0; i < ButtonCount; ++i) {
         CIconButton& button = m_buttons[static_cast<size_t>(i)];
         button.SetIcons(Icons[i], 0);
@@ -98,25 +92,6 @@ void CMyEditorView::OnSetFocus() {
             button.SetTransparent(true);
         }
     }
-}
-
-void CMyEditorView::OnSourceScreen() {
-    Frame()->ShowScreenStoppingTiming(CMainFrame::SourceScreen);
-}
-
-void CMyEditorView::OnTimingScreen() {
-    CMainFrame* frame = Frame();
-    frame->ShowScreen(CMainFrame::TimingScreen);
-    if (frame->SourceView()) {
-        frame->SourceView()->StopPreview();
-    }
-    if (frame->EditorView()) {
-        frame->EditorView()->PrepareTiming();
-    }
-}
-
-void CMyEditorView::OnSaveScreen() {
-    Frame()->ShowScreenStoppingTiming(CMainFrame::SaveScreen);
 }
 
 QUrl CMyEditorView::LyricsSearchPage() {

@@ -1,5 +1,5 @@
 #pragma once
-// The navigation column: a white form with five big icon buttons that switch the screens and
+// The navigation column: a white form with five big icon buttons that ask for the screens and
 // open the lyrics-search and help pages.
 
 #include "editor/FormView.h"
@@ -25,14 +25,15 @@ public:
     static QUrl LyricsSearchPage();
     static QUrl HelpPage();
 
+signals:
+    // "원본화면", "편집화면" or "저장화면": the screen (0, 1, 2) the user asked for.
+    void ScreenChosen(int screen);
+
 protected:
     void DoDataExchange() override;
     void ConnectMessages() override;
 
 private:
-    void OnSourceScreen();
-    void OnTimingScreen();
-    void OnSaveScreen();
     void OnLyricsSearch();
     void OnHelp();
 

@@ -3,7 +3,6 @@
 #include "lyrics/LyricsDocument.h"
 #include "playback/PreviewPlayer.h"
 
-#include <QFile>
 #include <QSlider>
 
 CPreview::CPreview() {
@@ -31,9 +30,9 @@ void CPreview::SetSlider(QSlider* slider, QObject* receiver, std::function<void(
     });
 }
 
-void CPreview::Open(const QString& path) {
+void CPreview::Open(const QByteArray& path) {
     Close();
-    m_player = std::make_unique<CPreviewPlayer>(QFile::encodeName(path).toStdString());
+    m_player = std::make_unique<CPreviewPlayer>(path.toStdString());
     length = m_player->GetLength();
     lengthTenths = lyrics::StartTimeValue(lyrics::StartTimeText(length));
     position = 0;
@@ -74,6 +73,7 @@ bool CPreview::Poll() {
 }
 
 void CPreview::TakeTime() {
-    tenthsText = QString::fromStdString(lyrics::StartTimeText(position));
-    currentTime = lyrics::StartTimeValue(lyrics::StartTimeText(position));
+    const std::string start = lyrics::StartTimeText(position);
+    currentTime = lyrics::StartTimeValue(start);
+    lastStart = start.empty() ? std::nullopt : std::optional<qint64>(currentTime);
 }

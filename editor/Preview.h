@@ -3,10 +3,11 @@
 // the player's last poll, the timer that polls it, and the slider that shows the play position in
 // tenths of a second.
 
-#include <QString>
+#include <QByteArray>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CPreviewPlayer;
 class QObject;
@@ -25,7 +26,7 @@ public:
 
     // Closes any player and opens one for the file: its length is taken, the slider then ranges
     // over it in tenths and stands at 0.
-    void Open(const QString& path);
+    void Open(const QByteArray& path);
     // Closes and forgets the player, if there is one.
     void Close();
     CPreviewPlayer* Player() const { return m_player.get(); }
@@ -37,14 +38,15 @@ public:
     void ResetTimes();
     // Asks the player for its position; true when it equals the length: the song has ended.
     bool Poll();
-    // The tenths text of the position becomes the last tenths text, its number the current time.
+    // The start time of the position becomes the last start, its number the current time.
     void TakeTime();
 
     qint64 position = 0;     // milliseconds
     qint64 length = 0;       // milliseconds
     qint64 currentTime = 0;  // tenths of a second
     qint64 lengthTenths = 0; // tenths of a second
-    QString tenthsText;
+    // The start time a stamp writes now: the position in tenths, none under 100 ms.
+    std::optional<qint64> lastStart;
     bool drag = false; // the slider's thumb is being dragged
     QTimer timer;      // polls the player every tenth of a second while it plays
 

@@ -1,13 +1,9 @@
 #include "editor/SavingView.h"
 
 #include "editor/ByteLimit.h"
-#include "editor/EditorView.h"
-#include "editor/MainFrame.h"
 #include "editor/MyEditorApp.h"
-#include "editor/SourceView.h"
-#include "lyrics/Markup.h"
-#include "lyrics/Mp3Tail.h"
 #include "platform/CodePage.h"
+#include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
 #include "widgets/TexturedButton.h"
 
@@ -18,36 +14,20 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextEdit>
 
-#include <algorithm>
-#include <optional>
+#include <array>
+#include <utility>
 
 using namespace ControlStyle;
-
-// What one reading of a file's tail found (tag first, then the block).
-struct CTailReading {
-    lyrics::CTagReading tag;
-    lyrics::CBlockReading block;
-
-    explicit CTailReading(const std::string& path)
-        : tag(lyrics::ReadTag(path)), block(lyrics::ReadBlock(path, tag.tagged)) {}
-    std::int64_t AudioLength() const { return block.found ? block.audioLength : tag.audioLength; }
-};
+using Field = CMyEditorDoc::Field;
 
 namespace {
 
-const QString Marker = QStringLiteral("[VOXLIRO]");
-const QString NothingTimed = QStringLiteral("입력된 가사가 없습니다. 작업 후 저장하세요!");
-const QString SaveFailed =
-    QStringLiteral("파일이 다른곳에서 열려 있거나\n다른 이유로 인해 저장하지 못했습니다.");
+const QByteArray Marker = QByteArrayLiteral("[VOXLIRO]");
 const QString SavedAs = QStringLiteral(" 로 저장하였습니다.");
-
-// The file system's bytes of a path.
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
+// Marks the item that shows a file's value none of the list's items has.
+constexpr int kFileValueRole = Qt::UserRole;
 
 // The shown wait cursor, ended on request or at the end of the scope.
 class CWaitCursor {
@@ -67,32 +47,19 @@ private:
     bool m_shown = true;
 };
 
-QStringList GenreItems() {
-    QStringList items{QString()};
-    for (const std::string_view name : lyrics::GenreNames)
-        items << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-    // The list keeps its items in alphabetical order, as a sorted list box does.
-    std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    return items;
-}
-
-QStringList YearItems() {
-    QStringList items{QString()};
-    const auto years = [&items](int from, int to) {
-        for (int year = from; year >= to; --year)
-            items << QString::number(year);
-    };
-    years(2003, 1977);
-    years(1974, 1959);
-    years(1954, 1941);
-    return items;
-}
-
-// Selects the item whose text equals the value, ignoring case; none when no item does.
-void SelectItem(QComboBox* list, const QString& value) {
-    list->setCurrentIndex(list->findText(value, Qt::MatchFixedString));
+// Selects the item with the value. A value no item has (a year or genre another program wrote)
+// gets an item of its own after the empty one, so that it shows and saves back unchanged; it
+// lasts until the next song is opened.
+void ShowChoice(QComboBox* list, const QString& value) {
+    const int old = list->findData(true, kFileValueRole);
+    if (old >= 0)
+        list->removeItem(old);
+    int index = list->findText(value);
+    if (index < 0) {
+        index = 1;
+        list->insertItem(index, value, true);
+    }
+    list->setCurrentIndex(index);
 }
 
 // The comment box's text with its line breaks as the file keeps them (CR LF).
@@ -102,46 +69,30 @@ QString StoredLineBreaks(QString text) {
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-// The first character of the text that CP949 cannot represent, or an empty text.
-QString FirstForeignCharacter(const QString& text) {
-    for (const char32_t c : text.toUcs4()) {
-        const QString character = QString::fromUcs4(&c, 1);
-        if (AnsiLength(character) < 0)
-            return character;
+// Where a text is, in the words of the screens: a field by its label, or a lyric line.
+QString PlaceName(const lyrics::CTextPlace& place) {
+    static const std::array<std::pair<const char*, const char*>, 8> labels = {{
+        {"artist", "가수"},
+        {"title", "제목"},
+        {"album", "앨범"},
+        {"year", "발매년도"},
+        {"genre", "장르"},
+        {"comment", "기타사항"},
+        {"editor", "편집자"},
+        {"artist_url", "웹 주소"},
+    }};
+    for (const auto& [element, label] : labels) {
+        if (place.field == element)
+            return QString::fromUtf8(label);
     }
-    return QString();
-}
-
-// Converts a text for the file; on failure tells where the character CP949 lacks is.
-bool ToStored(const QString& text, const QString& where, std::string& out, QString* problem) {
-    if (const auto bytes = ToAnsi(text)) {
-        out = *bytes;
-        return true;
-    }
-    *problem = QStringLiteral("%1에 저장할 수 없는 글자 '%2'가 있습니다.\n"
-                              "그 글자를 지우거나 바꾼 뒤 다시 저장하세요.")
-                   .arg(where, FirstForeignCharacter(text));
-    return false;
-}
-
-// Copies a file over another through a temporary beside the target, so that a failed copy
-// never leaves a half-written file under the shared name.
-bool CopyReplacing(const QString& from, const QString& to) {
-    QFile source(from);
-    QSaveFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[65536];
-    for (qint64 read; (read = source.read(buffer, sizeof buffer)) > 0;) {
-        if (target.write(buffer, read) != read)
-            return false;
-    }
-    return target.commit();
+    return QStringLiteral("가사 %1번째 줄").arg(place.line + 1);
 }
 
 } // namespace
 
-CSavingView::CSavingView() : CFormView(Template()) {}
+CSavingView::CSavingView(CMyEditorDoc& document) : CFormView(Template()), m_document(document) {
+    connect(&m_document, &CMyEditorDoc::SongOpened, this, &CSavingView::OnSongOpened);
+}
 
 CWindowTemplate CSavingView::Template() {
     CWindowTemplate t;
@@ -189,25 +140,31 @@ CWindowTemplate CSavingView::Template() {
 }
 
 void CSavingView::DoDataExchange() {
-    const auto field = [this](int id) {
+    const auto field = [this](int id, Field field) {
         auto* box = new QLineEdit;
         CByteLimit::Apply(box, FieldLimit);
         m_controls.Bind(id, box);
+        connect(box, &QLineEdit::textChanged, this,
+                [this, field](const QString& text) { TakeField(field, text); });
         return box;
     };
-    m_artist = field(IdArtist);
-    m_title = field(IdTitle);
-    m_webAddress = field(IdWebAddress);
-    m_editor = field(IdEditor);
-    m_album = field(IdAlbum);
+    m_artist = field(IdArtist, CMyEditorDoc::Artist);
+    m_title = field(IdTitle, CMyEditorDoc::Title);
+    m_webAddress = field(IdWebAddress, CMyEditorDoc::ArtistUrl);
+    m_editor = field(IdEditor, CMyEditorDoc::Editor);
+    m_album = field(IdAlbum, CMyEditorDoc::Album);
 
-    m_genre = new QComboBox;
-    m_genre->addItems(GenreItems());
-    m_controls.Bind(IdGenre, m_genre);
-    m_year = new QComboBox;
-    m_year->addItems(YearItems());
+    const auto list = [this](int id, Field field, const QStringList& items) {
+        auto* box = new QComboBox;
+        box->addItems(items);
+        m_controls.Bind(id, box);
+        connect(box, &QComboBox::currentTextChanged, this,
+                [this, field](const QString& text) { TakeField(field, text); });
+        return box;
+    };
+    m_genre = list(IdGenre, CMyEditorDoc::Genre, CMyEditorDoc::GenreChoices());
+    m_year = list(IdYear, CMyEditorDoc::Year, CMyEditorDoc::YearChoices());
     m_year->setMaxVisibleItems(20);
-    m_controls.Bind(IdYear, m_year);
 
     m_comment = new QTextEdit;
     m_comment->setAcceptRichText(false);
@@ -215,6 +172,9 @@ void CSavingView::DoDataExchange() {
     m_comment->setTabChangesFocus(true);
     CByteLimit::Apply(m_comment, CommentLimit);
     m_controls.Bind(IdComment, m_comment);
+    connect(m_comment, &QTextEdit::textChanged, this, [this] {
+        TakeField(CMyEditorDoc::Comment, StoredLineBreaks(m_comment->toPlainText()));
+    });
 
     m_save = new CTexturedButton;
     m_controls.Bind(IdSave, m_save);
@@ -231,9 +191,6 @@ void CSavingView::ConnectMessages() {
 }
 
 void CSavingView::OnInitialUpdate() {
-    CMainFrame* frame = Frame();
-    if (frame)
-        frame->SetSavingView(this);
     m_save->SetTexture(6, 8, 10, 0, Qt::black);
     m_save->SetIcons(161, 0);
     m_save->SetAlign(CIconButton::IconAbove);
@@ -241,71 +198,39 @@ void CSavingView::OnInitialUpdate() {
         m_share->setChecked(true);
     else
         m_share->setEnabled(false);
-    if (frame && !frame->CommandLinePath().isEmpty()) {
-        m_mp3Path = frame->CommandLinePath();
-        LoadFromFile();
-    }
+    NameControl(IdArtist, QStringLiteral("가수"), true);
+    NameControl(IdTitle, QStringLiteral("제목"), true);
+    NameControl(IdWebAddress, QStringLiteral("웹 주소"), true);
+    NameControl(IdEditor, QStringLiteral("편집자"), true);
+    NameControl(IdAlbum, QStringLiteral("앨범"), true);
+    NameControl(IdGenre, QStringLiteral("장르"), true);
+    NameControl(IdYear, QStringLiteral("발매년도"), true);
+    NameControl(IdComment, QStringLiteral("기타사항"), true);
+    NameControl(IdSave, QStringLiteral("저장"));
 }
 
-void CSavingView::ClearForm() {
-    m_title->clear();
-    m_artist->clear();
-    m_album->clear();
-    SelectItem(m_year, QString());
-    m_comment->clear();
-    SelectItem(m_genre, QString());
-    m_webAddress->clear();
-    m_editor->clear();
+void CSavingView::TakeField(Field field, const QString& text) {
+    if (!m_showing)
+        m_document.SetFieldText(field, text);
 }
 
-void CSavingView::LoadFromFile() {
-    ClearForm();
-    const CTailReading reading(LocalPath(m_mp3Path));
-    if (reading.tag.tagged) {
-        const lyrics::CTagFields& tag = reading.tag.fields;
-        CByteLimit::SetText(m_title, FromAnsi(tag.title));
-        CByteLimit::SetText(m_artist, FromAnsi(tag.artist));
-        CByteLimit::SetText(m_album, FromAnsi(tag.album));
-        SelectItem(m_year, FromAnsi(tag.year));
-        CByteLimit::SetText(m_comment, FromAnsi(tag.comment));
-        SelectItem(m_genre, FromAnsi(tag.genre));
-    }
-    CMainFrame* frame = Frame();
-    CEditorView* timing = frame ? frame->EditorView() : nullptr;
-    CSourceView* source = frame ? frame->SourceView() : nullptr;
-    if (timing)
-        timing->RemoveAllLines();
-    if (reading.block.found) {
-        const lyrics::CLyricsDocument document = lyrics::ParseMarkup(reading.block.text);
-        const lyrics::CLyricsHeader& header = document.header;
-        CByteLimit::SetText(m_artist, FromAnsi(header.artist));
-        CByteLimit::SetText(m_title, FromAnsi(header.title));
-        CByteLimit::SetText(m_album, FromAnsi(header.album));
-        SelectItem(m_year, FromAnsi(header.year));
-        SelectItem(m_genre, FromAnsi(header.genre));
-        CByteLimit::SetText(m_comment, FromAnsi(header.comment));
-        CByteLimit::SetText(m_editor, FromAnsi(header.editor));
-        CByteLimit::SetText(m_webAddress, FromAnsi(header.artist_url));
-        if (timing) {
-            // One append for all lines keeps a long block's loading linear.
-            QList<CTimingListModel::Row> rows;
-            rows.reserve(static_cast<qsizetype>(document.lines.size()));
-            for (const lyrics::CSyncLine& line : document.lines)
-                rows.append({FromAnsi(line.start), FromAnsi(line.text)});
-            timing->AppendLines(rows);
-        }
-        if (source)
-            source->SetLyricsText(FromAnsi(lyrics::PlainLyricsText(document)));
-    } else if (source) {
-        source->ShowHelpText();
-    }
-    ShowDiagnostic(reading);
+void CSavingView::OnSongOpened() {
+    m_showing = true;
+    CByteLimit::SetText(m_artist, m_document.FieldText(CMyEditorDoc::Artist));
+    CByteLimit::SetText(m_title, m_document.FieldText(CMyEditorDoc::Title));
+    CByteLimit::SetText(m_album, m_document.FieldText(CMyEditorDoc::Album));
+    ShowChoice(m_year, m_document.FieldText(CMyEditorDoc::Year));
+    ShowChoice(m_genre, m_document.FieldText(CMyEditorDoc::Genre));
+    CByteLimit::SetText(m_comment, m_document.FieldText(CMyEditorDoc::Comment));
+    CByteLimit::SetText(m_editor, m_document.FieldText(CMyEditorDoc::Editor));
+    CByteLimit::SetText(m_webAddress, m_document.FieldText(CMyEditorDoc::ArtistUrl));
+    m_showing = false;
+    ShowDiagnostic(m_document.Tail());
 }
 
-void CSavingView::ShowDiagnostic(const CTailReading& reading) {
-    const std::string summary =
-        reading.tag.tagged ? lyrics::TagSummaryText(reading.tag.fields) : "";
-    const std::string block = reading.block.found ? reading.block.text : "";
+void CSavingView::ShowDiagnostic(const lyrics::CSongTail& tail) {
+    const std::string summary = tail.tagged ? lyrics::TagSummaryText(tail.tagFields) : "";
+    const std::string block = tail.hasBlock ? tail.blockText : "";
     m_diagnosticText = FromAnsi(summary + "\r\n" + block);
     if (m_diagnostic->isVisible())
         m_diagnostic->setPlainText(m_diagnosticText);
@@ -319,82 +244,38 @@ bool CSavingView::eventFilter(QObject* watched, QEvent* event) {
     return CFormView::eventFilter(watched, event);
 }
 
-bool CSavingView::CollectDocument(lyrics::CLyricsDocument& document, QString* problem) const {
-    problem->clear();
-    const CEditorView* timing = Frame() ? Frame()->EditorView() : nullptr;
-    const int count = timing ? timing->LineCount() : 0;
-    // Lines from the first untimed one on are not stored.
-    int timed = 0;
-    while (timed < count && !timing->LineStart(timed).isEmpty())
-        ++timed;
-    if (timed == 0)
-        return false;
-
-    lyrics::CLyricsHeader& header = document.header;
-    const bool converted =
-        ToStored(m_artist->text(), QStringLiteral("가수"), header.artist, problem) &&
-        ToStored(m_title->text(), QStringLiteral("제목"), header.title, problem) &&
-        ToStored(m_album->text(), QStringLiteral("앨범"), header.album, problem) &&
-        ToStored(m_year->currentText(), QStringLiteral("발매년도"), header.year, problem) &&
-        ToStored(m_genre->currentText(), QStringLiteral("장르"), header.genre, problem) &&
-        ToStored(StoredLineBreaks(m_comment->toPlainText()), QStringLiteral("기타사항"),
-                 header.comment, problem) &&
-        ToStored(m_editor->text(), QStringLiteral("편집자"), header.editor, problem) &&
-        ToStored(m_webAddress->text(), QStringLiteral("웹 주소"), header.artist_url, problem);
-    if (!converted)
-        return false;
-    document.lines.resize(static_cast<size_t>(timed));
-    for (int i = 0; i < timed; ++i) {
-        const QString where = QStringLiteral("가사 %1번째 줄").arg(i + 1);
-        lyrics::CSyncLine& line = document.lines[static_cast<size_t>(i)];
-        if (!ToStored(timing->LineStart(i), where, line.start, problem) ||
-            !ToStored(timing->LineText(i), where, line.text, problem))
-            return false;
-    }
-    return true;
+QString CSavingView::FailureMessage(const lyrics::CSaveOutcome& outcome) {
+    const std::string_view text = lyrics::SaveFailureText(outcome.failure);
+    QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (outcome.failure == lyrics::SaveFailure::ForbiddenText)
+        message += QStringLiteral("\n위치: ") + PlaceName(outcome.place);
+    return message;
 }
 
 void CSavingView::OnSave() {
     CWaitCursor wait;
-    lyrics::CLyricsDocument document;
-    QString problem;
-    if (!CollectDocument(document, &problem)) {
+    CMyEditorDoc::CForeignText foreign;
+    const std::optional<lyrics::CLyricsDocument> document = m_document.StoredDocument(&foreign);
+    if (!document) {
         wait.End();
-        Message(problem.isEmpty() ? NothingTimed : problem);
+        Message(QStringLiteral("%1에 저장할 수 없는 글자 '%2'가 있습니다.\n"
+                               "그 글자를 지우거나 바꾼 뒤 다시 저장하세요.")
+                    .arg(PlaceName(foreign.place), foreign.character));
         return;
     }
-    const std::string markup = lyrics::ComposeMarkup(document).value_or(std::string());
-    const lyrics::CLyricsHeader& header = document.header;
-    const std::string record = lyrics::BuildTagRecord(header.title, header.artist, header.album,
-                                                      header.year, header.comment, header.genre);
-
-    // The audio part is taken from the file as it is now, so that a file changed by another
-    // program since it was opened keeps its audio whole.
-    const std::string path = LocalPath(m_mp3Path);
-    const bool written =
-        !m_mp3Path.isEmpty() &&
-        lyrics::WriteTaggedCopy(path, CTailReading(path).AudioLength(), markup, record);
-    if (!written) {
-        QFile::remove(QFile::decodeName(lyrics::TemporaryCopyPath(path).c_str()));
+    const std::string path = m_document.Mp3Path().toStdString();
+    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(path, *document);
+    if (!outcome) {
         wait.End();
-        Message(SaveFailed);
+        Message(FailureMessage(outcome));
         return;
     }
-    CMainFrame* frame = Frame();
-    if (!lyrics::ReplaceWithCopy(path)) {
-        if (frame)
-            frame->SetSaved(0);
-        wait.End();
-        Message(SaveFailed);
-        return;
-    }
-    if (frame)
-        frame->SetSaved(1);
-    ShowDiagnostic(CTailReading(path));
+    m_document.SetModified(false);
+    ShowDiagnostic(lyrics::ReadSongTail(path));
     if (m_share->isChecked())
         ShareWithSoribada();
     wait.End();
-    Message(m_mp3Path + SavedAs);
+    Message(m_document.ShownMp3Path() + SavedAs);
 }
 
 bool CSavingView::FindSoribadaFolder() {
@@ -416,16 +297,17 @@ bool CSavingView::FindSoribadaFolder() {
 }
 
 void CSavingView::ShareWithSoribada() {
-    const qsizetype slash = m_mp3Path.lastIndexOf(QLatin1Char('/'));
+    const QByteArray& path = m_document.Mp3Path();
+    const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
         return;
-    QString name = m_mp3Path.mid(slash + 1);
-    name.remove(Marker);
+    QByteArray name = path.mid(slash + 1);
+    name.replace(Marker, QByteArray());
     name.prepend(Marker);
     if (!FindSoribadaFolder())
         return;
     // Sharing is a courtesy: a failed copy is not reported.
-    CopyReplacing(m_mp3Path, m_soribadaFolder + QLatin1Char('/') + name);
+    CopyLocalFileReplacing(path, QFile::encodeName(m_soribadaFolder) + '/' + name);
 }
 
 void CSavingView::Message(const QString& text) {

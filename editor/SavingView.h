@@ -1,9 +1,10 @@
 #pragma once
-// The save screen (dialog 132): the song's tag fields, filled from the MP3 file when it is
-// opened; "저 장" writes the timed lyrics and an ID3v1 tag into the file and can put a copy of
-// it in the Soribada client's shared folder.
+// The save screen (dialog 132): the song's header fields, shown from the document when a song is
+// opened and edited into it; "저 장" writes the document's timed lyrics and an ID3v1 tag into the
+// song and can put a copy of it in the Soribada client's shared folder.
 
 #include "editor/FormView.h"
+#include "editor/MyEditorDoc.h"
 
 #include <QString>
 
@@ -13,10 +14,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTextEdit;
 class CTexturedButton;
-namespace lyrics {
-struct CLyricsDocument;
-}
-struct CTailReading;
 
 class CSavingView : public CFormView {
     Q_OBJECT
@@ -37,21 +34,20 @@ public:
     static constexpr int FieldLimit = 100;   // bytes of the one-line boxes
     static constexpr int CommentLimit = 200; // bytes of the comment box
 
-    CSavingView();
+    explicit CSavingView(CMyEditorDoc& document);
 
     // Dialog 132.
     static CWindowTemplate Template();
 
-    void SetMp3Path(const QString& path) { m_mp3Path = path; }
-    QString Mp3Path() const { return m_mp3Path; }
-
-    // Fills the form, the timing list and the source screen's lyrics box from the MP3 file.
-    void LoadFromFile();
-    // The save button: writes the lyrics block and the tag into the MP3 file.
+    // The save button: writes the document's lyrics block and tag into its song.
     void OnSave();
     // Looks up the Soribada client's shared folder (the first of its list).
     bool FindSoribadaFolder();
     QString SoribadaFolder() const { return m_soribadaFolder; }
+
+    // What the user is told when a save failed: the operation's text, and for a text the file's
+    // format cannot hold the field or line where it is.
+    static QString FailureMessage(const lyrics::CSaveOutcome& outcome);
 
     void OnInitialUpdate() override;
 
@@ -61,15 +57,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ClearForm();
-    // Shows a reading of the file's tail in the hidden diagnostic box.
-    void ShowDiagnostic(const CTailReading& reading);
-    // The form and the timing list as a document of CP949 texts. Nothing when the list has no
-    // timed line (*problem stays empty) or when a text has a character CP949 lacks (*problem
-    // names where it is).
-    bool CollectDocument(lyrics::CLyricsDocument& document, QString* problem) const;
+    // Shows the document's fields after a song was opened.
+    void OnSongOpened();
+    // Puts what a box holds into the document, unless the box is being filled from it.
+    void TakeField(CMyEditorDoc::Field field, const QString& text);
+    // Shows a reading of the song's end in the hidden diagnostic box.
+    void ShowDiagnostic(const lyrics::CSongTail& tail);
     void ShareWithSoribada();
     void Message(const QString& text);
+
+    CMyEditorDoc& m_document;
+    bool m_showing = false; // the boxes are being filled from the document
 
     QLineEdit* m_artist;
     QLineEdit* m_title;
@@ -84,6 +82,5 @@ private:
     QPlainTextEdit* m_diagnostic;
 
     QString m_diagnosticText; // tag summary, CR LF, block text of the last reading
-    QString m_mp3Path;
     QString m_soribadaFolder;
 };

@@ -26,9 +26,6 @@ public:
     // Adds another view to a pane and shows it: its id, or -1 when the view could not be made
     // (the view shown before then stays shown).
     int AddView(int row, int column, const ViewFactory& make);
-    template <class View> int AddView(int row, int column) {
-        return AddView(row, column, [] { return new View; });
-    }
     // Shows the view with this id in its pane instead of the one there: false for unknown ids.
     bool ShowView(int id);
 

@@ -1,10 +1,9 @@
 #include "editor/SourceView.h"
 
-#include "editor/EditorView.h"
 #include "editor/LyricLines.h"
-#include "editor/MainFrame.h"
 #include "editor/MyEditorApp.h"
-#include "editor/SavingView.h"
+#include "editor/MyEditorDoc.h"
+#include "platform/LocalPath.h"
 #include "playback/PreviewPlayer.h"
 
 #include <QDragEnterEvent>
@@ -59,11 +58,28 @@ CWindowTemplate Dialog130() {
         }};
 }
 
-bool IsMp3Name(const QString& path) {
-    static const QStringList extensions = {QStringLiteral("mp3"), QStringLiteral("mp2"),
-                                           QStringLiteral("mp1"), QStringLiteral("mpg")};
-    return extensions.contains(path.right(3).toLower());
+bool IsMp3Name(const QByteArray& path) {
+    const QByteArray extension = path.right(3).toLower();
+    return extension == "mp3" || extension == "mp2" || extension == "mp1" || extension == "mpg";
 }
+
+// The open dialog. Qt's own dialog shows a name that is not UTF-8 with U+FFFD in it and would
+// refuse it as a missing file; such a choice is taken when its bytes name a file.
+class COpenDialog : public QFileDialog {
+public:
+    void accept() override {
+        const QList<QUrl> chosen = selectedUrls();
+        const bool found =
+            !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QUrl& url) {
+                return CanReadLocalFile(LocalPathOfUrl(url));
+            });
+        if (found) {
+            QDialog::accept();
+        } else {
+            QFileDialog::accept();
+        }
+    }
+};
 
 } // namespace
 
@@ -74,7 +90,7 @@ const QString CSourceView::HelpText = QStringLiteral(
     "편집합니다.\r\n\r\n\r\n3. 편집이 끝났으면 오른쪽 아래의 가사입력 버튼을 "
     "누릅니다.\r\n\r\n\r\n");
 
-CSourceView::CSourceView() : CFormView(Dialog130()) {
+CSourceView::CSourceView(CMyEditorDoc& document) : CFormView(Dialog130()), m_document(document) {
     setAcceptDrops(true);
     connect(&m_preview.timer, &QTimer::timeout, this, &CSourceView::OnTimer);
 }
@@ -98,14 +114,11 @@ void CSourceView::ConnectMessages() {
     // Files dropped on the lyrics box are meant for the screen, as with any other part of it.
     m_lyricsViewport = m_lyricsBox.viewport();
     m_lyricsViewport->installEventFilter(this);
+    connect(&m_document, &CMyEditorDoc::SongOpened, this, &CSourceView::OnSongOpened);
 }
 
 void CSourceView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
-    CMainFrame* frame = Frame();
-    if (frame) {
-        frame->SetSourceView(this);
-    }
     m_preview.ResetTimes();
     m_preview.drag = false;
     m_state = NoPlayer;
@@ -125,18 +138,18 @@ void CSourceView::OnInitialUpdate() {
     colours.setColor(QPalette::Text, QColor(128, 128, 255));
     m_lyricsBox.setPalette(colours);
     m_lyricsBox.SetInset(QMargins(10, 10, 10, 10));
-    if (frame && !frame->CommandLinePath().isEmpty()) {
-        m_pathBox->setText(frame->CommandLinePath());
-        m_mp3Path = frame->CommandLinePath();
-        StopPreview();
-    }
+    NameControl(IdLyricsBox, QStringLiteral("가사 원본"));
+    NameControl(IdPathBox, QStringLiteral("MP3파일"), true);
+    NameControl(IdSlider, QStringLiteral("재생 위치"));
     ShowHelpText();
 }
 
-void CSourceView::SetMp3Path(const QString& path) {
-    m_mp3Path = path;
-    if (m_pathBox) {
-        m_pathBox->setText(path);
+void CSourceView::OnSongOpened() {
+    m_pathBox->setText(m_document.ShownMp3Path());
+    if (m_document.Tail().hasBlock) {
+        SetLyricsText(m_document.PlainLyricsText());
+    } else {
+        ShowHelpText();
     }
 }
 
@@ -163,11 +176,9 @@ void CSourceView::OnLoadLines() {
     if (text.isEmpty()) {
         return;
     }
-    CMainFrame* frame = Frame();
-    CEditorView* timing = frame ? frame->EditorView() : nullptr;
-    if (timing && timing->LineCount() > 0) {
+    if (m_document.Lines().Count() > 0) {
         const auto answer = QMessageBox::question(
-            frame, CMyEditorApp::AppName,
+            window(), CMyEditorApp::AppName,
             QStringLiteral("이미 입력된 가사가 있습니다.\r\n입력된 가사를 삭제하고 새 원본을 "
                            "넣으시겠습니까?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -179,61 +190,37 @@ void CSourceView::OnLoadLines() {
 }
 
 void CSourceView::LoadLines(const QString& text) {
-    CMainFrame* frame = Frame();
-    CEditorView* timing = frame ? frame->EditorView() : nullptr;
-    if (!timing) {
-        return;
-    }
-    timing->RemoveAllLines();
-    QList<CTimingListModel::Row> rows;
-    const QStringList lines = SplitLyricLines(text);
-    rows.reserve(lines.size());
-    for (const QString& line : lines) {
-        // The first line starts with the song.
-        rows.append({rows.isEmpty() ? QStringLiteral("0") : QString(), line});
-    }
-    timing->AppendLines(rows);
-    frame->ShowScreen(CMainFrame::TimingScreen);
-    StopPreview();
-    timing->PrepareTiming();
+    m_document.EnterLines(SplitLyricLines(text));
+    emit LinesEntered();
 }
 
-bool CSourceView::TakeMp3File(const QString& path) {
+bool CSourceView::TakeMp3File(const QByteArray& path) {
     if (!IsMp3Name(path)) {
         return false;
     }
-    SetMp3Path(path);
-    if (CMainFrame* frame = Frame()) {
-        if (CEditorView* timing = frame->EditorView()) {
-            timing->SetMp3Path(path);
-        }
-        if (CSavingView* saving = frame->SavingView()) {
-            saving->SetMp3Path(path);
-            saving->LoadFromFile();
-        }
-    }
+    m_document.OpenSong(path);
     StopPreview();
     return true;
 }
 
 void CSourceView::OnOpenMp3() {
-    QFileDialog dialog(nullptr);
+    COpenDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setDefaultSuffix(QStringLiteral("MP3"));
     // Names are matched without regard to case, as on the system the files come from.
     dialog.setNameFilters(
         {QStringLiteral("MP3 파일 (*.MP3 *.mp3)"), QStringLiteral("모든 파일 (*.*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty()) {
         return;
     }
-    TakeMp3File(dialog.selectedFiles().constLast());
+    TakeMp3File(LocalPathOfUrl(dialog.selectedUrls().constLast()));
 }
 
 void CSourceView::DropFiles(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
-            TakeMp3File(url.toLocalFile());
+            TakeMp3File(LocalPathOfUrl(url));
         }
     }
 }
@@ -277,7 +264,7 @@ bool CSourceView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CSourceView::OnPlay() {
-    if (m_mp3Path.isEmpty()) {
+    if (m_document.Mp3Path().isEmpty()) {
         return;
     }
     if (m_state == Paused && m_preview.Player()) {
@@ -288,7 +275,7 @@ void CSourceView::OnPlay() {
     }
     // No player, or playing already: start the song from its beginning.
     m_preview.timer.start();
-    m_preview.Open(m_mp3Path);
+    m_preview.Open(m_document.Mp3Path());
     m_preview.Player()->Play();
     m_state = Playing;
 }

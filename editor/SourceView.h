@@ -9,6 +9,7 @@
 
 #include <array>
 
+class CMyEditorDoc;
 class QLineEdit;
 class QSlider;
 
@@ -18,11 +19,9 @@ public:
     // Preview states.
     enum { NoPlayer = 0, Playing = 1, Paused = 2 };
 
-    CSourceView();
+    explicit CSourceView(CMyEditorDoc& document);
     void OnInitialUpdate() override;
 
-    void SetMp3Path(const QString& path);
-    QString Mp3Path() const { return m_mp3Path; }
     void StopPreview();
     // The raw lyrics box's text (line breaks CR LF).
     void SetLyricsText(const QString& text);
@@ -30,16 +29,20 @@ public:
     // Puts the instructions into the raw lyrics box.
     void ShowHelpText();
 
-    // Fills the timing list with one row per non-empty line of the text and goes to the timing
-    // screen, ready to play.
+    // Makes the document's lines one per non-empty line of the text; the timing screen then
+    // comes, ready to play (LinesEntered).
     void LoadLines(const QString& text);
     // The file-choice rule of "MP3 열기" and dropped files: a path ending in mp3, mp2, mp1 or mpg
-    // (any case) becomes the MP3 path of all three screens. False when it does not qualify.
-    bool TakeMp3File(const QString& path);
+    // (any case) becomes the song the document works on. False when it does not qualify.
+    bool TakeMp3File(const QByteArray& path);
 
     int PreviewState() const { return m_state; }
 
     static const QString HelpText;
+
+signals:
+    // "가사 입력" made new lines: on to the timing screen.
+    void LinesEntered();
 
 protected:
     void DoDataExchange() override;
@@ -56,8 +59,10 @@ private:
     void OnPause();
     void OnTimer();
     void OnSliderOther();
+    void OnSongOpened();
     void DropFiles(const QList<QUrl>& urls);
 
+    CMyEditorDoc& m_document;
     CInsetTextEdit m_lyricsBox;
     std::array<CTexturedButton, 5> m_buttons;
     // Kept apart from the box: its events still arrive while the box is being destroyed.
@@ -66,6 +71,5 @@ private:
     QLineEdit* m_pathBox = nullptr;
 
     int m_state = NoPlayer;
-    QString m_mp3Path;
     CPreview m_preview;
 };

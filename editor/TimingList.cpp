@@ -3,9 +3,51 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
-CTimingList::CTimingList(QWidget* parent) : QTreeView(parent) {
+namespace {
+
+constexpr int kRowHeight = 18;
+constexpr int kImageWidth = 10;
+
+// How a row looks: light blue text, the start centred behind a blank image, 18 pixels high.
+class CRowLook : public QStyledItemDelegate {
+public:
+    explicit CRowLook(QObject* parent) : QStyledItemDelegate(parent) {
+        // Bitmap 133 is entirely the transparent colour; its first image only makes room.
+        const QImage strip(QStringLiteral(":/editor/bitmap/133"));
+        QImage image(kImageWidth, strip.isNull() ? kRowHeight : strip.height(),
+                     QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        m_blank = QIcon(QPixmap::fromImage(image));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const bool start = index.column() == 0;
+        option->palette.setColor(QPalette::Text, QColor(128, 128, 255));
+        option->displayAlignment = (start ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        if (start) {
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->icon = m_blank;
+            option->decorationSize = QSize(kImageWidth, kRowHeight);
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
+    }
+
+private:
+    QIcon m_blank;
+};
+
+} // namespace
+
+CTimingList::CTimingList(CTimingListModel& rows, QWidget* parent)
+    : QTreeView(parent), m_rows(rows) {
     setModel(&m_rows);
+    setItemDelegate(new CRowLook(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

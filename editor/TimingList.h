@@ -1,8 +1,9 @@
 #pragma once
 // The timing list's window: a report-style list of start times and lyric lines, one selected row
-// at a time, 18-pixel rows. It never keeps the keyboard focus for long: both the keyboard focus
-// arriving and a click on a row (after the row is selected) are announced by TakesFocus, and the
-// timing screen then moves the focus on.
+// at a time, 18-pixel rows, shown in light blue with a blank 10-pixel image before each start.
+// It shows the document's lines and never edits them. It never keeps the keyboard focus for
+// long: both the keyboard focus arriving and a click on a row (after the row is selected) are
+// announced by TakesFocus, and the timing screen then moves the focus on.
 
 #include "editor/TimingListModel.h"
 
@@ -11,9 +12,8 @@
 class CTimingList : public QTreeView {
     Q_OBJECT
 public:
-    explicit CTimingList(QWidget* parent = nullptr);
+    explicit CTimingList(CTimingListModel& rows, QWidget* parent = nullptr);
 
-    CTimingListModel& Rows() { return m_rows; }
     const CTimingListModel& Rows() const { return m_rows; }
 
     // The first selected row, or -1.
@@ -33,5 +33,5 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    CTimingListModel m_rows;
+    CTimingListModel& m_rows;
 };

@@ -1,32 +1,8 @@
 #include "editor/TimingListModel.h"
 
-#include "lyrics/LyricsDocument.h"
-
-#include <QColor>
-#include <QSize>
 #include <algorithm>
 
-namespace {
-
-constexpr int kRowHeight = 18;
-constexpr int kImageWidth = 10;
-const QColor kTextColour(128, 128, 255);
-
-qint64 ValueOf(const QString& start) {
-    return start.isEmpty() ? 0 : lyrics::StartTimeValue(start.toStdString());
-}
-
-} // namespace
-
-CTimingListModel::CTimingListModel(QObject* parent) : QAbstractTableModel(parent) {
-    // Bitmap 133 is entirely the transparent colour; its first image only makes room.
-    QImage strip(QStringLiteral(":/editor/bitmap/133"));
-    QImage image = strip.isNull() ? QImage(kImageWidth, kRowHeight, QImage::Format_ARGB32)
-                                  : strip.copy(0, 0, kImageWidth, strip.height());
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    m_blank = QPixmap::fromImage(image);
-}
+CTimingListModel::CTimingListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int CTimingListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Count();
@@ -37,24 +13,10 @@ int CTimingListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CTimingListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= Count()) {
+    if (!index.isValid() || index.row() >= Count() || role != Qt::DisplayRole) {
         return {};
     }
-    const Row& row = m_rows[index.row()].row;
-    switch (role) {
-    case Qt::DisplayRole:
-        return index.column() == 0 ? row.start : row.text;
-    case Qt::DecorationRole:
-        return index.column() == 0 ? QVariant(m_blank) : QVariant();
-    case Qt::TextAlignmentRole:
-        return int((index.column() == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    case Qt::ForegroundRole:
-        return kTextColour;
-    case Qt::SizeHintRole:
-        return QSize(0, kRowHeight);
-    default:
-        return {};
-    }
+    return index.column() == 0 ? StartText(index.row()) : Text(index.row());
 }
 
 QVariant CTimingListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -70,20 +32,25 @@ QVariant CTimingListModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
-QString CTimingListModel::Start(int row) const {
-    return row >= 0 && row < Count() ? m_rows[row].row.start : QString();
-}
-
-QString CTimingListModel::Text(int row) const {
-    return row >= 0 && row < Count() ? m_rows[row].row.text : QString();
+std::optional<qint64> CTimingListModel::Start(int row) const {
+    return row >= 0 && row < Count() ? m_rows[row].start : std::nullopt;
 }
 
 qint64 CTimingListModel::StartValue(int row) const {
-    return row >= 0 && row < Count() ? m_rows[row].value : 0;
+    return Start(row).value_or(0);
+}
+
+QString CTimingListModel::StartText(int row) const {
+    const std::optional<qint64> start = Start(row);
+    return start ? QString::number(*start) : QString();
+}
+
+QString CTimingListModel::Text(int row) const {
+    return row >= 0 && row < Count() ? m_rows[row].text.Text() : QString();
 }
 
 bool CTimingListModel::Descends(int i) const {
-    return i >= 0 && i + 1 < Count() && m_rows[i].value > m_rows[i + 1].value;
+    return i >= 0 && i + 1 < Count() && StartValue(i) > StartValue(i + 1);
 }
 
 bool CTimingListModel::EndsTimedPart(int i) const {
@@ -112,41 +79,40 @@ void CTimingListModel::Reindex(int i) {
     }
 }
 
-void CTimingListModel::SetStart(int row, const QString& start) {
-    if (row < 0 || row >= Count()) {
+void CTimingListModel::SetStart(int row, std::optional<qint64> start) {
+    if (row < 0 || row >= Count() || m_rows[row].start == start) {
         return;
     }
     Unindex(row);
-    m_rows[row].row.start = start;
-    m_rows[row].value = ValueOf(start);
+    m_rows[row].start = start;
     Reindex(row);
     const QModelIndex cell = index(row, 0);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
 void CTimingListModel::SetText(int row, const QString& text) {
-    if (row < 0 || row >= Count()) {
+    if (row < 0 || row >= Count() || m_rows[row].text.Text() == text) {
         return;
     }
-    m_rows[row].row.text = text;
+    m_rows[row].text = CStoredText::Edited(m_rows[row].text, text);
     const QModelIndex cell = index(row, 1);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
 void CTimingListModel::ClearStartsFrom(int first) {
     first = std::max(first, 0);
-    if (first >= Count()) {
-        return;
-    }
+    int changed = -1;
     for (int row = first; row < Count(); ++row) {
         if (IsTimed(row)) {
             Unindex(row);
-            m_rows[row].row.start.clear();
-            m_rows[row].value = 0;
+            m_rows[row].start.reset();
             Reindex(row);
+            changed = changed < 0 ? row : changed;
         }
     }
-    emit dataChanged(index(first, 0), index(Count() - 1, 0), {Qt::DisplayRole});
+    if (changed >= 0) {
+        emit dataChanged(index(changed, 0), index(Count() - 1, 0), {Qt::DisplayRole});
+    }
 }
 
 void CTimingListModel::RemoveAll() {
@@ -171,7 +137,7 @@ void CTimingListModel::Append(const QList<Row>& rows) {
         m_rows.reserve(std::max(needed, 2 * m_rows.capacity()));
     }
     for (const Row& row : rows) {
-        m_rows.push_back({row, ValueOf(row.start)});
+        m_rows.push_back(row);
         Reindex(Count() - 1);
     }
     endInsertRows();
@@ -189,8 +155,9 @@ int CTimingListModel::RowAtTime(qint64 tenths) const {
     if (m_descents.empty() || *m_descents.begin() > last) {
         // The starts rise: the match is the last row whose start has been reached.
         const auto begin = m_rows.begin();
-        const auto reached = std::upper_bound(begin, begin + firstUntimed, tenths,
-                                              [](qint64 t, const Entry& e) { return t < e.value; });
+        const auto reached =
+            std::upper_bound(begin, begin + firstUntimed, tenths,
+                             [](qint64 t, const Row& r) { return t < r.start.value_or(0); });
         const int row = int(reached - begin) - 1;
         if (row >= 0 && row <= last) {
             return row;

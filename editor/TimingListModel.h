@@ -1,13 +1,15 @@
 #pragma once
-// The rows of the timing list: a start time (tenths of a second as text, empty while untimed)
-// and a lyric text per line. Besides the texts the model keeps each start's number and three
-// ordered indexes, so that the searches of the timing screen cost a few steps even with
-// thousands of rows.
+// The timed lines of the lyrics work: a start time (tenths of a second, a number; none while the
+// line is untimed) and a lyric text per line, in singing order. Start times become text only to
+// be shown or written. Besides the rows the model keeps three ordered indexes, so that the
+// searches of the timing screen cost a few steps even with thousands of rows.
+
+#include "editor/StoredText.h"
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QPixmap>
 #include <QString>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -15,8 +17,8 @@ class CTimingListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Row {
-        QString start;
-        QString text;
+        std::optional<qint64> start;
+        CStoredText text;
     };
 
     explicit CTimingListModel(QObject* parent = nullptr);
@@ -27,14 +29,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     int Count() const { return int(m_rows.size()); }
-    // Texts of a row; empty for a row that does not exist.
-    QString Start(int row) const;
-    QString Text(int row) const;
-    bool IsTimed(int row) const { return !Start(row).isEmpty(); }
-    // The number of a row's start text (0 when it is empty or the row does not exist).
+    bool IsTimed(int row) const { return row >= 0 && row < Count() && m_rows[row].start; }
+    // A row's start time (0 when it is untimed or the row does not exist).
     qint64 StartValue(int row) const;
+    std::optional<qint64> Start(int row) const;
+    // The start time as the list shows it and the file keeps it: decimal digits, empty while
+    // untimed.
+    QString StartText(int row) const;
+    // A row's lyric text; empty for a row that does not exist.
+    QString Text(int row) const;
+    const CStoredText& StoredText(int row) const { return m_rows[row].text; }
 
-    void SetStart(int row, const QString& start);
+    // Changes of a row; nothing happens (and nothing is announced) when the value is the same.
+    void SetStart(int row, std::optional<qint64> start);
     void SetText(int row, const QString& text);
     // Makes every row from `first` on untimed.
     void ClearStartsFrom(int first);
@@ -51,20 +58,14 @@ public:
     int RowAtTime(qint64 tenths) const;
 
 private:
-    struct Entry {
-        Row row;
-        qint64 value = 0;
-    };
-
     // Drops and re-adds the index entries that depend on rows i and i + 1.
     void Unindex(int i);
     void Reindex(int i);
     bool Descends(int i) const;
     bool EndsTimedPart(int i) const;
 
-    std::vector<Entry> m_rows;
-    std::set<int> m_untimed;  // rows with an empty start
+    std::vector<Row> m_rows;
+    std::set<int> m_untimed;  // rows without a start
     std::set<int> m_descents; // i with StartValue(i) > StartValue(i + 1)
     std::set<int> m_partEnds; // i timed while row i + 1 exists and is untimed
-    QPixmap m_blank;          // the blank image before each start time; it sets the row height
 };

@@ -6,6 +6,7 @@
 #include "editor/EditorView.h"
 #include "editor/MainFrame.h"
 #include "editor/MyEditorApp.h"
+#include "editor/MyEditorDoc.h"
 #include "editor/SourceView.h"
 #include "editor/TimingList.h"
 #include "playback/PreviewPlayer.h"
@@ -65,11 +66,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    const QString song = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VOX_SONG);
+    const QByteArray song = argc > 1 ? QByteArray(argv[1]) : QByteArray(VOX_SONG);
     CMyEditorApp editor;
     if (!editor.InitInstance({song})) {
         return 1;
     }
+    CTimingListModel& document = editor.Document()->Lines();
     CSourceView* source = editor.MainFrame()->SourceView();
     CEditorView* timing = editor.MainFrame()->EditorView();
     auto* list = timing->Control<CTimingList>(1020);
@@ -83,13 +85,13 @@ int main(int argc, char** argv) {
         1, [] {},
         [&] {
             for (int i = 0; i < appended; ++i) {
-                timing->AppendLine(QString::number(i), QStringLiteral("줄 %1").arg(i));
+                document.Append({{i, CStoredText(QStringLiteral("줄 %1").arg(i))}});
                 if (i % 1000 == 0) {
                     QApplication::processEvents();
                 }
             }
         });
-    std::printf("AppendLine, %d lines one at a time: %.1f ms (%.2f us a line)\n", appended, append,
+    std::printf("Append, %d lines one at a time: %.1f ms (%.2f us a line)\n", appended, append,
                 append * 1000 / appended);
 
     const QString big = LyricsText(20000);
@@ -104,11 +106,11 @@ int main(int argc, char** argv) {
     const auto startOf = [](int row) { return row * 300 / rows; };
     QList<CTimingListModel::Row> lines;
     for (int i = 0; i < rows; ++i) {
-        lines.append(
-            {i < timed ? QString::number(startOf(i)) : QString(), QStringLiteral("줄 %1").arg(i)});
+        lines.append({i < timed ? std::optional<qint64>(startOf(i)) : std::nullopt,
+                      CStoredText(QStringLiteral("줄 %1").arg(i))});
     }
-    timing->RemoveAllLines();
-    timing->AppendLines(lines);
+    document.RemoveAll();
+    document.Append(lines);
     timing->PrepareTiming();
     timing->Control<QAbstractButton>(1019)->click();
 

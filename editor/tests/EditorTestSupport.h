@@ -5,8 +5,9 @@
 #include "editor/EditorView.h"
 #include "editor/MainFrame.h"
 #include "editor/MyEditorApp.h"
+#include "editor/MyEditorDoc.h"
 #include "editor/SourceView.h"
-#include "lyrics/Mp3Tail.h"
+#include "lyrics/SongFile.h"
 #include "playback/PreviewPlayer.h"
 
 #include <QAbstractButton>
@@ -35,9 +36,8 @@ inline QString SongPath() {
     static QTemporaryDir folder;
     static const QString path = [] {
         const QString demo = QFINDTESTDATA("../../resources/demo/demo.mp3");
-        const std::string bytes = QFile::encodeName(demo).toStdString();
-        const lyrics::CBlockReading block = lyrics::ReadBlock(bytes, lyrics::ReadTag(bytes).tagged);
-        const qint64 audio = block.found ? block.audioLength : lyrics::ReadTag(bytes).audioLength;
+        const qint64 audio =
+            lyrics::ReadSongTail(QFile::encodeName(demo).toStdString()).audioLength;
         QFile source(demo);
         QFile copy(folder.filePath(QStringLiteral("song.mp3")));
         if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly) ||
@@ -53,14 +53,17 @@ inline QString SongPath() {
 struct EditorSession {
     std::unique_ptr<CMyEditorApp> app = std::make_unique<CMyEditorApp>();
     CMainFrame* frame = nullptr;
+    CMyEditorDoc* doc = nullptr;
     CSourceView* source = nullptr;
     CEditorView* timing = nullptr;
 
-    bool Start(const QString& mp3) {
-        if (!app->InitInstance(mp3.isEmpty() ? QStringList() : QStringList{mp3})) {
+    bool Start(const QString& mp3) { return Start(QFile::encodeName(mp3)); }
+    bool Start(const QByteArray& mp3) {
+        if (!app->InitInstance(mp3.isEmpty() ? QByteArrayList() : QByteArrayList{mp3})) {
             return false;
         }
         frame = app->MainFrame();
+        doc = app->Document();
         frame->activateWindow();
         if (!QTest::qWaitForWindowActive(frame)) {
             return false;
@@ -114,11 +117,24 @@ private:
     QTimer m_poll;
 };
 
-// Rows of the timing list as (start, text) pairs.
-inline QList<QPair<QString, QString>> Rows(const CEditorView* timing) {
-    QList<QPair<QString, QString>> rows;
-    for (int i = 0; i < timing->LineCount(); ++i) {
-        rows.append({timing->LineStart(i), timing->LineText(i)});
+// The document's lines as (start, text) pairs, starts as the list shows them.
+using LinePairs = QList<QPair<QString, QString>>;
+
+inline LinePairs Rows(const CMyEditorDoc* doc) {
+    LinePairs rows;
+    for (int i = 0; i < doc->Lines().Count(); ++i) {
+        rows.append({doc->Lines().StartText(i), doc->Lines().Text(i)});
     }
     return rows;
+}
+
+// Replaces the document's lines by these, as typed ("" untimed).
+inline void SetRows(CMyEditorDoc* doc, const LinePairs& rows) {
+    QList<CTimingListModel::Row> lines;
+    for (const auto& [start, text] : rows) {
+        lines.append({start.isEmpty() ? std::nullopt : std::optional<qint64>(start.toLongLong()),
+                      CStoredText(text)});
+    }
+    doc->Lines().RemoveAll();
+    doc->Lines().Append(lines);
 }

@@ -1,7 +1,7 @@
 // Start-up of the editor: the command line and the recent-file list in the settings store.
 
-#include "editor/SavingView.h"
 #include "editor/tests/EditorTestSupport.h"
+#include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -14,12 +14,12 @@ class TestEditorApp : public QObject {
 private:
     QTemporaryDir m_folder;
 
-    QString MakeFile(const QString& name) {
+    QByteArray MakeFile(const QString& name) {
         const QString path = m_folder.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write("ID3");
-        return path;
+        return QFile::encodeName(path);
     }
     static QString SettingsFile() {
         return CSettingsStore(CMyEditorApp::RegistryKey, CMyEditorApp::AppName).FilePath();
@@ -36,23 +36,57 @@ private slots:
     }
 
     void oneArgumentIsTheFileToWorkOnAndARecentFile() {
-        const QString song = MakeFile("song.mp3");
+        const QByteArray song = MakeFile("song.mp3");
         {
             CMyEditorApp app;
             QVERIFY(app.InitInstance({song}));
             QCOMPARE(app.MainFrame()->CommandLinePath(), song);
             QVERIFY(app.MainFrame()->isVisible());
-            QCOMPARE(app.RecentFiles(), QStringList{song});
+            QCOMPARE(app.RecentFiles(), QByteArrayList{song});
         }
         { CMyEditorApp idle; } // an editor that never started keeps the list as it was
-        // Written under the section and value names the editor always used.
+        // The section's name is written with its blanks escaped; the values keep the editor's
+        // names.
         QSettings ini(SettingsFile(), QSettings::IniFormat);
-        QCOMPARE(ini.value("Recent File List/File1").toString(), song);
+        QCOMPARE(ini.value("Recent File List/File1").toString(), QFile::decodeName(song));
         QVERIFY(!ini.contains("Recent File List/File2"));
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("[Recent%20File%20List]\nFile1="));
+    }
+
+    // Both spellings of the section, as QSettings writes it and as a person would.
+    void readsTheRecentListUnderEitherSpelling_data() {
+        QTest::addColumn<QByteArray>("section");
+        QTest::newRow("escaped") << QByteArray("[Recent%20File%20List]");
+        QTest::newRow("with blanks") << QByteArray("[Recent File List]");
+    }
+    void readsTheRecentListUnderEitherSpelling() {
+        QFETCH(QByteArray, section);
+        QVERIFY(QDir().mkpath(QFileInfo(SettingsFile()).path()));
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(section + "\nFile1=/music/a.mp3\nFile2=/music/b.mp3\n");
+        file.close();
+        CMyEditorApp app;
+        QCOMPARE(app.RecentFiles(), (QByteArrayList{"/music/a.mp3", "/music/b.mp3"}));
+    }
+
+    // A name that is not UTF-8 goes into the list and comes back byte for byte.
+    void recentListKeepsNamesThatAreNotUtf8() {
+        const QByteArray song = QFile::encodeName(m_folder.path()) + "/\xB3\xEB\xB7\xA1.mp3";
+        QVERIFY(CopyLocalFileReplacing(MakeFile("plain.mp3"), song));
+        {
+            CMyEditorApp app;
+            QVERIFY(app.InitInstance({song}));
+            QCOMPARE(app.MainFrame()->CommandLinePath(), song);
+        }
+        CMyEditorApp again;
+        QCOMPARE(again.RecentFiles(), QByteArrayList{song});
     }
 
     void aRelativeArgumentBecomesAFullCleanPath() {
-        const QString song = MakeFile("song.mp3");
+        const QByteArray song = MakeFile("song.mp3");
         QVERIFY(m_folder.path().startsWith('/'));
         QDir(m_folder.path()).mkdir("sub");
         const QString before = QDir::currentPath();
@@ -62,18 +96,17 @@ private slots:
         QDir::setCurrent(before);
         QVERIFY(started);
         QCOMPARE(app.MainFrame()->CommandLinePath(), song);
-        QCOMPARE(app.MainFrame()->SourceView()->Mp3Path(), song);
-        QCOMPARE(app.MainFrame()->EditorView()->Mp3Path(), song);
-        QCOMPARE(app.MainFrame()->SavingView()->Mp3Path(), song);
-        QCOMPARE(app.RecentFiles(), QStringList{song});
+        QCOMPARE(app.Document()->Mp3Path(), song);
+        QCOMPARE(app.RecentFiles(), QByteArrayList{song});
     }
 
     void severalArgumentsOpenTheFirstButGiveTheScreensNothing() {
-        const QString first = MakeFile("first.mp3");
+        const QByteArray first = MakeFile("first.mp3");
         CMyEditorApp app;
         QVERIFY(app.InitInstance({first, MakeFile("second.mp3")}));
         QVERIFY(app.MainFrame()->CommandLinePath().isEmpty());
-        QCOMPARE(app.RecentFiles(), QStringList{first});
+        QVERIFY(app.Document()->Mp3Path().isEmpty());
+        QCOMPARE(app.RecentFiles(), QByteArrayList{first});
     }
 
     void aFileThatCannotBeOpenedEndsStartUp_data() {
@@ -85,29 +118,29 @@ private slots:
         QFETCH(QString, path);
         CMyEditorApp app;
         MessageBoxAnswer ok(QMessageBox::Ok);
-        QVERIFY(!app.InitInstance({path}));
+        QVERIFY(!app.InitInstance({QFile::encodeName(path)}));
         QVERIFY(ok.asked);
-        QVERIFY(ok.text.contains(path));
+        QCOMPARE(ok.text, path + QStringLiteral("\n파일을 열 수 없습니다."));
         QVERIFY(app.MainFrame() == nullptr);
         QVERIFY(app.RecentFiles().isEmpty());
     }
 
     void recentListKeepsFourNewestFirstWithoutDuplicates() {
-        const QStringList files{MakeFile("a.mp3"), MakeFile("b.mp3"), MakeFile("c.mp3"),
-                                MakeFile("d.mp3"), MakeFile("e.mp3")};
+        const QByteArrayList files{MakeFile("a.mp3"), MakeFile("b.mp3"), MakeFile("c.mp3"),
+                                   MakeFile("d.mp3"), MakeFile("e.mp3")};
         {
             CMyEditorApp app;
-            for (const QString& file : files) {
+            for (const QByteArray& file : files) {
                 app.AddToRecentFileList(file);
             }
             app.AddToRecentFileList(files[2]);
-            QCOMPARE(app.RecentFiles(), (QStringList{files[2], files[4], files[3], files[1]}));
+            QCOMPARE(app.RecentFiles(), (QByteArrayList{files[2], files[4], files[3], files[1]}));
         }
         // A relative path is kept as the absolute one; the list survives a restart.
         QDir::setCurrent(m_folder.path());
         CMyEditorApp app;
         QVERIFY(app.InitInstance({"b.mp3"}));
-        QCOMPARE(app.RecentFiles(), (QStringList{files[1], files[2], files[4], files[3]}));
+        QCOMPARE(app.RecentFiles(), (QByteArrayList{files[1], files[2], files[4], files[3]}));
     }
 };
 

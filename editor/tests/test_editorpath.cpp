@@ -7,7 +7,6 @@
 #include "editor/DigitDisplay.h"
 #include "editor/MyEditorView.h"
 #include "editor/SavingView.h"
-#include "lyrics/Markup.h"
 #include "platform/CodePage.h"
 
 #include <QComboBox>
@@ -48,13 +47,13 @@ private slots:
         EditorSession editor;
         QVERIFY(editor.Start(path));
         CSavingView* save = editor.frame->SavingView();
-        QCOMPARE(save->Mp3Path(), path);
+        QCOMPARE(editor.doc->Mp3Path(), QFile::encodeName(path));
 
         // Source screen: the raw lyrics become the timing list.
         editor.source->SetLyricsText(
             QStringLiteral("하나 둘 셋\r\n\r\n넷 다섯\r\n<b>여섯</b>\r\n"));
         editor.Click(editor.source, IdEnterLyrics);
-        QCOMPARE(Rows(editor.timing).size(), 3);
+        QCOMPARE(Rows(editor.doc).size(), 3);
 
         // Timing screen: the song plays and two lines are stamped.
         const auto playTo = [&](long advance, int tenths) {
@@ -66,7 +65,7 @@ private slots:
         editor.Click(editor.timing, IdStamp);
         playTo(1000, 33);
         editor.Click(editor.timing, IdStamp);
-        QCOMPARE(editor.frame->Saved(), 0);
+        QVERIFY(editor.doc->IsModified());
 
         // Save screen: the form, then "저 장".
         editor.Click(editor.frame->NavigationView(), IdSaveScreen);
@@ -78,22 +77,21 @@ private slots:
             editor.Click(save, CSavingView::IdSave);
             QCOMPARE(answer.text, path + QStringLiteral(" 로 저장하였습니다."));
         }
-        QCOMPARE(editor.frame->Saved(), 1);
+        QVERIFY(!editor.doc->IsModified());
 
         // The library reads back what was saved; the audio part is untouched and still plays.
         const std::string local = QFile::encodeName(path).toStdString();
-        const CTagReading tag = ReadTag(local);
-        const CBlockReading block = ReadBlock(local, tag.tagged);
-        QVERIFY(tag.tagged && block.found);
-        QCOMPARE(block.audioLength, audio.size());
+        const CSongTail tail = ReadSongTail(local);
+        QVERIFY(tail.tagged && tail.hasBlock);
+        QCOMPARE(tail.audioLength, audio.size());
         QCOMPARE(ReadAll(path).left(audio.size()), audio);
-        const CLyricsDocument document = ParseMarkup(block.text);
+        const CLyricsDocument document = tail.Document();
         const std::vector<CSyncLine> lines{{"0", ToAnsi(QStringLiteral("하나 둘 셋")).value()},
                                            {"23", ToAnsi(QStringLiteral("넷 다섯")).value()},
                                            {"33", ToAnsi(QStringLiteral("<b>여섯</b>")).value()}};
         QCOMPARE(document.lines, lines);
         QCOMPARE(document.header.artist, ToAnsi(QStringLiteral("가수")).value());
-        QCOMPARE(tag.fields.genre, std::string("Ballad"));
+        QCOMPARE(tail.tagFields.genre, std::string("Ballad"));
         QCOMPARE(CPreviewPlayer(local).GetLength(), length);
 
         // A fresh editor on the saved file shows it all again.
@@ -104,7 +102,7 @@ private slots:
                  QStringLiteral("제목"));
         QCOMPARE(reopened->Control<QComboBox>(CSavingView::IdGenre)->currentText(),
                  QStringLiteral("Ballad"));
-        QCOMPARE(Rows(again.timing), Rows(editor.timing));
+        QCOMPARE(Rows(again.doc), Rows(editor.doc));
         QCOMPARE(again.source->LyricsText(),
                  QStringLiteral("하나 둘 셋\r\n넷 다섯\r\n<b>여섯</b>\r\n"));
     }

@@ -4,9 +4,11 @@
 #include "editor/InsetTextEdit.h"
 #include "editor/TimingList.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QToolTip>
 
 namespace {
 
@@ -14,7 +16,7 @@ enum { IdSlider = 1016, IdStamp = 1017, IdList = 1020, IdLineEditor = 1026, IdDe
 enum { IdPlay = 1019, IdPause = 1014, IdTimeDisplay = 1062, IdLengthDisplay = 1063 };
 enum { IdSaveChanges = 1027 };
 
-using Rows_t = QList<QPair<QString, QString>>;
+using Rows_t = LinePairs;
 
 } // namespace
 
@@ -22,6 +24,7 @@ class TestEditorView : public EditorSessionTest {
     Q_OBJECT
 
     CEditorView* Timing() const { return m_editor->timing; }
+    CMyEditorDoc* Doc() const { return m_editor->doc; }
     CTimingList* List() const { return Timing()->Control<CTimingList>(IdList); }
     CInsetTextEdit* LineEditor() const { return Timing()->Control<CInsetTextEdit>(IdLineEditor); }
     CDigitDisplay* TimeDisplay() const { return Timing()->Control<CDigitDisplay>(IdTimeDisplay); }
@@ -30,12 +33,11 @@ class TestEditorView : public EditorSessionTest {
 
     // Rows with the given starts ("" untimed), texts "l0", "l1", ...; the screen then prepared.
     void Load(const QStringList& starts) {
-        Timing()->RemoveAllLines();
-        QList<CTimingListModel::Row> rows;
+        LinePairs rows;
         for (const QString& start : starts) {
             rows.append({start, QStringLiteral("l%1").arg(rows.size())});
         }
-        Timing()->AppendLines(rows);
+        SetRows(Doc(), rows);
         m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
         Timing()->PrepareTiming();
     }
@@ -50,8 +52,8 @@ class TestEditorView : public EditorSessionTest {
     }
     QStringList Starts() const {
         QStringList starts;
-        for (int i = 0; i < Timing()->LineCount(); ++i) {
-            starts.append(Timing()->LineStart(i));
+        for (const auto& row : Rows(Doc())) {
+            starts.append(row.first);
         }
         return starts;
     }
@@ -66,18 +68,18 @@ private slots:
         QCOMPARE(Timing()->Control<CDigitDisplay>(IdLengthDisplay)->Value(), int(length / 100));
         QCOMPARE(Slider()->maximum(), int(length / 100));
         QCOMPARE(TimeDisplay()->Value(), 0);
-        QCOMPARE(m_editor->frame->Saved(), 1);
     }
 
     void stampWritesTheLastTickTime() {
         Load({"0", "", "", ""});
+        Doc()->SetModified(false);
         Click(IdPlay);
         PlayTo(12345, 123);
         Click(IdStamp);
         QCOMPARE(Starts(), QStringList({"0", "123", "", ""}));
         QCOMPARE(Timing()->CurrentRow(), 1);
         QCOMPARE(LineEditor()->Text(), QStringLiteral("l1"));
-        QCOMPARE(m_editor->frame->Saved(), 0);
+        QVERIFY(Doc()->IsModified());
         // A second press before the next tick writes nothing.
         Click(IdStamp);
         QCOMPARE(Starts(), QStringList({"0", "123", "", ""}));
@@ -91,16 +93,34 @@ private slots:
         QCOMPARE(Starts(), QStringList({"0", "123", "133", "143"}));
     }
 
-    void stampDoesNothingUnlessPlaying() {
-        Load({"0", "", ""});
-        Click(IdStamp); // prepared, not playing
-        Click(IdPlay);
-        PlayTo(2000, 20);
-        Click(IdPause);
-        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Paused));
-        Click(IdStamp);
-        QCOMPARE(Starts(), QStringList({"0", "", ""}));
-        QCOMPARE(m_editor->frame->Saved(), 1);
+    // A press that does nothing says why, in a tooltip at the button, and arms nothing.
+    void stampAndDeleteDoNothingButSayWhy_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("입력 ready, not played yet") << int(IdStamp) << false << "재생되는 동안에만";
+        QTest::newRow("입력 while paused") << int(IdStamp) << true << "재생되는 동안에만";
+        QTest::newRow("삭제 while paused") << int(IdDelete) << true << "멈춘 동안에는";
+    }
+    void stampAndDeleteDoNothingButSayWhy() {
+        QFETCH(int, button);
+        QFETCH(bool, paused);
+        QFETCH(QString, why);
+        Load({"0", "10", ""});
+        m_editor->frame->show();
+        if (paused) {
+            Click(IdPlay);
+            PlayTo(1500, 15);
+            QTRY_COMPARE(Timing()->CurrentRow(), 1);
+            Click(IdPause);
+        }
+        Doc()->SetModified(false);
+        QToolTip::hideText();
+        Click(button);
+        QCOMPARE(Starts(), QStringList({"0", "10", ""}));
+        QVERIFY(!Doc()->IsModified());
+        QVERIFY2(QToolTip::text().contains(why), qPrintable(QToolTip::text()));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void spaceAndEnterOnTheStampButtonStamp() {
@@ -179,13 +199,13 @@ private slots:
         QCOMPARE(Timing()->CurrentRow(), 2);
         LineEditor()->SetText(QStringLiteral("changed"));
         Click(IdSaveChanges);
-        QCOMPARE(Timing()->LineText(2), QStringLiteral("l2"));
+        QCOMPARE(Doc()->Lines().Text(2), QStringLiteral("l2"));
 
         Timing()->PrepareTiming();
         ClickRow(1);
         LineEditor()->SetText(QStringLiteral("new\r\ntext"));
         Click(IdSaveChanges);
-        QCOMPARE(Timing()->LineText(1), QStringLiteral("new\r\ntext"));
+        QCOMPARE(Doc()->Lines().Text(1), QStringLiteral("new\r\ntext"));
         // ...and plays from the current line.
         QCOMPARE(Timing()->PreviewState(), int(CEditorView::Playing));
         PlayTo(100, 8);
@@ -279,6 +299,10 @@ private slots:
         QCOMPARE(display->size(), QSize(188, 40));
         QCOMPARE(Timing()->Control<CDigitDisplay>(IdLengthDisplay)->size(), QSize(97, 23));
         display->SetValue(value, true);
+        // A screen reader gets the number as text, under the read-out's name.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(display);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("현재 시간"));
+        QCOMPARE(spoken->text(QAccessible::Value), QString::number(value));
         const QImage shown = display->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage strip =
             QImage(QStringLiteral(":/editor/bitmap/145")).convertToFormat(QImage::Format_RGB32);
@@ -305,8 +329,8 @@ private slots:
         }
         const Rows_t expected = {
             {"0", "첫 줄"}, {"21", "둘째 줄"}, {"45", "셋째 줄"}, {"73", "넷째 줄"}};
-        QCOMPARE(Rows(Timing()), expected);
-        QCOMPARE(m_editor->frame->Saved(), 0);
+        QCOMPARE(Rows(Doc()), expected);
+        QVERIFY(Doc()->IsModified());
     }
 };
 

@@ -1,15 +1,23 @@
 // The editor's frame: start-up look, screens and splitter, the navigation column, the close
 // prompt and close requests by window title.
 
+#include "editor/DigitDisplay.h"
+#include "editor/InsetTextEdit.h"
 #include "editor/MyEditorView.h"
 #include "editor/SavingView.h"
 #include "editor/ScreenSplitter.h"
+#include "editor/TimingList.h"
 #include "editor/tests/EditorTestSupport.h"
 #include "platform/CloseRequestClient.h"
 #include "platform/SettingsStore.h"
 
+#include <QAccessible>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -34,6 +42,12 @@ private:
     CMyEditorView* Navigation() const { return m_frame->NavigationView(); }
     int Shown() const { return m_frame->Splitter()->ShownId(0, 1); }
     void ClickNavigation(int id) { Navigation()->Control<QAbstractButton>(id)->click(); }
+    void StartOnTheSong() {
+        delete m_session;
+        m_session = new EditorSession;
+        QVERIFY(m_session->Start(SongPath()));
+        m_frame = m_session->frame;
+    }
 
 private slots:
     void initTestCase() {
@@ -79,7 +93,7 @@ private slots:
         QCOMPARE(Shown(), 1);
         QVERIFY(m_frame->SourceView()->isVisible());
         QVERIFY(!m_frame->EditorView()->isVisible());
-        QCOMPARE(m_frame->Saved(), 1);
+        QVERIFY(!m_session->doc->IsModified());
     }
 
     void navigationColumnIsWhiteWithFiveIconButtons() {
@@ -121,7 +135,7 @@ private slots:
         QVERIFY(!splitter->ShowView(-1));
         QCOMPARE(Shown(), 1);
         // The next view made still gets the next id.
-        QCOMPARE(splitter->AddView<CSavingView>(0, 1), 4);
+        QCOMPARE(splitter->AddView(0, 1, [this] { return new CSavingView(*m_session->doc); }), 4);
         QCOMPARE(Shown(), 4);
     }
 
@@ -163,10 +177,7 @@ private slots:
     }
 
     void navigationStopsAndPreparesThePreviews() {
-        delete m_session;
-        m_session = new EditorSession;
-        QVERIFY(m_session->Start(SongPath()));
-        m_frame = m_session->frame;
+        StartOnTheSong();
         CSourceView* source = m_frame->SourceView();
         CEditorView* timing = m_frame->EditorView();
         m_session->Click(source, 1046); // 재생
@@ -181,9 +192,21 @@ private slots:
         ClickNavigation(1001);
         ClickNavigation(1002);
         QCOMPARE(timing->PreviewState(), int(CEditorView::NoPlayer));
+        // So does Ctrl+O, on the way to the open dialog (closed here without a choice).
+        ClickNavigation(1001);
+        m_session->Click(timing, 1019); // 재생
+        QCOMPARE(timing->PreviewState(), int(CEditorView::Playing));
+        QTimer::singleShot(0, this, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->reject();
+            }
+        });
+        QTest::keyClick(m_frame, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(Shown(), 1);
+        QCOMPARE(timing->PreviewState(), int(CEditorView::NoPlayer));
         // So does the close prompt's Yes.
         ClickNavigation(1001);
-        m_frame->SetSaved(0);
+        m_session->doc->SetModified(true);
         MessageBoxAnswer keep(QMessageBox::Yes);
         QVERIFY(!m_frame->close());
         QCOMPARE(timing->PreviewState(), int(CEditorView::NoPlayer));
@@ -242,7 +265,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, asked);
         QFETCH(bool, closed);
-        m_frame->SetSaved(saved);
+        m_session->doc->SetModified(saved == 0);
         MessageBoxAnswer box(static_cast<QMessageBox::StandardButton>(answer));
         QCOMPARE(m_frame->close(), closed);
         QCOMPARE(box.asked, asked);
@@ -252,6 +275,93 @@ private slots:
         }
         if (asked && !closed) {
             QCOMPARE(Shown(), 3);
+        }
+    }
+
+    // Any change of the work arms the close prompt, not only a stamp.
+    void everyChangeOfTheWorkArmsTheClosePrompt_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"lines entered", "stamp", "stamp deleted", "line text changed",
+                                   "tag field typed", "genre chosen"}) {
+            QTest::newRow(change) << QString::fromUtf8(change);
+        }
+    }
+    void everyChangeOfTheWorkArmsTheClosePrompt() {
+        QFETCH(QString, change);
+        StartOnTheSong();
+        CMyEditorDoc* doc = m_session->doc;
+        CEditorView* timing = m_frame->EditorView();
+        CSavingView* save = m_frame->SavingView();
+        QVERIFY(!doc->IsModified()); // opening a song is no work of the user's
+        SetRows(doc, {{"0", "a"}, {"10", "b"}, {"", "c"}});
+        ClickNavigation(1001);
+        doc->SetModified(false);
+        const auto playToRowOne = [&] {
+            m_session->Click(timing, 1019);
+            AdvanceClock(1500);
+            QTRY_COMPARE(timing->Control<CDigitDisplay>(1062)->Value(), 15);
+            QTRY_COMPARE(timing->CurrentRow(), 1);
+        };
+        if (change == "lines entered") {
+            m_frame->ShowScreen(CMainFrame::SourceScreen);
+            m_frame->SourceView()->SetLyricsText(QStringLiteral("x\r\ny"));
+            MessageBoxAnswer replace(QMessageBox::Yes);
+            m_session->Click(m_frame->SourceView(), 1009);
+        } else if (change == "stamp") {
+            playToRowOne();
+            m_session->Click(timing, 1017);
+        } else if (change == "stamp deleted") {
+            playToRowOne();
+            m_session->Click(timing, 1018);
+        } else if (change == "line text changed") {
+            timing->Control<CTimingList>(1020)->SelectRow(1, true);
+            timing->Control<CInsetTextEdit>(1026)->SetText(QStringLiteral("b, fixed"));
+            m_session->Click(timing, 1027);
+        } else if (change == "tag field typed") {
+            ClickNavigation(1002);
+            QTest::keyClicks(save->Control<QLineEdit>(CSavingView::IdTitle), "Title");
+        } else {
+            ClickNavigation(1002);
+            save->Control<QComboBox>(CSavingView::IdGenre)->setCurrentIndex(3);
+        }
+        QVERIFY(doc->IsModified());
+        MessageBoxAnswer keep(QMessageBox::Yes);
+        QVERIFY(!m_frame->close());
+        QCOMPARE(keep.text, QStringLiteral("저장하고 종료 하시겠습니까?"));
+    }
+
+    // A screen reader can name every control, and the save screen's labels are tied to their
+    // boxes (their mnemonic and caption).
+    void everyControlHasAName() {
+        for (CFormView* screen :
+             {static_cast<CFormView*>(Navigation()), static_cast<CFormView*>(m_frame->SourceView()),
+              static_cast<CFormView*>(m_frame->EditorView()),
+              static_cast<CFormView*>(m_frame->SavingView())}) {
+            for (QWidget* control : screen->findChildren<QWidget*>()) {
+                const bool part =
+                    qobject_cast<QLabel*>(control) || qobject_cast<QGroupBox*>(control) ||
+                    !control->isVisibleTo(screen) || control->parentWidget() != screen;
+                if (part) {
+                    continue;
+                }
+                QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+                QVERIFY2(spoken && !spoken->text(QAccessible::Name).trimmed().isEmpty(),
+                         qPrintable(control->metaObject()->className()));
+            }
+        }
+        CSavingView* save = m_frame->SavingView();
+        const QList<QPair<int, QString>> fields = {
+            {CSavingView::IdArtist, "가수"},        {CSavingView::IdTitle, "제목"},
+            {CSavingView::IdWebAddress, "웹 주소"}, {CSavingView::IdEditor, "편집자"},
+            {CSavingView::IdAlbum, "앨범"},         {CSavingView::IdGenre, "장르"},
+            {CSavingView::IdYear, "발매년도"},      {CSavingView::IdComment, "기타사항"}};
+        for (const auto& [id, name] : fields) {
+            QWidget* box = save->Control(id);
+            QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), name);
+            const QList<QLabel*> labels = save->findChildren<QLabel*>();
+            QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                                 [box](QLabel* label) { return label->buddy() == box; }),
+                     qPrintable(name));
         }
     }
 
@@ -272,7 +382,7 @@ private slots:
             return answer.get();
         };
         // Unsaved work: the user keeps the window open the first time, then lets it go.
-        m_frame->SetSaved(0);
+        m_session->doc->SetModified(true);
         {
             MessageBoxAnswer keep(QMessageBox::Yes);
             auto answer = request();

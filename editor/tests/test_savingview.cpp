@@ -3,8 +3,10 @@
 
 #include "editor/EditorView.h"
 #include "editor/MainFrame.h"
+#include "editor/MyEditorDoc.h"
 #include "editor/SavingView.h"
 #include "editor/SourceView.h"
+#include "editor/tests/EditorTestSupport.h"
 #include "lyrics/Markup.h"
 #include "lyrics/Mp3Tail.h"
 #include "platform/CodePage.h"
@@ -33,9 +35,22 @@ using namespace lyrics;
 
 namespace {
 
-const QString NothingTimed = QStringLiteral("입력된 가사가 없습니다. 작업 후 저장하세요!");
-const QString SaveFailed =
-    QStringLiteral("파일이 다른곳에서 열려 있거나\n다른 이유로 인해 저장하지 못했습니다.");
+QString FailureText(SaveFailure failure) {
+    const std::string_view text = SaveFailureText(failure);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QString NothingTimed = FailureText(SaveFailure::NothingTimed);
+
+// Whether a message is the save operation's text of some failure.
+bool IsFailureText(const QString& message) {
+    for (auto failure : {SaveFailure::NoFile, SaveFailure::NotWritable, SaveFailure::ReadFailed,
+                         SaveFailure::DiskFull, SaveFailure::WriteFailed}) {
+        if (message == FailureText(failure))
+            return true;
+    }
+    return false;
+}
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -102,11 +117,11 @@ class TestSavingView : public QObject {
 
     QTemporaryDir m_config;
     QTemporaryDir m_dir;
+    std::unique_ptr<CMyEditorDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     QByteArray m_audio; // the untagged fixture's bytes: the audio part of every saved file
 
     CSavingView* Save() const { return m_frame->SavingView(); }
-    CEditorView* Timing() const { return m_frame->EditorView(); }
     template <class T> T* Box(int id) const { return Save()->Control<T>(id); }
     // The source screen's raw lyrics box.
     QString SourceText() const {
@@ -128,7 +143,8 @@ class TestSavingView : public QObject {
     // A whole editor window started on a file, as from the command line.
     void Start(const QString& path = QString()) {
         m_frame.reset();
-        m_frame = std::make_unique<CMainFrame>(path);
+        m_doc = std::make_unique<CMyEditorDoc>();
+        m_frame = std::make_unique<CMainFrame>(*m_doc, QFile::encodeName(path));
         QVERIFY(m_frame->Create());
         m_frame->InitialUpdateFrame();
         QVERIFY(Save());
@@ -165,11 +181,7 @@ class TestSavingView : public QObject {
         return texts;
     }
 
-    void SetLines(const QList<QPair<QString, QString>>& lines) {
-        Timing()->RemoveAllLines();
-        for (const auto& [start, text] : lines)
-            Timing()->AppendLine(start, text);
-    }
+    void SetLines(const LinePairs& lines) { SetRows(m_doc.get(), lines); }
 
     void FillForm() {
         Box<QLineEdit>(CSavingView::IdArtist)->setText(QStringLiteral("가수 이름"));
@@ -198,7 +210,10 @@ private slots:
     }
 
     void init() { SetSoribada(QVariant()); }
-    void cleanup() { m_frame.reset(); }
+    void cleanup() {
+        m_frame.reset();
+        m_doc.reset();
+    }
 
     void theScreenAsMade() {
         Start();
@@ -231,15 +246,16 @@ private slots:
 
     void opensFileWithOnlyTag_data() {
         QTest::addColumn<QByteArray>("year");
-        QTest::addColumn<QString>("shownYear");
         QTest::addColumn<int>("yearIndex");
-        QTest::newRow("year in the list") << QByteArray("1999") << "1999" << 5;
-        QTest::newRow("year not in the list") << QByteArray("1976") << "" << -1;
+        QTest::newRow("year in the list") << QByteArray("1999") << 5;
+        // A year the list lacks gets an item of its own and is written back as it was.
+        QTest::newRow("year after the list's last") << QByteArray("2010") << 1;
+        QTest::newRow("year the list skips") << QByteArray("1976") << 1;
     }
     void opensFileWithOnlyTag() {
         QFETCH(QByteArray, year);
-        QFETCH(QString, shownYear);
         QFETCH(int, yearIndex);
+        const QString shownYear = QString::fromLatin1(year);
         const QString path = m_dir.filePath(QStringLiteral("tagged.mp3"));
         WriteAll(path, m_audio + ForeignTag("Title with blanks", year, 13));
         Start(path);
@@ -252,7 +268,7 @@ private slots:
         QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QStringLiteral("Pop"));
         QCOMPARE(Box<QComboBox>(CSavingView::IdYear)->currentIndex(), yearIndex);
         QCOMPARE(Box<QComboBox>(CSavingView::IdYear)->currentText(), shownYear);
-        QCOMPARE(Timing()->LineCount(), 0);
+        QCOMPARE(m_doc->Lines().Count(), 0);
         QVERIFY(SourceText().contains(QStringLiteral("가사원본을 인터넷에서")));
         // The hidden diagnostic box holds the tag summary once it is shown.
         m_frame->ShowScreen(CMainFrame::SaveScreen);
@@ -261,12 +277,12 @@ private slots:
         diagnostic->show();
         QVERIFY(diagnostic->toPlainText().startsWith(QStringLiteral("title:Title with blanks")));
 
-        // Saving writes the year only when the list has it; the old tag is replaced.
+        // Saving keeps the year; the old tag is replaced.
         SetLines({{QStringLiteral("10"), QStringLiteral("line")}});
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
         const CReadBack back = ReadBack(path);
-        QCOMPARE(back.tag.fields.year, year == "1976" ? std::string("    ") : year.toStdString());
-        QCOMPARE(back.document.header.year, shownYear.toStdString());
+        QCOMPARE(back.tag.fields.year, year.toStdString());
+        QCOMPARE(back.document.header.year, year.toStdString());
         QCOMPARE(back.tag.fields.genre, std::string("Pop"));
         QCOMPARE(ReadAll(path).left(m_audio.size()), m_audio);
         QCOMPARE(back.block.audioLength, m_audio.size());
@@ -290,20 +306,17 @@ private slots:
         QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QStringLiteral("Sound Clip"));
         QCOMPARE(Box<QTextEdit>(CSavingView::IdComment)->toPlainText(),
                  QStringLiteral("첫 줄\n둘째 줄"));
-        QCOMPARE(Timing()->LineCount(), 2);
-        QCOMPARE(Timing()->LineStart(0), QStringLiteral("12"));
-        QCOMPARE(Timing()->LineText(0), QStringLiteral("첫 소절 <b>굵게</b>"));
-        QCOMPARE(Timing()->LineText(1), QStringLiteral("a>b"));
+        QCOMPARE(Rows(m_doc.get()), (LinePairs{{"12", "첫 소절 <b>굵게</b>"}, {"150", "a>b"}}));
         QCOMPARE(SourceText(), QStringLiteral("첫 소절 <b>굵게</b>\na>b\n"));
 
         // An untagged file opened next clears everything the first one brought.
-        Save()->SetMp3Path(Fixture(QStringLiteral("untagged.mp3")));
-        Save()->LoadFromFile();
+        m_doc->OpenSong(QFile::encodeName(Fixture(QStringLiteral("untagged.mp3"))));
         QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(), QString());
         QCOMPARE(Box<QTextEdit>(CSavingView::IdComment)->toPlainText(), QString());
         QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QString());
-        QCOMPARE(Timing()->LineCount(), 0);
+        QCOMPARE(m_doc->Lines().Count(), 0);
         QVERIFY(SourceText().contains(QStringLiteral("가사원본을 인터넷에서")));
+        QVERIFY(!m_doc->IsModified());
     }
 
     void opensTailOfTheWindowsPrograms() {
@@ -318,19 +331,19 @@ private slots:
         QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QStringLiteral("Ballad"));
         QCOMPARE(Box<QTextEdit>(CSavingView::IdComment)->toPlainText(),
                  QStringLiteral("첫째 줄\n둘째 줄"));
-        QCOMPARE(Timing()->LineCount(), 3);
-        QCOMPARE(Timing()->LineStart(1), QStringLiteral("25"));
-        QCOMPARE(Timing()->LineText(1), QStringLiteral("<b>굵은</b> 가사"));
-        QCOMPARE(Timing()->LineText(2), QStringLiteral("마지막 줄"));
+        const LinePairs lines = Rows(m_doc.get());
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[1], (QPair<QString, QString>{"25", "<b>굵은</b> 가사"}));
+        QCOMPARE(lines[2].second, QStringLiteral("마지막 줄"));
     }
 
     void savesTwiceWithoutReopening() {
         const QString path = Fixture(QStringLiteral("untagged.mp3"), QStringLiteral("song.mp3"));
         Start(path);
         FillForm();
-        m_frame->SetSaved(0);
+        QVERIFY(m_doc->IsModified());
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
-        QCOMPARE(m_frame->Saved(), 1);
+        QVERIFY(!m_doc->IsModified());
         CReadBack back = ReadBack(path);
         QVERIFY(back.tag.tagged && back.block.found);
         QCOMPARE(back.tag.fields.title,
@@ -368,13 +381,14 @@ private slots:
         QFETCH(QStringList, starts);
         const QString path = Fixture(QStringLiteral("untagged.mp3"));
         Start(path);
-        Timing()->RemoveAllLines();
+        LinePairs lines;
         for (const QString& start : starts)
-            Timing()->AppendLine(start, QStringLiteral("text"));
-        m_frame->SetSaved(0);
+            lines.append({start, QStringLiteral("text")});
+        SetLines(lines);
+        m_doc->SetModified(true);
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{NothingTimed});
         QCOMPARE(ReadAll(path), m_audio);
-        QCOMPARE(m_frame->Saved(), 0);
+        QVERIFY(m_doc->IsModified());
     }
 
     void failedSaveLeavesTheFile_data() {
@@ -391,12 +405,14 @@ private slots:
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
         else
             QFile::remove(path);
-        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SaveFailed});
+        const QStringList messages = Messages([this] { Save()->OnSave(); });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(IsFailureText(messages[0]), qPrintable(messages[0]));
         QCOMPARE(QFile::exists(path), readOnly);
         if (readOnly)
             QCOMPARE(ReadAll(path), m_audio);
-        QVERIFY(!QFile::exists(path + "LIRO"));
-        QCOMPARE(m_frame->Saved(), 1);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter("LIRO"), QStringList());
+        QVERIFY(m_doc->IsModified()); // the work is still to be saved
     }
 
     void refusesTextTheCodePageLacks_data() {
@@ -508,28 +524,41 @@ private slots:
         QCOMPARE(title->cursorPosition(), 49);
     }
 
-    void longerFieldsFromAFileStayWhole() {
-        // Another writer's block may hold fields longer than the boxes take; they load and save
-        // whole, and the boxes take no more text until they are back under their limits.
-        const QString path = Fixture(QStringLiteral("untagged.mp3"));
+    // Writes a lyrics block with this header (and one timed line) into the song at the path.
+    void WriteBlock(const QString& path, const CLyricsHeader& header) {
         const std::string local = QFile::encodeName(path).toStdString();
-        CLyricsDocument document;
-        document.header.artist = std::string(150, 'a');
-        document.header.comment = ToAnsi(QString(150, QChar(0xAC00))).value();
-        document.lines = {{"1", "x"}};
+        CLyricsDocument document{header, {{"1", "x"}}};
         QVERIFY(WriteTaggedCopy(local, m_audio.size(), ComposeMarkup(document).value(),
                                 BuildTagRecord("", "", "", "", "", "")));
         QVERIFY(ReplaceWithCopy(local));
+    }
+
+    void longerFieldsFromAFileStayWhole_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("longer than the box's limit") << 150;
+        QTest::newRow("longer than a one-line box holds") << 40000;
+    }
+    void longerFieldsFromAFileStayWhole() {
+        // Another writer's block may hold fields longer than the boxes take; they load and save
+        // whole, and the boxes take no more text until they are back under their limits.
+        QFETCH(int, length);
+        const QString path = Fixture(QStringLiteral("untagged.mp3"));
+        CLyricsHeader header;
+        header.artist = std::string(size_t(length), 'a');
+        header.comment = ToAnsi(QString(150, QChar(0xAC00))).value();
+        WriteBlock(path, header);
         Start(path);
         auto* artist = Box<QLineEdit>(CSavingView::IdArtist);
         auto* comment = Box<QTextEdit>(CSavingView::IdComment);
-        QCOMPARE(artist->text(), QString(150, QChar('a')));
+        QCOMPARE(artist->text(), QString(length, QChar('a')));
         QCOMPARE(comment->toPlainText(), QString(150, QChar(0xAC00)));
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        QCOMPARE(ReadBack(path).document.header, header);
 
         artist->setFocus();
         artist->end(false);
         Type(artist, QStringLiteral("b"));
-        QCOMPARE(artist->text(), QString(150, QChar('a')));
+        QCOMPARE(artist->text(), QString(length, QChar('a')));
         QTest::keyClick(artist, Qt::Key_Backspace);
         comment->setFocus();
         comment->moveCursor(QTextCursor::End);
@@ -538,8 +567,120 @@ private slots:
 
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
         const CReadBack back = ReadBack(path);
-        QCOMPARE(back.document.header.artist, std::string(149, 'a'));
-        QCOMPARE(back.document.header.comment, document.header.comment);
+        QCOMPARE(back.document.header.artist, std::string(size_t(length) - 1, 'a'));
+        QCOMPARE(back.document.header.comment, header.comment);
+    }
+
+    // A year or genre another program wrote that no item of the lists has shows as an item of
+    // its own and is written back unchanged, save after save, until the user chooses another.
+    void valuesTheListsLackAreKept_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("genre spelled another way") << int(CSavingView::IdGenre) << "Hip Hop";
+        QTest::newRow("year with a word") << int(CSavingView::IdYear) << "2010년";
+    }
+    void valuesTheListsLackAreKept() {
+        QFETCH(int, list);
+        QFETCH(QString, value);
+        const QString path = Fixture(QStringLiteral("untagged.mp3"));
+        CLyricsHeader header;
+        std::string& field = list == CSavingView::IdGenre ? header.genre : header.year;
+        field = ToAnsi(value).value();
+        WriteBlock(path, header);
+        Start(path);
+        auto* box = Box<QComboBox>(list);
+        const int items = box->count();
+        QCOMPARE(box->currentText(), value);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+            QCOMPARE(ReadBack(path).document.header, header);
+        }
+        box->setCurrentIndex(0);
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        QCOMPARE(ReadBack(path).document.header, CLyricsHeader{});
+        // The next song brings its own values; the item of the last one goes.
+        m_doc->OpenSong(QFile::encodeName(path));
+        QCOMPARE(box->currentText(), QString());
+        QCOMPARE(box->count(), items - 1);
+    }
+
+    // A block's value the list has in other letter case is saved as the list spells it.
+    void listValuesTakeTheListsSpelling() {
+        const QString path = Fixture(QStringLiteral("untagged.mp3"));
+        CLyricsHeader header;
+        header.genre = "pop";
+        WriteBlock(path, header);
+        Start(path);
+        QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QStringLiteral("Pop"));
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        QCOMPARE(ReadBack(path).document.header.genre, std::string("Pop"));
+        QCOMPARE(ReadAll(path).back(), char(13));
+    }
+
+    // Tags written by other programs may hold half a Korean character at a field's end, or bytes
+    // that are not CP949: untouched, they save back byte for byte; an edited field loses only
+    // the half character.
+    void textFromTheFileSavesBack_data() {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("title edited") << true;
+    }
+    void textFromTheFileSavesBack() {
+        QFETCH(bool, edited);
+        const QByteArray korean = Ansi(QString(14, QChar(0xAC00))); // 28 bytes
+        const QByteArray title = "A" + korean + "\xB0";             // 30 bytes, the last one half
+        const QByteArray artist = "Ar\x80ti\xFFst";                 // bytes CP949 does not have
+        QByteArray record = ForeignTag(title, "1999", 13);
+        record.replace(33, artist.size(), artist);
+        const QString path = m_dir.filePath(QStringLiteral("foreign.mp3"));
+        WriteAll(path, m_audio + record);
+        Start(path);
+        SetLines({{"0", "line"}});
+        if (edited) {
+            auto* box = Box<QLineEdit>(CSavingView::IdTitle);
+            box->setFocus();
+            box->home(false);
+            Type(box, QStringLiteral("X"));
+        }
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        const CLyricsHeader saved = ReadBack(path).document.header;
+        QCOMPARE(saved.title, (edited ? "XA" + korean : title).toStdString());
+        QCOMPARE(saved.artist.substr(0, size_t(artist.size())), artist.toStdString());
+    }
+
+    // A save without a song chosen touches nothing, not even a file named like the copy of one.
+    void saveWithoutSongTouchesNothing() {
+        QTemporaryDir work;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        WriteAll(work.filePath(QStringLiteral("LIRO")), "keep");
+        Start();
+        SetLines({{"0", "line"}});
+        const QStringList messages = Messages([this] { Save()->OnSave(); });
+        QDir::setCurrent(before);
+        QCOMPARE(messages, QStringList{FailureText(SaveFailure::NoFile)});
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{"LIRO"});
+        QCOMPARE(ReadAll(work.filePath(QStringLiteral("LIRO"))), QByteArray("keep"));
+        QVERIFY(m_doc->IsModified());
+    }
+
+    void failureMessagesNameWhereTheTextIs_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("title") << "title" << -1 << "제목";
+        QTest::newRow("web address") << "artist_url" << -1 << "웹 주소";
+        QTest::newRow("third lyric line") << "" << 2 << "가사 3번째 줄";
+    }
+    void failureMessagesNameWhereTheTextIs() {
+        QFETCH(QString, field);
+        QFETCH(int, line);
+        QFETCH(QString, place);
+        const CSaveOutcome outcome{SaveFailure::ForbiddenText, {field.toStdString(), line}};
+        QCOMPARE(CSavingView::FailureMessage(outcome),
+                 FailureText(SaveFailure::ForbiddenText) + QStringLiteral("\n위치: ") + place);
+        QCOMPARE(CSavingView::FailureMessage({SaveFailure::DiskFull, {}}),
+                 FailureText(SaveFailure::DiskFull));
     }
 
     void commentBoxCountsLineBreaksAsTwoBytes() {

@@ -2,6 +2,7 @@
 
 #include "editor/InsetTextEdit.h"
 #include "editor/SavingView.h"
+#include "platform/LocalPath.h"
 
 #include <QDropEvent>
 #include <QFileDialog>
@@ -15,14 +16,10 @@ namespace {
 enum { IdLyricsBox = 1006, IdPathBox = 1045, IdOpenMp3 = 1044, IdLoadLines = 1009 };
 enum { IdPlay = 1046, IdStop = 1047, IdPause = 1048, IdSlider = 1049 };
 
-using Rows_t = QList<QPair<QString, QString>>;
+using Rows_t = LinePairs;
 
-void Drop(QWidget* target, const QStringList& paths) {
+void Drop(QWidget* target, const QList<QUrl>& urls) {
     QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths) {
-        urls.append(QUrl::fromLocalFile(path));
-    }
     data.setUrls(urls);
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -50,7 +47,7 @@ class TestSourceView : public EditorSessionTest {
 private slots:
     void startsWithTheCommandLineFileAndTheInstructions() {
         CSourceView* source = m_editor->source;
-        QCOMPARE(source->Mp3Path(), SongPath());
+        QCOMPARE(m_editor->doc->Mp3Path(), QFile::encodeName(SongPath()));
         QCOMPARE(source->Control<QLineEdit>(IdPathBox)->text(), SongPath());
         QCOMPARE(source->LyricsText(), CSourceView::HelpText);
         QVERIFY(source->isVisible());
@@ -63,7 +60,7 @@ private slots:
         m_editor->Click(source, IdLoadLines);
         QVERIFY(!answer.asked);
         const Rows_t expected = {{"0", "a"}, {"", "b"}, {"", "b"}, {"", "c"}};
-        QCOMPARE(Rows(m_editor->timing), expected);
+        QCOMPARE(Rows(m_editor->doc), expected);
         // On to the timing screen, ready at the first line; nothing plays.
         QVERIFY(m_editor->timing->isVisible());
         QVERIFY(!source->isVisible());
@@ -89,8 +86,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, asked);
         QFETCH(QStringList, texts);
-        m_editor->timing->AppendLine("0", "old 1");
-        m_editor->timing->AppendLine("12", "old 2");
+        SetRows(m_editor->doc, {{"0", "old 1"}, {"12", "old 2"}});
         m_editor->source->SetLyricsText(text);
         MessageBoxAnswer box(static_cast<QMessageBox::StandardButton>(answer));
         m_editor->Click(m_editor->source, IdLoadLines);
@@ -101,8 +97,8 @@ private slots:
                                     "새 원본을 넣으시겠습니까?"));
         }
         QStringList rows;
-        for (int i = 0; i < m_editor->timing->LineCount(); ++i) {
-            rows.append(m_editor->timing->LineText(i));
+        for (const auto& row : Rows(m_editor->doc)) {
+            rows.append(row.second);
         }
         QCOMPARE(rows, texts);
         QCOMPARE(m_editor->source->isVisible(), texts.first().startsWith("old"));
@@ -121,36 +117,71 @@ private slots:
     void choosesOnlyMp3Files() {
         QFETCH(QStringList, dropped);
         QFETCH(QString, taken);
-        QStringList paths;
+        QList<QUrl> urls;
         for (const QString& name : dropped) {
-            paths.append(SongAs(name));
+            urls.append(QUrl::fromLocalFile(SongAs(name)));
         }
         // Onto the lyrics box: files are for the screen, wherever they land.
-        Drop(m_editor->source->Control<QTextEdit>(IdLyricsBox)->viewport(), paths);
+        Drop(m_editor->source->Control<QTextEdit>(IdLyricsBox)->viewport(), urls);
         const QString expected = taken.isEmpty() ? SongPath() : m_folder.filePath(taken);
-        QCOMPARE(m_editor->source->Mp3Path(), expected);
-        QCOMPARE(m_editor->timing->Mp3Path(), expected);
-        QCOMPARE(m_editor->frame->SavingView()->Mp3Path(), expected);
+        QCOMPARE(m_editor->doc->Mp3Path(), QFile::encodeName(expected));
         QCOMPARE(m_editor->source->Control<QLineEdit>(IdPathBox)->text(), expected);
     }
 
+    // Chooses a file in the open dialog the screen shows next, as a user would.
+    void ChooseInDialog(const QString& choice) {
+        QTimer::singleShot(0, this, [choice] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+            QCOMPARE(dialog->nameFilters().size(), 2);
+            dialog->selectNameFilter(dialog->nameFilters().last());
+            dialog->selectFile(choice);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        m_editor->Click(m_editor->source, IdOpenMp3);
+    }
+
     void openDialogTakesTheChosenFile() {
-        const QString text = SongAs("notes.txt");
         const QString song = SongAs("Chosen.MP3");
-        for (const QString& choice : {text, song}) {
-            QTimer::singleShot(0, this, [choice] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                QVERIFY(dialog);
-                QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
-                QCOMPARE(dialog->nameFilters().size(), 2);
-                dialog->selectNameFilter(dialog->nameFilters().last());
-                dialog->selectFile(choice);
-                static_cast<QDialog*>(dialog)->accept();
-            });
-            m_editor->Click(m_editor->source, IdOpenMp3);
+        ChooseInDialog(SongAs("notes.txt"));
+        ChooseInDialog(song);
+        QCOMPARE(m_editor->doc->Mp3Path(), QFile::encodeName(song));
+    }
+
+    // A name copied from Windows in CP949 is not UTF-8; it must reach the file operations whole,
+    // however the file is chosen.
+    void namesThatAreNotUtf8StayWhole_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("command line") << "command line";
+        QTest::newRow("open dialog") << "dialog";
+        QTest::newRow("drop") << "drop";
+    }
+    void namesThatAreNotUtf8StayWhole() {
+        QFETCH(QString, way);
+        const QByteArray path = QFile::encodeName(m_folder.path()) + "/\xB3\xEB\xB7\xA1.mp3";
+        QVERIFY(CopyLocalFileReplacing(QFile::encodeName(SongPath()), path));
+        const QString shown = QFile::decodeName(path);
+        if (way == "command line") {
+            m_editor = std::make_unique<EditorSession>();
+            QVERIFY(m_editor->Start(path));
+        } else if (way == "dialog") {
+            ChooseInDialog(shown);
+        } else {
+            Drop(m_editor->source, {QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
         }
-        QCOMPARE(m_editor->source->Mp3Path(), song);
-        QCOMPARE(m_editor->timing->Mp3Path(), song);
+        QCOMPARE(m_editor->doc->Mp3Path(), path);
+        QCOMPARE(m_editor->source->Control<QLineEdit>(IdPathBox)->text(), shown);
+
+        // The song plays and saves under its own name.
+        m_editor->Click(m_editor->source, IdPlay);
+        QVERIFY(Slider()->maximum() > 300);
+        m_editor->Click(m_editor->source, IdStop);
+        SetRows(m_editor->doc, {{"0", "a"}});
+        MessageBoxAnswer saved(QMessageBox::Ok);
+        m_editor->frame->SavingView()->OnSave();
+        QCOMPARE(saved.text, shown + QStringLiteral(" 로 저장하였습니다."));
+        QVERIFY(lyrics::ReadSongTail(path.toStdString()).hasBlock);
     }
 
     void playPauseResumeRestartStop() {

@@ -1,6 +1,7 @@
 #include "editor/TimingListModel.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -28,15 +29,15 @@ int NaiveRowAtTime(const CTimingListModel& rows, qint64 tenths) {
     return -1;
 }
 
-QString RandomStart(QRandomGenerator& random, qint64* rising) {
+std::optional<qint64> RandomStart(QRandomGenerator& random, qint64* rising) {
     switch (random.bounded(6)) {
     case 0:
-        return QString();
+        return std::nullopt;
     case 1:
-        return QString::number(random.bounded(60)); // out of order
+        return random.bounded(60); // out of order
     default:
         *rising += random.bounded(3);
-        return QString::number(*rising);
+        return *rising;
     }
 }
 
@@ -45,19 +46,30 @@ QString RandomStart(QRandomGenerator& random, qint64* rising) {
 class TestTimingListModel : public QObject {
     Q_OBJECT
 private slots:
-    void keepsTextsAndNumbers() {
+    void keepsNumbersAndShowsThemAsText() {
         CTimingListModel rows;
-        rows.Append({{QStringLiteral("0"), QStringLiteral("a")},
-                     {QStringLiteral("12x"), QStringLiteral("b")},
-                     {QString(), QStringLiteral("c")}});
+        rows.Append({{0, CStoredText(QStringLiteral("a"))},
+                     {12, CStoredText(QStringLiteral("b"))},
+                     {std::nullopt, CStoredText(QStringLiteral("c"))}});
         QCOMPARE(rows.Count(), 3);
+        QVERIFY(rows.IsTimed(0)); // 0 is a time, unlike no time at all
         QCOMPARE(rows.StartValue(1), 12);
         QCOMPARE(rows.StartValue(2), 0);
         QCOMPARE(rows.StartValue(7), 0);
         QCOMPARE(rows.Text(2), QStringLiteral("c"));
-        QCOMPARE(rows.data(rows.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("12x"));
-        QCOMPARE(rows.data(rows.index(0, 1), Qt::SizeHintRole).toSize().height(), 18);
+        QCOMPARE(rows.data(rows.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("0"));
+        QCOMPARE(rows.data(rows.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("12"));
+        QCOMPARE(rows.data(rows.index(2, 0), Qt::DisplayRole).toString(), QString());
+
+        // Only a real change is announced: the document counts announcements as work.
+        QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+        rows.SetStart(1, 12);
+        rows.SetText(0, QStringLiteral("a"));
+        rows.ClearStartsFrom(2);
+        QCOMPARE(changes.count(), 0);
+        rows.SetText(0, QStringLiteral("a2"));
         rows.ClearStartsFrom(1);
+        QCOMPARE(changes.count(), 2);
         QVERIFY(rows.IsTimed(0));
         QVERIFY(!rows.IsTimed(1));
         rows.RemoveAll();
@@ -74,7 +86,7 @@ private slots:
             QList<CTimingListModel::Row> initial;
             const int count = random.bounded(12);
             for (int i = 0; i < count; ++i) {
-                initial.append({RandomStart(random, &rising), QString::number(i)});
+                initial.append({RandomStart(random, &rising), CStoredText(QString::number(i))});
             }
             rows.Append(initial);
             for (int step = 0; step < 40; ++step) {
@@ -87,10 +99,10 @@ private slots:
                     rows.ClearStartsFrom(row);
                     break;
                 case 2:
-                    rows.Append({{RandomStart(random, &rising), QString()}});
+                    rows.Append({{RandomStart(random, &rising), CStoredText()}});
                     break;
                 default:
-                    rows.SetStart(row, QString::number(rising));
+                    rows.SetStart(row, rising);
                     break;
                 }
                 for (int limit = 0; limit < rows.Count(); ++limit) {

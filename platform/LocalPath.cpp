@@ -1,0 +1,147 @@
+#include "platform/LocalPath.h"
+
+#include <QFile>
+#include <QList>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool Exists(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// The entry of a folder whose shown name is `shown`, or empty.
+QByteArray EntryShownAs(const QByteArray& folder, const QString& shown) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.isEmpty() ? "/" : folder),
+                                                  ::closedir);
+    if (!dir)
+        return {};
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (QFile::decodeName(name) == shown)
+            return name;
+    }
+    return {};
+}
+
+// An absolute path's text mapped back to bytes, one part at a time.
+QByteArray FindShownPath(const QString& shown) {
+    QByteArray path;
+    for (const QString& part : shown.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QByteArray next = path + '/' + QFile::encodeName(part);
+        if (!Exists(next)) {
+            const QByteArray entry = EntryShownAs(path, part);
+            if (entry.isEmpty())
+                return {};
+            next = path + '/' + entry;
+        }
+        path = next;
+    }
+    return path;
+}
+
+bool WriteAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool CopyContents(int from, int to) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t read = ::read(from, buffer, sizeof buffer);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return true;
+        if (!WriteAll(to, buffer, read))
+            return false;
+    }
+}
+
+} // namespace
+
+QByteArray AbsoluteLocalPath(const QByteArray& path) {
+    QByteArray whole = path;
+    if (!path.startsWith('/')) {
+        const std::unique_ptr<char, void (*)(void*)> folder(::getcwd(nullptr, 0), std::free);
+        whole = (folder ? QByteArray(folder.get()) : QByteArray()) + '/' + path;
+    }
+    QList<QByteArray> parts;
+    for (const QByteArray& part : whole.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return '/' + parts.join('/');
+}
+
+QByteArray LocalPathOfUrl(const QUrl& url) {
+    if (!url.isLocalFile())
+        return {};
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QString shown = url.toLocalFile();
+    if (Exists(bytes) || !shown.contains(QChar::ReplacementCharacter))
+        return bytes;
+    const QByteArray found = FindShownPath(shown);
+    return found.isEmpty() ? bytes : found;
+}
+
+QString ShownLocalPath(const QByteArray& path) {
+    return QFile::decodeName(path);
+}
+
+bool CanReadLocalFile(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+bool CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to) {
+    const int source = ::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (source < 0)
+        return false;
+    struct stat st {};
+    QByteArray temporary = to + ".XXXXXX";
+    int target = -1;
+    bool copied = false;
+    if (::fstat(source, &st) == 0 && S_ISREG(st.st_mode) &&
+        (target = ::mkostemp(temporary.data(), O_CLOEXEC)) >= 0) {
+        copied = ::fchmod(target, st.st_mode & 0777) == 0 && CopyContents(source, target) &&
+                 ::fsync(target) == 0;
+        copied = ::close(target) == 0 && copied;
+        copied = copied && ::rename(temporary.constData(), to.constData()) == 0;
+        if (!copied)
+            ::unlink(temporary.constData());
+    }
+    ::close(source);
+    return copied;
+}

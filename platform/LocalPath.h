@@ -1,0 +1,30 @@
+#pragma once
+// Files named by the file system's own bytes. A Linux file name is bytes, not text: a name copied
+// from another system (CP949, say) is not UTF-8, and the text Qt makes of it, with U+FFFD in place
+// of the bytes it cannot read, names no file. The programs keep paths as these bytes from the
+// command line, dialogs and drops to the file operations, and make text of them only to show them.
+
+#include <QByteArray>
+#include <QString>
+
+class QUrl;
+
+// The path made absolute against the working folder and cleaned as QDir::cleanPath cleans text:
+// "." parts and doubled slashes dropped, ".." taking away the part before it.
+QByteArray AbsoluteLocalPath(const QByteArray& path);
+
+// The file a local URL names, by the bytes of its percent-encoding (a dropped file's URL carries
+// them whole). A URL made from text with U+FFFD in it (a file dialog's choice) names no file by
+// its bytes; it is then looked up part by part among the entries of each folder, by the text Qt
+// shows for them. Empty for URLs that are not local files.
+QByteArray LocalPathOfUrl(const QUrl& url);
+
+// The text shown for a path.
+QString ShownLocalPath(const QByteArray& path);
+
+// Whether the path names a regular file that can be opened for reading. A FIFO is never waited on.
+bool CanReadLocalFile(const QByteArray& path);
+
+// Copies a file over another through a new file beside the target, flushed and renamed over it,
+// so that a failed copy never leaves a half-written file under the target's name.
+bool CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to);
