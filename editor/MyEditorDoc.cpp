@@ -53,7 +53,8 @@ void CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_tail = lyrics::ReadSongTail(path.toStdString());
     Header header;
     if (m_tail.tagged) {
-        const lyrics::CTagFields& tag = m_tail.tagFields;
+        // Without the fields' padding and the title's marker, which belong to the file.
+        const lyrics::CTagFields tag = lyrics::DisplayTagFields(m_tail.tagFields);
         header.title = tag.title;
         header.artist = tag.artist;
         header.album = tag.album;

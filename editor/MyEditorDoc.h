@@ -35,7 +35,8 @@ public:
     static bool OnOpenDocument(const QByteArray& path);
 
     // Takes the file as the song to work on. The fields and lines become those of its lyrics
-    // block; without a block the fields are the tag's and there are no lines. A year or genre that
+    // block; without a block the fields are the tag's as a user sees them (no padding, no title
+    // marker) and there are no lines. A year or genre that
     // one of the lists has in other letter case takes the list's spelling. Nothing is left
     // unsaved afterwards.
     void OpenSong(const QByteArray& path);

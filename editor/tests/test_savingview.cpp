@@ -260,9 +260,9 @@ private slots:
         WriteAll(path, m_audio + ForeignTag("Title with blanks", year, 13));
         Start(path);
 
-        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(),
-                 QStringLiteral("Title with blanks             "));
-        QCOMPARE(Box<QLineEdit>(CSavingView::IdArtist)->text().trimmed(), QStringLiteral("Artist"));
+        // The fields' padding is no part of them.
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(), QStringLiteral("Title with blanks"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdArtist)->text(), QStringLiteral("Artist"));
         QCOMPARE(Box<QTextEdit>(CSavingView::IdComment)->toPlainText(),
                  QStringLiteral("Comment of twenty-eight bytes").left(28));
         QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QStringLiteral("Pop"));
@@ -286,6 +286,25 @@ private slots:
         QCOMPARE(back.tag.fields.genre, std::string("Pop"));
         QCOMPARE(ReadAll(path).left(m_audio.size()), m_audio);
         QCOMPARE(back.block.audioLength, m_audio.size());
+    }
+
+    // The title marker belongs to the file: a tag-only file saved once or twice writes the same
+    // bytes, the marker once and no padding in the block.
+    void markerAndPaddingStayOutOfTheBlock() {
+        const QString path = m_dir.filePath(QStringLiteral("marked.mp3"));
+        WriteAll(path, m_audio + ForeignTag("[VOXLIRO]Song", "2001", 13));
+        Start(path);
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(), QStringLiteral("Song"));
+        SetLines({{"0", "line"}});
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        const QByteArray once = ReadAll(path);
+        QCOMPARE(ReadBack(path).document.header.title, std::string("Song"));
+        QCOMPARE(ReadBack(path).tag.fields.title, std::string("[VOXLIRO]Song").append(17, ' '));
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        QCOMPARE(ReadAll(path), once);
+        Start(path); // reopened: the block's values, the same bytes again
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        QCOMPARE(ReadAll(path), once);
     }
 
     void blockValuesWinOverTheTag() {
@@ -645,7 +664,7 @@ private slots:
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
         const CLyricsHeader saved = ReadBack(path).document.header;
         QCOMPARE(saved.title, (edited ? "XA" + korean : title).toStdString());
-        QCOMPARE(saved.artist.substr(0, size_t(artist.size())), artist.toStdString());
+        QCOMPARE(saved.artist, artist.toStdString());
     }
 
     // A save without a song chosen touches nothing, not even a file named like the copy of one.
