@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace {
 
 enum : int {
