@@ -289,15 +289,17 @@ private slots:
     }
 
     // The title marker belongs to the file: a tag-only file saved once or twice writes the same
-    // bytes, the marker once and no padding in the block.
+    // bytes, the marker once and no padding in the block; no genre stays no genre.
     void markerAndPaddingStayOutOfTheBlock() {
         const QString path = m_dir.filePath(QStringLiteral("marked.mp3"));
-        WriteAll(path, m_audio + ForeignTag("[VOXLIRO]Song", "2001", 13));
+        WriteAll(path, m_audio + ForeignTag("[VOXLIRO]Song", "2001", '\xFF'));
         Start(path);
         QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(), QStringLiteral("Song"));
+        QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentIndex(), 0);
         SetLines({{"0", "line"}});
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
         const QByteArray once = ReadAll(path);
+        QCOMPARE(once.back(), '\xFF');
         QCOMPARE(ReadBack(path).document.header.title, std::string("Song"));
         QCOMPARE(ReadBack(path).tag.fields.title, std::string("[VOXLIRO]Song").append(17, ' '));
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
