@@ -5,14 +5,14 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
     # libraries
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev libgl-dev
     # Qt's own texts (dialog buttons) in Korean
     qt6-translations-l10n
     libmpg123-dev libsdl2-dev nlohmann-json3-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    libgtest-dev libgmock-dev xvfb xauth desktop-file-utils
     # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)
     fonts-nanum fonts-baekmuk
     # audio tools used by the fixture and demo generators and by the benchmarks

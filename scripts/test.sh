@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: format check, the release build's
-# tests, the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, and a short fuzz run.
+# Installs what is missing, builds, and runs every test: format check, the Release build's tests
+# (warnings are errors, as users and packagers build), the same tests under AddressSanitizer +
+# UndefinedBehaviorSanitizer, the threaded parts (engine and playback) under ThreadSanitizer, and
+# a short fuzz run. The last line counts the tests that ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,14 +13,29 @@ git ls-files '*.cpp' '*.h' | xargs -r clang-format --dry-run --Werror
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
-echo "== release build and tests"
-scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ctest --test-dir build/release -j2
+ran=0
+# ctest with the given arguments; adds the number of tests it ran to $ran.
+run_tests() {
+    local log
+    log=$(mktemp)
+    ctest "$@" | tee "$log"
+    ran=$((ran + $(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log")))
+    rm -f "$log"
+}
 
-echo "== sanitizer build and tests"
+echo "== release build and tests"
+scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release
+run_tests --test-dir build/release -j2
+
+echo "== address sanitizer build and tests"
 scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DVOX_SANITIZE=ON -DVOX_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/asan -j2
+    run_tests --test-dir build/asan -j2
+
+echo "== thread sanitizer build and tests (engine, playback)"
+BUILD_TARGET="engine_tests playback_test_previewplayer" scripts/build.sh build/tsan \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOX_TSAN=ON -DVOX_BENCH=OFF
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests --test-dir build/tsan -L threads -j2
 
 if [ -f fuzz/CMakeLists.txt ]; then
     echo "== fuzzing (short run; see README for longer ones)"
@@ -28,5 +45,4 @@ if [ -f fuzz/CMakeLists.txt ]; then
 fi
 
 # Reaching this line means every step above passed (set -e).
-count() { ctest --test-dir "$1" -N | awk '/Total Tests:/ {print $3}'; }
-echo "summary: $(($(count build/release) + $(count build/asan))) passed, 0 failed"
+echo "summary: $ran passed, 0 failed"

@@ -41,7 +41,7 @@ std::string Soup(std::mt19937& rng, std::size_t pieces, std::size_t alphabet,
 std::string MutatedMarkup(std::mt19937& rng) {
     CLyricsDocument doc;
     doc.header.artist = "가수";
-    doc.header.title = "t";
+    doc.header.title = std::string(1, 't');
     std::uniform_int_distribution<int> count(1, 12), text(0, 3), op(0, 3);
     const int n = count(rng);
     for (int i = 0; i < n; ++i)

@@ -43,7 +43,11 @@ std::string LrcText(const lyrics::CLyricsDocument& document) {
     for (const auto& [tag, value] : {std::pair{"ar", &h.artist}, std::pair{"ti", &h.title},
                                      std::pair{"al", &h.album}, std::pair{"by", &h.editor}})
         if (!value->empty())
-            out += "[" + std::string(tag) + ":" + OneLine(lyrics::Cp949ToUtf8(*value)) + "]\n";
+            out.append("[")
+                .append(tag)
+                .append(":")
+                .append(OneLine(lyrics::Cp949ToUtf8(*value)))
+                .append("]\n");
     for (const lyrics::CSyncLine& line : document.lines) {
         if (line.start.empty())
             continue;
@@ -52,7 +56,7 @@ std::string LrcText(const lyrics::CLyricsDocument& document) {
         std::snprintf(stamp, sizeof stamp, "[%02lld:%02lld.%02lld]",
                       static_cast<long long>(t / 600), static_cast<long long>(t % 600 / 10),
                       static_cast<long long>(t % 10 * 10));
-        out += stamp + OneLine(lyrics::Cp949ToUtf8(line.text)) + "\n";
+        out.append(stamp).append(OneLine(lyrics::Cp949ToUtf8(line.text))).append("\n");
     }
     return out;
 }
