@@ -6,6 +6,7 @@
 #include "engine/Output.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vox {
 
@@ -18,6 +19,9 @@ constexpr auto kTick = std::chrono::milliseconds(20);
 constexpr int64_t kPositionStepMs = 50;
 constexpr auto kPositionStep = std::chrono::milliseconds(kPositionStepMs);
 constexpr size_t kBlockFrames = 512;
+// An output lost this often without a second of sound in between fails for good (a disk output
+// on a full disk, a device that cannot run): the song plays on silently instead.
+constexpr int kOutputLosses = 3;
 
 } // namespace
 
@@ -357,6 +361,21 @@ void CEnginePlayer::EnsureOutput() {
     m_output = OpenOutput(m_options, *m_feed, m_outputRate);
 }
 
+void CEnginePlayer::OutputLost() {
+    m_output.reset();
+    const int64_t heard = m_feed->HeardFrame();
+    if (heard - m_lostAtFrame >= m_outputRate) {
+        m_outputLosses = 0;
+    }
+    m_lostAtFrame = heard;
+    if (++m_outputLosses >= kOutputLosses && m_options.output != EOutputKind::Null) {
+        std::fputs("libxaudio: the sound output keeps failing; playing on without sound\n", stderr);
+        m_options.output = EOutputKind::Null;
+        m_options.clock = EClockKind::Realtime;
+    }
+    EnsureOutput();
+}
+
 void CEnginePlayer::Pump() {
     if (!m_source || m_decoderDone) {
         return;
@@ -381,8 +400,7 @@ void CEnginePlayer::Tick() {
         return;
     }
     if (m_output && m_output->Lost()) {
-        m_output.reset();
-        EnsureOutput();
+        OutputLost();
     }
     if (m_feed->EndHeard()) {
         EndOfStream();

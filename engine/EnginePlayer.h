@@ -79,6 +79,7 @@ private:
     void SetVolume(const uint32_t values[3]);
     void SetEqualizer(const std::optional<SEqualizerBytes>& bands);
     void EnsureOutput();
+    void OutputLost();
     void EndOfStream();
 
     void SetState(int state);
@@ -110,6 +111,8 @@ private:
     std::unique_ptr<CFrameFeed> m_feed;
     std::unique_ptr<COutput> m_output;
     long m_outputRate = 0;
+    int m_outputLosses = 0;    // losses of the output in a row, without a second heard between
+    int64_t m_lostAtFrame = 0; // heard frame at the last loss
     std::unique_ptr<CMpegSource> m_source;
     std::unique_ptr<CFeedbackHost> m_feedback;
     std::atomic<int> m_state{VOX_STATE_STOPPED};

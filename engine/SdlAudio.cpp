@@ -29,6 +29,8 @@ bool CSdlAudio::UseDriver(const char* name) {
         if (name) {
             SDL_SetHint(SDL_HINT_AUDIODRIVER, name);
         }
+        // Signals belong to the program: SDL's own handlers would swallow Ctrl-C and SIGTERM.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         m_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (name) {
             SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -72,7 +74,12 @@ SDL_AudioDeviceID CSdlAudio::Open(const SDL_AudioSpec& want, SDL_AudioSpec& have
         }
         SDL_setenv("SDL_DISKAUDIOFILE", diskPath.c_str(), 1);
         m_started = false; // (re)start the driver so that it writes to this file
-        return UseDriver("disk") ? TryOpen(want, have) : 0;
+        // The disk driver warns on every open that it is the disk driver: here it was asked for.
+        const SDL_LogPriority before = SDL_LogGetPriority(SDL_LOG_CATEGORY_AUDIO);
+        SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
+        const SDL_AudioDeviceID device = UseDriver("disk") ? TryOpen(want, have) : 0;
+        SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, before);
+        return device;
     }
     // The driver that worked before, or SDL's own choice the first time.
     if (UseDriver(m_working.empty() ? nullptr : m_working.c_str()) && m_driver != "disk") {

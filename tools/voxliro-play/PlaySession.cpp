@@ -16,9 +16,23 @@ void CPlaySession::OnNotify(void* self, const VoxNotification* notification) {
     session->m_arrived.notify_one();
 }
 
-VoxNotification CPlaySession::Next() {
+void CPlaySession::Interrupt(int signal) {
+    std::lock_guard lock(m_mutex);
+    m_interrupted = signal;
+    m_arrived.notify_one();
+}
+
+int CPlaySession::Interrupted() {
+    std::lock_guard lock(m_mutex);
+    return m_interrupted;
+}
+
+std::optional<VoxNotification> CPlaySession::Next() {
     std::unique_lock lock(m_mutex);
-    m_arrived.wait(lock, [&] { return !m_queue.empty(); });
+    m_arrived.wait(lock, [&] { return m_interrupted || !m_queue.empty(); });
+    if (m_interrupted) {
+        return std::nullopt;
+    }
     const VoxNotification notification = m_queue.front();
     m_queue.pop_front();
     lock.unlock();
@@ -35,13 +49,22 @@ bool CPlaySession::Run(const std::vector<std::string>& files) {
     if (vox_player_new(&m_player, &CPlaySession::OnNotify, this) != VOX_OK) {
         return false;
     }
-    while (Next().code != VOX_NOTIFY_READY) {
+    for (;;) {
+        const std::optional<VoxNotification> n = Next();
+        if (!n) {
+            return true;
+        }
+        if (n->code == VOX_NOTIFY_READY) {
+            break;
+        }
     }
     if (m_bands) {
         Send(VOX_CMD_EQUALIZER, 0, nullptr, m_bands->data());
     }
     for (const std::string& path : files) {
-        PlayOne(path);
+        if (!PlayOne(path)) {
+            break;
+        }
     }
     return true;
 }
@@ -49,12 +72,16 @@ bool CPlaySession::Run(const std::vector<std::string>& files) {
 // As the player does: play once the input is open, set the range from the duration; at the end
 // close the input and open a null one; the stopped state that follows (or a failed open) ends
 // this file.
-void CPlaySession::PlayOne(const std::string& path) {
+bool CPlaySession::PlayOne(const std::string& path) {
     Send(VOX_CMD_INPUT_OPEN, 0, path.c_str());
     bool over = false; // the end was heard, or the open failed
     bool opened = false;
     for (;;) {
-        const VoxNotification n = Next();
+        const std::optional<VoxNotification> next = Next();
+        if (!next) {
+            return false;
+        }
+        const VoxNotification& n = *next;
         if (n.code == VOX_NOTIFY_INPUT_STATE && n.data.state == VOX_INPUT_OPEN) {
             opened = true;
             Send(VOX_CMD_PLAY);
@@ -67,7 +94,7 @@ void CPlaySession::PlayOne(const std::string& path) {
             Send(VOX_CMD_INPUT_CLOSE);
             Send(VOX_CMD_INPUT_OPEN);
         } else if (n.code == VOX_NOTIFY_PLAYER_STATE && n.data.state == VOX_STATE_STOPPED && over) {
-            return;
+            return true;
         }
     }
 }

@@ -21,17 +21,21 @@ public:
     CPlaySession(const CPlaySession&) = delete;
     CPlaySession& operator=(const CPlaySession&) = delete;
 
-    // False when the engine could not be started.
+    // False when the engine could not be started. Returns early after Interrupt().
     bool Run(const std::vector<std::string>& files);
+
+    // Any thread: ends Run() at the next notification or at once when it waits for one.
+    void Interrupt(int signal);
+    int Interrupted(); // the signal given to Interrupt(), or 0
 
     static std::string Describe(const VoxNotification& notification);
 
 private:
     static void OnNotify(void* self, const VoxNotification* notification);
-    VoxNotification Next();
+    std::optional<VoxNotification> Next(); // nothing once interrupted
     void Send(uint32_t code, uint32_t value = 0, const char* text = nullptr,
               const void* data = nullptr);
-    void PlayOne(const std::string& path);
+    bool PlayOne(const std::string& path); // false when interrupted
 
     std::FILE* m_out;
     std::optional<std::vector<int8_t>> m_bands;
@@ -39,4 +43,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::deque<VoxNotification> m_queue;
+    int m_interrupted = 0;
 };

@@ -1,9 +1,14 @@
 // voxliro-play [--output default|null|disk:PATH] [--unthrottled] [--eq BANDS] FILE...
 #include "PlaySession.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <pthread.h>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -78,10 +83,40 @@ int main(int argc, char** argv) {
     }
     setenv("VOXLIRO_OUTPUT", output.c_str(), 1);
     setenv("VOXLIRO_CLOCK", unthrottled ? "unthrottled" : "realtime", 1);
-    CPlaySession session(stdout, bands);
-    if (!session.Run(files)) {
-        std::fputs("voxliro-play: the engine could not be started\n", stderr);
-        return 1;
+    // Ctrl-C and SIGTERM are taken by a thread of ours (blocked everywhere else, the engine's
+    // threads included), so that playing stops, the output is closed and its file complete.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    int stoppedBy = 0;
+    {
+        CPlaySession session(stdout, bands);
+        std::atomic<bool> done{false};
+        std::thread waiter([&] {
+            const timespec tick{0, 100'000'000};
+            while (!done.load()) {
+                if (const int caught = sigtimedwait(&stops, nullptr, &tick); caught > 0) {
+                    session.Interrupt(caught);
+                    return;
+                }
+            }
+        });
+        const bool started = session.Run(files);
+        done = true;
+        waiter.join();
+        if (!started) {
+            std::fputs("voxliro-play: the engine could not be started\n", stderr);
+            return 1;
+        }
+        stoppedBy = session.Interrupted();
+    }
+    if (stoppedBy) {
+        // Ends by the signal, as a program that does not catch it would, for the shell's sake.
+        std::signal(stoppedBy, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+        std::raise(stoppedBy);
     }
     return 0;
 }
