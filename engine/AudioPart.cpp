@@ -1,6 +1,7 @@
 #include "engine/AudioPart.h"
 
 #include "lyrics/Mp3Tail.h"
+#include "lyrics/RegularFile.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -29,13 +30,16 @@ int64_t Id3v2Size(int fd, int64_t fileSize) {
 
 } // namespace
 
-SAudioPart FindAudioPart(const std::string& path, int fd, int64_t size) {
+std::optional<SAudioPart> FindAudioPart(lyrics::CRegularFile& file) {
     // The lyrics block and the tag come off the end; whatever lies before them is audio.
-    const lyrics::CTagReading tag = lyrics::ReadTag(path);
-    const lyrics::CBlockReading block = lyrics::ReadBlock(path, tag.tagged);
+    const int64_t size = file.Status().st_size;
+    const auto layout = lyrics::LocateTail(file, size);
+    if (!layout) {
+        return std::nullopt;
+    }
     SAudioPart part;
-    part.end = std::clamp<int64_t>(block.found ? block.audioLength : tag.audioLength, 0, size);
-    part.start = std::min(Id3v2Size(fd, size), part.end);
+    part.end = std::clamp<int64_t>(layout->audioLength, 0, size);
+    part.start = std::min(Id3v2Size(file.Fd(), size), part.end);
     return part;
 }
 

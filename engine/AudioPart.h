@@ -2,7 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
+
+namespace lyrics {
+class CRegularFile;
+}
 
 namespace vox {
 
@@ -11,7 +15,8 @@ struct SAudioPart {
     int64_t end = 0;
 };
 
-// Reads the head of the open file `fd` of `size` bytes and the tail of the file at `path`.
-SAudioPart FindAudioPart(const std::string& path, int fd, int64_t size);
+// Reads the head and the end of the open file (never its lyrics block); nothing when a read
+// fails.
+std::optional<SAudioPart> FindAudioPart(lyrics::CRegularFile& file);
 
 } // namespace vox

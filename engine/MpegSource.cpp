@@ -1,13 +1,13 @@
 #include "engine/MpegSource.h"
 
 #include "engine/AudioPart.h"
+#include "lyrics/RegularFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <mpg123.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +19,7 @@ constexpr size_t kFrameBytes = 2 * sizeof(float);
 // An unreadable stretch gives errors without data; after this many in a row the stream is over.
 constexpr int kMaxEmptyErrors = 64;
 constexpr long kFirstFrameSearch = 128 * 1024;
+constexpr long kDamageSearch = 1024 * 1024;
 
 void InitLibrary() {
     static std::once_flag once;
@@ -89,19 +90,18 @@ struct CMpegSource::SReader {
 
 std::unique_ptr<CMpegSource> CMpegSource::Open(const std::string& path) {
     InitLibrary();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    // Folders, pipes and devices are refused without blocking: a pipe or a tty would stall the
+    // decoder. The path is opened once; everything after reads the same file.
+    lyrics::CRegularFile file(AT_FDCWD, path, O_RDONLY);
+    if (!file.Valid()) {
         return nullptr;
     }
-    struct stat info {};
-    // Folders, pipes and devices are refused: a pipe or a tty would stall the decoder.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
+    const auto part = FindAudioPart(file);
+    if (!part) {
         return nullptr;
     }
-    const SAudioPart part = FindAudioPart(path, fd, info.st_size);
     std::unique_ptr<CMpegSource> source(new CMpegSource);
-    if (!source->Start(fd, part.start, part.end)) {
+    if (!source->Start(file.Release(), part->start, part->end)) {
         return nullptr;
     }
     return source;
@@ -145,8 +145,9 @@ bool CMpegSource::Start(int fd, int64_t audioStart, int64_t audioEnd) {
         mpg123_info2(m_handle, &frame) != MPG123_OK) {
         return false;
     }
-    // Past the first frame a local file is read to its end through any damage.
-    mpg123_param(m_handle, MPG123_RESYNC_LIMIT, -1, 0);
+    // Past the first frame the search for the next one reads through damage of up to a
+    // megabyte, and stops there: what follows the audio (a gigabyte of zeros, say) is not read.
+    mpg123_param(m_handle, MPG123_RESYNC_LIMIT, kDamageSearch, 0);
     if (mpg123_scan(m_handle) != MPG123_OK) {
         return false;
     }
@@ -193,7 +194,10 @@ size_t CMpegSource::Read(float* out, size_t frames) {
         if (result == MPG123_NEW_FORMAT || result == MPG123_OK) {
             continue;
         }
-        if (result == MPG123_DONE || result == MPG123_NEED_MORE ||
+        // A search for the next frame that gave up has read past its bound: nothing follows.
+        const bool searchFailed =
+            result == MPG123_ERR && mpg123_errcode(m_handle) == MPG123_RESYNC_FAIL;
+        if (result == MPG123_DONE || result == MPG123_NEED_MORE || searchFailed ||
             ++emptyErrors >= kMaxEmptyErrors) {
             m_ended = true;
             return 0;

@@ -20,7 +20,40 @@ void AppendElement(std::string& out, std::string_view name, std::string_view val
     out += '>';
 }
 
+// The names the reader looks for; "sync" opens with a blank after it.
+constexpr std::array<std::string_view, 13> kElementNames = {
+    "liro",  "header", "body",    "sync",   "size",  "artist",    "title",
+    "album", "year",   "comment", "editor", "genre", "artist_url"};
+
+// Whether `text` at `at` (a '<') begins one of the element tags.
+bool ElementTagAt(std::string_view text, std::size_t at) {
+    std::string_view rest = text.substr(at + 1);
+    const bool closing = rest.starts_with('/');
+    if (closing)
+        rest.remove_prefix(1);
+    for (const std::string_view name : kElementNames) {
+        if (!rest.starts_with(name))
+            continue;
+        const std::string_view after = rest.substr(name.size());
+        const char end = !closing && name == "sync" ? ' ' : '>';
+        if (after.starts_with(end))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool HoldsMarkupTag(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos)
+        return true;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
+        if (ElementTagAt(text, at))
+            return true;
+    }
+    return false;
+}
 
 std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
     if (document.lines.empty() || document.lines.front().start.empty())

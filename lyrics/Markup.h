@@ -19,6 +19,11 @@ std::optional<std::string> ComposeMarkup(const CLyricsDocument& document);
 // about linearly with the input.
 CLyricsDocument ParseMarkup(std::string_view block);
 
+// Whether a text holds a NUL byte or one of the markup's own element tags (<liro>, <header>,
+// <body>, "<sync ", <size>, the eight header fields, each opening or closing), any of which
+// would change how the markup reads back. Other tags, such as HTML's <img>, are plain text.
+bool HoldsMarkupTag(std::string_view text);
+
 // The lyric texts of all lines, each followed by CR LF.
 std::string PlainLyricsText(const CLyricsDocument& document);
 

@@ -4,10 +4,41 @@
 #include "lyrics/TagRecord.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace lyrics {
+
+class CRegularFile;
+
+// Where the parts of a file's tail lie.
+struct CTailLayout {
+    bool tagged = false;
+    std::string tagRecord; // the last 128 bytes, when tagged
+    bool hasBlock = false;
+    // The bytes before the block, else before the tag, else the whole file: what a save keeps.
+    std::int64_t audioLength = 0;
+    std::int64_t blockEnd = 0; // where the tag begins, or the file's size when untagged
+
+    std::int64_t BlockSize() const { return blockEnd - audioLength; }
+};
+
+// A real block is kilobytes; a trailer claiming more than this is not read.
+inline constexpr std::int64_t kMaxBlockSize = std::int64_t{64} << 20;
+
+// Finds the tag and the block at the end of `file`, `size` bytes long, reading no more than
+// its last 159 bytes (the block itself is not read). The size trailer counts only where the
+// writer puts it: its last byte directly before the tag (or the file's end), "<size>", one to
+// eighteen digits, "</size>", with the markup it counts fitting before it. Nothing when a read
+// fails.
+std::optional<CTailLayout> LocateTail(CRegularFile& file, std::int64_t size);
+
+// "<size>N</size>" for a markup of N bytes.
+std::string SizeTrailer(std::size_t markupSize);
+
+// The calls below read and write by path, one part at a time. New code reads and saves through
+// SongFile.h, which opens a file once and locks it; these remain for callers not yet moved.
 
 struct CTagReading {
     bool tagged = false;
@@ -21,13 +52,12 @@ struct CBlockReading {
     std::int64_t audioLength = 0; // bytes before the markup, when found
 };
 
-// Reads the last 128 bytes. A file that cannot be opened, is not a regular file or is shorter
-// than a tag reads as untagged (audioLength 0 when it cannot be opened).
+// The tag at the end of the file; a file that cannot be opened or read reads as untagged
+// (audioLength 0).
 CTagReading ReadTag(const std::string& path);
 
-// Looks for the size trailer in the 64 bytes before the tag (or before the end when untagged)
-// and reads the block. A trailer whose size does not fit in front of it means no block; nothing
-// outside the file is read and no more memory than the block's size is taken.
+// The block as LocateTail finds it (`tagged` is what ReadTag found; the file is looked at
+// again). A block larger than kMaxBlockSize, or one that cannot be read, counts as none.
 CBlockReading ReadBlock(const std::string& path, bool tagged);
 
 // Where WriteTaggedCopy puts its copy: beside the file, its name with "LIRO" appended.

@@ -2,10 +2,218 @@
 
 #include "lyrics/Markup.h"
 #include "lyrics/Mp3Tail.h"
+#include "lyrics/RegularFile.h"
+#include "lyrics/TemporaryCopy.h"
 
-#include <sys/stat.h>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 namespace lyrics {
+
+namespace {
+
+// A song that keeps changing under the save is given up after this many readings.
+constexpr int kAttempts = 3;
+// How long a save waits for another save of the same song to end.
+constexpr auto kLockWait = std::chrono::seconds(5);
+
+// Why a path names no song we can open.
+bool NamesNoFile(int error) {
+    return error == ENOENT || error == ENOTDIR || error == EISDIR || error == ENXIO ||
+           error == ELOOP || error == ENAMETOOLONG || error == ENODEV;
+}
+
+SaveFailure ReadFailureOf(int error) {
+    return NamesNoFile(error) ? SaveFailure::NoFile : SaveFailure::ReadFailed;
+}
+
+SaveFailure WriteFailureOf(int error) {
+    switch (error) {
+    case ENOENT:
+        return SaveFailure::NoFile;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return SaveFailure::NotWritable;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return SaveFailure::DiskFull;
+    default:
+        return SaveFailure::WriteFailed;
+    }
+}
+
+std::optional<CTextPlace> ForbiddenPlace(const CLyricsDocument& document) {
+    const CLyricsHeader& h = document.header;
+    const std::array<std::pair<const char*, const std::string*>, 8> fields{{
+        {"artist", &h.artist},
+        {"title", &h.title},
+        {"album", &h.album},
+        {"year", &h.year},
+        {"genre", &h.genre},
+        {"comment", &h.comment},
+        {"editor", &h.editor},
+        {"artist_url", &h.artist_url},
+    }};
+    for (const auto& [name, text] : fields) {
+        if (HoldsMarkupTag(*text))
+            return CTextPlace{name, -1, false};
+    }
+    // Only the lines the markup will hold: up to the first untimed one.
+    for (std::size_t i = 0; i < document.lines.size() && !document.lines[i].start.empty(); ++i) {
+        const CSyncLine& line = document.lines[i];
+        // The writer puts ">" after the start time: "<body" there would become "<body>".
+        const bool start = HoldsMarkupTag(line.start + '>');
+        if (start || HoldsMarkupTag(line.text))
+            return CTextPlace{"", static_cast<std::int64_t>(i), start};
+    }
+    return std::nullopt;
+}
+
+// Symbolic links are followed, so that the song itself is rewritten and not the link replaced.
+std::string Resolved(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// Waits a bounded time for the song's lock; a file system without locks saves unlocked.
+bool Lock(int fd) {
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Unchanged(const struct stat& a, const struct stat& b) {
+    return SameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Whether `name` in the folder is still the file open as `song`, unchanged since `seen`.
+bool StillTheSong(int folderFd, const std::string& name, CRegularFile& song,
+                  const struct stat& seen) {
+    struct stat now {};
+    struct stat named {};
+    return ::fstat(song.Fd(), &now) == 0 && Unchanged(seen, now) &&
+           ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(named, now);
+}
+
+class CSongSaver {
+public:
+    CSongSaver(std::string_view tail) : tail_(tail) {}
+
+    SaveFailure Save(const std::string& path);
+
+private:
+    enum class Step { Done, Again, Failed };
+    Step Attempt(int folderFd, const std::string& name);
+
+    std::string_view tail_;
+    SaveFailure failure_ = SaveFailure::None;
+};
+
+SaveFailure CSongSaver::Save(const std::string& path) {
+    const std::string song = Resolved(path);
+    const std::size_t slash = song.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : song.substr(0, slash);
+    const std::string name = slash == std::string::npos ? song : song.substr(slash + 1);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return NamesNoFile(errno) ? SaveFailure::NoFile : WriteFailureOf(errno);
+    CRegularFile folderFile(folderFd); // closes it
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const Step step = Attempt(folderFd, name);
+        if (step == Step::Done)
+            return SaveFailure::None;
+        if (step == Step::Failed)
+            return failure_;
+    }
+    return SaveFailure::WriteFailed; // the song kept changing
+}
+
+CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name) {
+    const auto fail = [this](SaveFailure failure) {
+        failure_ = failure;
+        return Step::Failed;
+    };
+    CRegularFile song(folderFd, name, O_RDWR);
+    if (!song.Valid()) {
+        const int error = song.Error();
+        return fail(NamesNoFile(error)                                  ? SaveFailure::NoFile
+                    : WriteFailureOf(error) == SaveFailure::NotWritable ? SaveFailure::NotWritable
+                                                                        : SaveFailure::ReadFailed);
+    }
+    // A file without any write permission counts as read-only, even for the superuser.
+    if ((song.Status().st_mode & 0222) == 0)
+        return fail(SaveFailure::NotWritable);
+    if (!Lock(song.Fd()))
+        return fail(SaveFailure::WriteFailed);
+    // The song may have been replaced or changed between the open and the lock.
+    struct stat seen {};
+    if (::fstat(song.Fd(), &seen) != 0)
+        return fail(SaveFailure::ReadFailed);
+    if (!StillTheSong(folderFd, name, song, seen))
+        return Step::Again;
+    const auto layout = LocateTail(song, seen.st_size);
+    if (!layout)
+        return fail(SaveFailure::ReadFailed);
+    if (layout->BlockSize() > kMaxBlockSize)
+        return fail(SaveFailure::BlockTooLarge);
+
+    CTemporaryCopy copy(folderFd);
+    if (!copy.Valid())
+        return fail(WriteFailureOf(copy.Error()));
+    if (!copy.TakeOwnershipAndMode(seen))
+        return fail(WriteFailureOf(copy.Error()));
+    switch (copy.AppendFrom(song, layout->audioLength)) {
+    case CopyResult::All:
+        break;
+    case CopyResult::SourceEnded:
+        return Step::Again; // the song shrank under us
+    case CopyResult::ReadError:
+        return fail(SaveFailure::ReadFailed);
+    case CopyResult::WriteError:
+        return fail(WriteFailureOf(copy.Error()));
+    }
+    if (!copy.Append(tail_))
+        return fail(WriteFailureOf(copy.Error()));
+    if (!StillTheSong(folderFd, name, song, seen))
+        return Step::Again;
+    if (!copy.Replace(name))
+        return fail(WriteFailureOf(copy.Error()));
+    return Step::Done;
+}
+
+} // namespace
 
 CLyricsDocument CSongTail::Document() const {
     return hasBlock ? ParseMarkup(blockText) : CLyricsDocument{};
@@ -13,17 +221,36 @@ CLyricsDocument CSongTail::Document() const {
 
 CSongTail ReadSongTail(const std::string& path) {
     CSongTail tail;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.empty())
         return tail;
-    const CTagReading tag = ReadTag(path);
-    const CBlockReading block = ReadBlock(path, tag.tagged);
+    CRegularFile file(AT_FDCWD, path, O_RDONLY);
+    if (!file.Valid()) {
+        tail.failure = ReadFailureOf(file.Error());
+        return tail;
+    }
+    tail.failure = SaveFailure::ReadFailed;
+    const auto layout = LocateTail(file, file.Status().st_size);
+    if (!layout)
+        return tail;
+    if (layout->hasBlock) {
+        if (layout->BlockSize() > kMaxBlockSize) {
+            tail.failure = SaveFailure::BlockTooLarge;
+            return tail;
+        }
+        const auto size = static_cast<std::size_t>(layout->BlockSize());
+        if (!file.ReadAt(layout->audioLength, size, tail.blockText) ||
+            tail.blockText.size() != size)
+            return tail;
+    }
     tail.status = CSongTail::Status::Readable;
-    tail.tagged = tag.tagged;
-    tail.tagFields = tag.fields;
-    tail.hasBlock = block.found;
-    tail.blockText = block.text;
-    tail.audioLength = block.found ? block.audioLength : tag.audioLength;
+    tail.failure = SaveFailure::None;
+    tail.tagged = layout->tagged;
+    if (tail.tagged) {
+        tail.tagRecord = layout->tagRecord;
+        tail.tagFields = DecodeTagRecord(tail.tagRecord);
+    }
+    tail.hasBlock = layout->hasBlock;
+    tail.audioLength = layout->audioLength;
     return tail;
 }
 
@@ -34,20 +261,19 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document) 
         outcome.failure = SaveFailure::NothingTimed;
         return outcome;
     }
+    if (const auto place = ForbiddenPlace(document)) {
+        outcome.failure = SaveFailure::ForbiddenText;
+        outcome.place = *place;
+        return outcome;
+    }
     if (path.empty()) {
         outcome.failure = SaveFailure::NoFile;
         return outcome;
     }
-    const CSongTail tail = ReadSongTail(path);
-    if (!tail.Readable()) {
-        outcome.failure = SaveFailure::ReadFailed;
-        return outcome;
-    }
     const CLyricsHeader& h = document.header;
-    const std::string record =
-        BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
-    if (!WriteTaggedCopy(path, tail.audioLength, *markup, record) || !ReplaceWithCopy(path))
-        outcome.failure = SaveFailure::WriteFailed;
+    const std::string tail = *markup + SizeTrailer(markup->size()) +
+                             BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    outcome.failure = CSongSaver(tail).Save(path);
     return outcome;
 }
 
@@ -67,6 +293,9 @@ std::string_view SaveFailureText(SaveFailure failure) {
         return "파일을 읽지 못해 저장하지 못했습니다. 파일은 그대로입니다.";
     case SaveFailure::DiskFull:
         return "디스크 공간이 모자라 저장하지 못했습니다. 파일은 그대로입니다.";
+    case SaveFailure::BlockTooLarge:
+        return "파일 끝의 가사 블록이 64MB를 넘는다고 표시되어 있어 읽거나 저장하지 않았습니다. "
+               "파일은 그대로입니다.";
     case SaveFailure::WriteFailed:
         break;
     }

@@ -11,13 +11,29 @@
 
 namespace lyrics {
 
+// Why a save did not happen (or why a file's end could not be read). The file is unchanged in
+// every case but None.
+enum class SaveFailure {
+    None,
+    NothingTimed,  // the document has no timed first line
+    ForbiddenText, // a text holds a NUL byte or one of the markup's own element tags
+    NoFile,        // the path is empty, or names no regular file
+    NotWritable,   // the file or its folder may not be written
+    ReadFailed,    // the file's end or its audio could not be read
+    DiskFull,      // no room (or a file-size limit) for the new file
+    WriteFailed,   // any other failure while writing or replacing
+    BlockTooLarge, // the file's size trailer claims a lyrics block beyond any real one
+};
+
 // What one reading of a file's end found.
 struct CSongTail {
     // Readable: the fields below describe the file. Unreadable: the file could not be opened or
-    // read (missing, not a regular file, an I/O error); nothing is known about its end.
+    // read (missing, not a regular file, an I/O error, a block too large to read); nothing is
+    // known about its end, and `failure` says why.
     enum class Status { Readable, Unreadable };
 
     Status status = Status::Unreadable;
+    SaveFailure failure = SaveFailure::NoFile; // NoFile, ReadFailed or BlockTooLarge; else None
     bool tagged = false;
     CTagFields tagFields;  // when tagged
     std::string tagRecord; // the 128 raw bytes, when tagged
@@ -30,25 +46,16 @@ struct CSongTail {
     CLyricsDocument Document() const;
 };
 
+// Opens the file once (a FIFO or a device is refused without blocking) and reads its tag and
+// its block; the block only up to kMaxBlockSize bytes.
 CSongTail ReadSongTail(const std::string& path);
 
-// Why a save did not happen. The file is unchanged in every case but None.
-enum class SaveFailure {
-    None,
-    NothingTimed,  // the document has no timed first line
-    ForbiddenText, // a text holds a NUL byte or one of the markup's own element tags
-    NoFile,        // the path is empty, or names no regular file
-    NotWritable,   // the file or its folder may not be written
-    ReadFailed,    // the file's end or its audio could not be read
-    DiskFull,      // no room (or a file-size limit) for the new file
-    WriteFailed,   // any other failure while writing or replacing
-};
-
 // Where a forbidden text was found: a header field by its element name ("title",
-// "artist_url"), or a line by its index.
+// "artist_url"), or a line by its index, with `start` telling its start time from its text.
 struct CTextPlace {
     std::string field;
     std::int64_t line = -1;
+    bool start = false;
 };
 
 struct CSaveOutcome {
@@ -59,8 +66,12 @@ struct CSaveOutcome {
 };
 
 // Writes the document's markup, its size trailer and the tag record built from its header into
-// the file, after the file's audio, through a temporary copy that replaces the file in one step.
-// On any failure the file is left as it was and no temporary copy remains.
+// the file, after the file's audio, through a temporary copy in the file's folder (a name of
+// its own, created exclusively) that replaces the file in one step. The song is locked
+// against other saves for the whole sequence, and a song that changed meanwhile is read again.
+// A symbolic link is followed: the song it names is replaced, keeping its mode and, where the
+// system allows, its owner and group. On any failure the file is left as it was and no
+// temporary copy remains.
 CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document);
 
 // The user-facing text of a failure (UTF-8), shared by every program that saves.

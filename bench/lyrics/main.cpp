@@ -1,15 +1,15 @@
 // Measures, in one run, the lyrics library against its speed targets and prints PASS or FAIL:
-//  (a) reading the tails of 1,000 files (ReadTag + ReadBlock) against open + pread of the last
+//  (a) reading the tails of 1,000 files (ReadSongTail) against open + pread of the last
 //      192 bytes + close on the same files: at most 3 times the floor;
-//  (b) saving a 10 MB file (WriteTaggedCopy + ReplaceWithCopy, flushed to the disk) against cp
-//      of the same file: at most 1.5 times;
+//  (b) saving into a 10 MB file (SaveSong, flushed to the disk) against cp of the same file
+//      followed by a flush of the copy (fdatasync): at most 1.2 times;
 //  (c) ParseMarkup on blocks of 100 KB, 1 MB and 5 MB: ten times the input costs at most twelve
 //      times the time (five times at most six).
 // Each figure is the best of several rounds, since the machine may be shared.
 // usage: bench_lyrics [FOLDER]   (files are made in a new folder under FOLDER, default /tmp)
 
 #include "lyrics/Markup.h"
-#include "lyrics/Mp3Tail.h"
+#include "lyrics/SongFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,18 +55,25 @@ void Spit(const fs::path& path, const std::string& bytes) {
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A song's worth of lyrics grown to about `bytes`: Korean lines, with the chorus repeated.
-std::string Block(std::size_t bytes) {
+// A song's worth of lyrics whose markup grows to about `bytes`: Korean lines, with the chorus
+// repeated.
+CLyricsDocument Lyrics(std::size_t bytes) {
     CLyricsDocument doc;
     doc.header = {"\xB0\xA1\xBC\xF6", "\xC1\xA6\xB8\xF1", "", "2003", "Ballad", "", "", ""};
-    std::string markup;
-    for (std::size_t i = 0; markup.size() < bytes; ++i) {
+    std::size_t size = 0;
+    for (std::size_t i = 0; size < bytes; ++i) {
         const std::string text = i % 8 < 2 ? "\xC8\xC4\xB7\xC5 chorus line " + std::to_string(i % 8)
                                            : "\xB0\xA1\xBB\xE7 line " + std::to_string(i);
         doc.lines.push_back({std::to_string(10 + 25 * i), text});
-        if (i % 256 == 0 || markup.size() + 40 * 256 > bytes)
-            markup = *ComposeMarkup(doc);
+        if (i % 256 == 0 || size + 40 * 256 > bytes)
+            size = ComposeMarkup(doc)->size();
     }
+    return doc;
+}
+
+// The block text of those lyrics: markup and size trailer.
+std::string Block(std::size_t bytes) {
+    const std::string markup = *ComposeMarkup(Lyrics(bytes));
     return markup + "<size>" + std::to_string(markup.size()) + "</size>";
 }
 
@@ -87,10 +94,8 @@ bool TailReading(const fs::path& dir) {
     }
     std::size_t found = 0;
     const double ours = BestOf(7, [&] {
-        for (const std::string& f : files) {
-            const CTagReading tag = ReadTag(f);
-            found += ReadBlock(f, tag.tagged).found;
-        }
+        for (const std::string& f : files)
+            found += ReadSongTail(f).hasBlock;
     });
     const double floor = BestOf(7, [&] {
         char buffer[192];
@@ -107,26 +112,32 @@ bool TailReading(const fs::path& dir) {
 bool Saving(const fs::path& dir) {
     const std::string song = dir / "big.mp3";
     const std::string copy = dir / "copy.mp3";
-    const std::int64_t audio = 10 << 20;
-    std::string bytes(static_cast<std::size_t>(audio), '\0');
+    std::string bytes(std::size_t{10} << 20, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 2654435761u >> 13);
     Spit(song, bytes);
-    const std::string markup = Block(2000);
-    const std::string record = BuildTagRecord("title", "artist", "", "", "", "Pop");
+    const CLyricsDocument lyrics = Lyrics(2000);
     bool ok = true;
-    const double ours = BestOf(9, [&] {
-        ok = ok && WriteTaggedCopy(song, audio, markup, record) && ReplaceWithCopy(song);
-    });
-    const double cp = BestOf(9, [&] {
-        const char* argv[] = {"cp", song.c_str(), copy.c_str(), nullptr};
-        pid_t pid = 0;
-        int status = 0;
-        ok = ok &&
-             ::posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) == 0 &&
-             ::waitpid(pid, &status, 0) == pid && status == 0;
-    });
-    return ok && Report("(b) saving a 10 MB file / cp of it", ours, cp, 1.5);
+    // Rounds of the two alternate, so that both see the same state of the machine.
+    double ours = 1e300;
+    double reference = 1e300;
+    for (int round = 0; round < 9; ++round) {
+        ours = std::min(ours, BestOf(1, [&] { ok = ok && SaveSong(song, lyrics); }));
+        reference = std::min(reference, BestOf(1, [&] {
+                                 const char* argv[] = {"cp", song.c_str(), copy.c_str(), nullptr};
+                                 pid_t pid = 0;
+                                 int status = 0;
+                                 ok = ok &&
+                                      ::posix_spawnp(&pid, "cp", nullptr, nullptr,
+                                                     const_cast<char**>(argv), environ) == 0 &&
+                                      ::waitpid(pid, &status, 0) == pid && status == 0;
+                                 const int fd = ::open(copy.c_str(), O_WRONLY | O_CLOEXEC);
+                                 ok = ok && fd >= 0 && ::fdatasync(fd) == 0;
+                                 ::close(fd);
+                             }));
+    }
+    return ok &&
+           Report("(b) saving into a 10 MB file / cp + fdatasync of it", ours, reference, 1.2);
 }
 
 bool Parsing() {

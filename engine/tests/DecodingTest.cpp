@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lyrics;
 
@@ -46,13 +49,24 @@ double Db(double ratio) {
     return 20 * std::log10(ratio);
 }
 
-// A copy of `audio` with a lyrics tail of `markup` and a tag, written by the lyrics library.
+// A copy of `audio` with a lyrics tail of `markup` and a tag, laid out as the lyrics library
+// writes them.
 std::string WithTail(CScratch& scratch, const std::string& audio, const std::string& markup) {
-    const std::string path = scratch.Write("tailed.mp3", audio);
     const std::string tag = BuildTagRecord("title", "artist", "album", "2024", "", "Pop");
-    EXPECT_TRUE(WriteTaggedCopy(path, int64_t(audio.size()), markup, tag));
-    EXPECT_TRUE(ReplaceWithCopy(path));
-    return path;
+    return scratch.Write("tailed.mp3", audio + markup + SizeTrailer(markup.size()) + tag);
+}
+
+// Bytes this process has read so far, from any file.
+int64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -111,6 +125,37 @@ TEST(Decoding, DamagedFilesDecodeWhatIsThere) {
         std::vector<float> more(64);
         EXPECT_EQ(source->Read(more.data(), 32), 0u); // stays at the end
     }
+}
+
+// What lies after the audio costs nothing to skip: a size trailer claiming a 1 GB block is not
+// read, and 1 GB of zeros after the last frame ends the search for another frame soon.
+TEST(Decoding, LongTailsAreNotRead) {
+    CScratch scratch;
+    const std::string audio = ReadBytes(Fixture("untagged.mp3"));
+    const int64_t gigabyte = int64_t(1) << 30;
+    const std::string zeros = scratch.Write("zeros.mp3", audio);
+    ASSERT_EQ(truncate(zeros.c_str(), off_t(audio.size()) + gigabyte), 0);
+    const std::string lying = scratch.Write("lying.mp3", audio);
+    ASSERT_EQ(truncate(lying.c_str(), off_t(audio.size()) + gigabyte), 0);
+    std::ofstream(lying, std::ios::binary | std::ios::app) << SizeTrailer(size_t(gigabyte));
+    for (const std::string& path : {zeros, lying}) {
+        SCOPED_TRACE(path);
+        const int64_t before = BytesRead();
+        auto source = CMpegSource::Open(path);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->LengthFrames(), 88200);
+        EXPECT_EQ(DecodeAll(*source).size(), 2u * 88200);
+        EXPECT_LT(BytesRead() - before, int64_t(16) << 20);
+    }
+}
+
+// A FIFO (no writer on the other end) or a folder is refused at once, without blocking.
+TEST(Decoding, SpecialFilesAreRefused) {
+    CScratch scratch;
+    const std::string fifo = scratch.Path("fifo.mp3");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(CMpegSource::Open(fifo));
+    EXPECT_FALSE(CMpegSource::Open(scratch.Path("")));
 }
 
 TEST(Decoding, SeeksAreSampleExact) {

@@ -3,9 +3,11 @@
 #include "DocumentJson.h"
 #include "Lrc.h"
 #include "lyrics/Markup.h"
-#include "lyrics/Mp3Tail.h"
+#include "lyrics/SongFile.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -13,11 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The editor's messages; the save failure's line break becomes a blank on the one-line stderr.
-constexpr const char* kNothingTimed = "입력된 가사가 없습니다. 작업 후 저장하세요!";
-constexpr const char* kNotSaved =
-    "파일이 다른곳에서 열려 있거나 다른 이유로 인해 저장하지 못했습니다.";
 
 constexpr const char* kUsage = "usage: liro show|parse|compose|tag|save|export-lrc|import-lrc "
                                "... (see liro --help)";
@@ -40,32 +37,100 @@ A lyrics document in JSON:
   {"header":{"artist":"","title":"","album":"","year":"","genre":"","comment":"","editor":"",
   "artist_url":""},"lines":[{"start":"123","text":"..."}]}
 Start times are tenths of a second ("123" is 12.3 s). Texts are UTF-8 here and CP949 in the
-files; text that CP949 cannot represent is refused and nothing is written.
+files; text that CP949 cannot represent, a NUL, or one of the markup's own tags (<liro>,
+<header>, <body>, <sync , <size>, <title>, ...) is refused and nothing is written.
 Exit status: 0 on success, 1 with a one-line message on standard error otherwise.
 )";
 
-// Input texts may come through pipes too (process substitution); folders are refused.
-bool IsReadableInput(const std::string& path) {
+// The whole of an input text; it may come through a pipe too (process substitution). Empty
+// with `problem` set when it cannot be opened (or is a folder) or a read fails.
+std::string ReadAll(const std::string& path, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-           ::access(path.c_str(), R_OK) == 0;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        problem = "not a readable file";
+        return {};
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            problem = "could not be read";
+            bytes.clear();
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
 }
 
-bool IsReadableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ::access(path.c_str(), R_OK) == 0;
+// A failure's message on one line: line breaks become blanks.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
+// Control characters (a newline, a NUL) that came from the user, written so that the message
+// stays one readable line.
+std::string Escaped(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
+// Where a forbidden text stands, named as the JSON document names it.
+std::string PlaceName(const lyrics::CTextPlace& place) {
+    if (place.line < 0)
+        return "header." + place.field;
+    return "lines[" + std::to_string(place.line) + "]." + (place.start ? "start" : "text");
+}
+
+// Why a song's end could not be read.
+std::string TailProblem(const lyrics::CSongTail& tail) {
+    switch (tail.failure) {
+    case lyrics::SaveFailure::NoFile:
+        return "not a readable file";
+    case lyrics::SaveFailure::BlockTooLarge:
+        return OneLine(lyrics::SaveFailureText(tail.failure));
+    default:
+        return "could not be read";
+    }
 }
 
 // The header a file already has: from its lyrics block, else from a tag of another program
 // (as a user sees its fields; a genre byte outside the list gives no genre).
-lyrics::CLyricsHeader HeaderOf(const lyrics::CTagReading& tag, const lyrics::CBlockReading& block) {
-    if (block.found)
-        return lyrics::ParseMarkup(block.text).header;
+lyrics::CLyricsHeader HeaderOf(const lyrics::CSongTail& tail) {
+    if (tail.hasBlock)
+        return tail.Document().header;
     lyrics::CLyricsHeader h;
-    if (!tag.tagged)
+    if (!tail.tagged)
         return h;
-    const lyrics::CTagFields f = lyrics::DisplayTagFields(tag.fields);
+    const lyrics::CTagFields f = lyrics::DisplayTagFields(tail.tagFields);
     h.title = f.title;
     h.artist = f.artist;
     h.album = f.album;
@@ -104,17 +169,16 @@ int CLiro::Run(const std::vector<std::string>& args) {
 }
 
 int CLiro::Show(const std::string& file) {
-    if (!IsReadableFile(file))
-        return Fail(file + ": not a readable file");
-    const lyrics::CTagReading tag = lyrics::ReadTag(file);
-    const lyrics::CBlockReading block = lyrics::ReadBlock(file, tag.tagged);
+    const lyrics::CSongTail tail = lyrics::ReadSongTail(file);
+    if (!tail.Readable())
+        return Fail(file + ": " + TailProblem(tail));
     Json j;
-    j["tagged"] = tag.tagged;
-    j["audio_length"] = block.found ? block.audioLength : tag.audioLength;
-    j["tag"] = tag.tagged ? TagToJson(tag.fields) : Json(nullptr);
-    j["block"] = block.found;
-    if (block.found) {
-        const lyrics::CLyricsDocument document = lyrics::ParseMarkup(block.text);
+    j["tagged"] = tail.tagged;
+    j["audio_length"] = tail.audioLength;
+    j["tag"] = tail.tagged ? TagToJson(tail.tagFields) : Json(nullptr);
+    j["block"] = tail.hasBlock;
+    if (tail.hasBlock) {
+        const lyrics::CLyricsDocument document = tail.Document();
         j["header"] = HeaderToJson(document.header);
         j["lines"] = LinesToJson(document.lines);
     } else {
@@ -143,7 +207,7 @@ int CLiro::Compose(const std::string& json) {
         return 1;
     const auto markup = lyrics::ComposeMarkup(document);
     if (!markup)
-        return Fail(kNothingTimed);
+        return Fail(OneLine(lyrics::SaveFailureText(lyrics::SaveFailure::NothingTimed)));
     out_ << *markup;
     return 0;
 }
@@ -161,16 +225,16 @@ int CLiro::Save(const std::string& file, const std::string& json) {
     lyrics::CLyricsDocument document;
     if (!ReadDocument(json, document))
         return 1;
-    return Store(file, document);
+    return Store(file, document, json);
 }
 
 int CLiro::ExportLrc(const std::string& file) {
-    if (!IsReadableFile(file))
-        return Fail(file + ": not a readable file");
-    const lyrics::CBlockReading block = lyrics::ReadBlock(file, lyrics::ReadTag(file).tagged);
-    if (!block.found)
+    const lyrics::CSongTail tail = lyrics::ReadSongTail(file);
+    if (!tail.Readable())
+        return Fail(file + ": " + TailProblem(tail));
+    if (!tail.hasBlock)
         return Fail(file + ": no lyrics");
-    out_ << LrcText(lyrics::ParseMarkup(block.text));
+    out_ << LrcText(tail.Document());
     return 0;
 }
 
@@ -182,48 +246,40 @@ int CLiro::ImportLrc(const std::string& file, const std::string& lrc) {
     auto lines = LrcLines(text, error);
     if (!lines)
         return Fail(lrc + ": " + error);
-    if (!IsReadableFile(file))
-        return Fail(file + ": not a readable file");
-    const lyrics::CTagReading tag = lyrics::ReadTag(file);
+    const lyrics::CSongTail tail = lyrics::ReadSongTail(file);
+    if (!tail.Readable())
+        return Fail(file + ": " + TailProblem(tail));
     lyrics::CLyricsDocument document;
-    document.header = HeaderOf(tag, lyrics::ReadBlock(file, tag.tagged));
+    document.header = HeaderOf(tail);
     document.lines = std::move(*lines);
-    return Store(file, document);
+    return Store(file, document, lrc);
 }
 
-int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& document) {
-    const auto markup = lyrics::ComposeMarkup(document);
-    if (!markup)
-        return Fail(kNothingTimed);
-    const lyrics::CTagReading tag = lyrics::ReadTag(file);
-    const lyrics::CBlockReading block = lyrics::ReadBlock(file, tag.tagged);
-    const lyrics::CLyricsHeader& h = document.header;
-    const std::string record =
-        lyrics::BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
-    if (!lyrics::WriteTaggedCopy(file, block.found ? block.audioLength : tag.audioLength, *markup,
-                                 record) ||
-        !lyrics::ReplaceWithCopy(file))
-        return Fail(kNotSaved);
+int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& document,
+                 const std::string& source) {
+    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(file, document);
+    if (!outcome) {
+        const std::string message = OneLine(lyrics::SaveFailureText(outcome.failure));
+        if (outcome.failure == lyrics::SaveFailure::ForbiddenText)
+            return Fail(source + ": " + PlaceName(outcome.place) + ": " + message);
+        return Fail(message);
+    }
     out_ << file << " 로 저장하였습니다.\n";
     return 0;
 }
 
 int CLiro::Fail(const std::string& message) {
-    err_ << "liro: " << message << '\n';
+    err_ << "liro: " << Escaped(message) << '\n';
     return 1;
 }
 
 bool CLiro::ReadInput(const std::string& path, std::string& bytes) {
-    if (!IsReadableInput(path)) {
-        Fail(path + ": not a readable file");
+    std::string problem;
+    bytes = ReadAll(path, problem);
+    if (!problem.empty()) {
+        Fail(path + ": " + problem);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail(path + ": not a readable file");
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
     return true;
 }
 

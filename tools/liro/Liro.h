@@ -28,7 +28,10 @@ private:
     int Fail(const std::string& message);
     bool ReadInput(const std::string& path, std::string& bytes);
     bool ReadDocument(const std::string& path, lyrics::CLyricsDocument& document);
-    int Store(const std::string& file, const lyrics::CLyricsDocument& document);
+    // Saves through the one save operation; `source` (the document's file) is named in a
+    // message about a text the format cannot hold.
+    int Store(const std::string& file, const lyrics::CLyricsDocument& document,
+              const std::string& source);
 
     std::istream& in_;
     std::ostream& out_;

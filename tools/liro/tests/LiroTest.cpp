@@ -1,18 +1,16 @@
 // Runs the built liro on generated files and compares bytes.
 
+#include "LiroRun.h"
+
 #include "lyrics/CodePage.h"
 #include "lyrics/Markup.h"
-#include "lyrics/Mp3Tail.h"
-
-#include "lyrics/tests/TestFiles.h"
+#include "lyrics/SongFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 using namespace lyrics;
 
@@ -20,16 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using lirotest::kFixtures;
+using lirotest::Result;
 using testfiles::Slurp;
 using testfiles::Spit;
-
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-const fs::path kFixtures = VOX_FIXTURES;
 
 // The untagged fixture's JSON line when nothing is stored in it.
 const std::string kUntaggedShow =
@@ -42,48 +34,9 @@ const std::string kDocument =
     R"("comment":"하나\r\n둘","editor":"편집자","artist_url":"http://x/"},)"
     R"("lines":[{"start":"12","text":"첫 줄"},{"start":"250","text":"<b>둘째</b> 줄"}]})";
 
-class Liro : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
-
-    Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-        Spit(dir_ / "stdin", input);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const auto redirect = [](const fs::path& p, int flags, int fd) {
-                const int f = ::open(p.c_str(), flags, 0600);
-                ::dup2(f, fd);
-                ::close(f);
-            };
-            redirect(dir_ / "stdin", O_RDONLY, 0);
-            redirect(dir_ / "stdout", O_WRONLY | O_CREAT | O_TRUNC, 1);
-            redirect(dir_ / "stderr", O_WRONLY | O_CREAT | O_TRUNC, 2);
-            std::vector<char*> argv{const_cast<char*>(LIRO)};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(LIRO, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ / "stdout"),
-                Slurp(dir_ / "stderr")};
-    }
-
-    std::string Copy(const std::string& fixture) {
-        fs::copy_file(kFixtures / fixture, dir_ / fixture, fs::copy_options::overwrite_existing);
-        return dir_ / fixture;
-    }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        Spit(dir_ / name, bytes);
-        return dir_ / name;
-    }
-
-    testfiles::TempFolder folder_;
-    const fs::path dir_ = folder_.path();
-};
+using Liro = lirotest::LiroFolder;
+using lyrics::SaveFailure;
+using lyrics::SaveFailureText;
 
 } // namespace
 
@@ -138,7 +91,7 @@ TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
 }
 
 TEST_F(Liro, ParseReadsFilesAndStandardInput) {
-    const std::string block = ReadBlock(kFixtures / "legacy.mp3", true).text;
+    const std::string block = ReadSongTail(kFixtures / "legacy.mp3").blockText;
     const std::string file = Write("block.txt", block);
     const Result fromFile = Run({"parse", file});
     const Result fromStdin = Run({"parse"}, block);
@@ -187,16 +140,55 @@ TEST_F(Liro, RefusalsWriteNothing) {
         }
     }
     EXPECT_EQ(Slurp(song), before);
-    EXPECT_FALSE(fs::exists(song + "LIRO"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 5); // song, doc and the streams
 }
 
-TEST_F(Liro, FailedSavesUseTheEditorsMessage) {
+TEST_F(Liro, FailedSavesUseTheEditorsMessages) {
+    const std::string readOnly = Copy("untagged.mp3");
+    fs::permissions(readOnly, fs::perms::owner_read);
+    const std::string doc = Write("doc.json", kDocument);
+    struct Case {
+        std::string song;
+        lyrics::SaveFailure failure;
+    };
+    for (const Case& c : std::vector<Case>{{readOnly, SaveFailure::NotWritable},
+                                           {dir_ / "missing.mp3", SaveFailure::NoFile},
+                                           {"", SaveFailure::NoFile},
+                                           {dir_, SaveFailure::NoFile}}) {
+        const Result r = Run({"save", c.song, doc});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "liro: " + std::string(SaveFailureText(c.failure)) + "\n") << c.song;
+    }
+    EXPECT_EQ(Slurp(readOnly), Slurp(kFixtures / "untagged.mp3"));
+}
+
+// Texts the format cannot hold are refused with their place; what the user typed is echoed
+// with its control characters escaped.
+TEST_F(Liro, RefusedTextsAreNamedAndEchoedSafely) {
     const std::string song = Copy("untagged.mp3");
-    fs::permissions(song, fs::perms::owner_read);
-    const Result r = Run({"save", song, Write("doc.json", kDocument)});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "liro: 파일이 다른곳에서 열려 있거나 다른 이유로 인해 저장하지 못했습니다.\n");
-    EXPECT_EQ(Slurp(song), Slurp(kFixtures / "untagged.mp3"));
+    const std::string before = Slurp(song);
+    const std::string forbidden(SaveFailureText(SaveFailure::ForbiddenText));
+    const std::string doc = Write(
+        "doc.json", R"({"lines":[{"start":"5","text":"a"},{"start":"6","text":"b</sync>c"}]})");
+    EXPECT_EQ(Run({"save", song, doc}).err,
+              "liro: " + doc + ": lines[1].text: " + forbidden + "\n");
+    const std::string header =
+        Write("header.json",
+              R"({"header":{"comment":"<size>9</size>"},"lines":[{"start":"5","text":"a"}]})");
+    EXPECT_EQ(Run({"save", song, header}).err,
+              "liro: " + header + ": header.comment: " + forbidden + "\n");
+    const std::string lrc = Write("evil.lrc", "[00:09.00]end<size>60000</size>\n");
+    EXPECT_EQ(Run({"import-lrc", song, lrc}).err,
+              "liro: " + lrc + ": lines[0].text: " + forbidden + "\n");
+    EXPECT_EQ(Slurp(song), before);
+
+    const std::string key =
+        Write("key.json", "{\"header\":{\"a\\nb\\u0000\\t\":\"\"},\"lines\":[]}");
+    EXPECT_EQ(Run({"save", song, key}).err,
+              "liro: " + key + ": header.a\\nb\\x00\\t: unknown field\n");
+    const Result odd = Run({"show", dir_ / "new\nline\x01.mp3"});
+    EXPECT_EQ(odd.err,
+              "liro: " + (dir_ / "new\\nline\\x01.mp3").string() + ": not a readable file\n");
 }
 
 TEST_F(Liro, LrcImportAndExport) {
@@ -208,7 +200,7 @@ TEST_F(Liro, LrcImportAndExport) {
                                               "[00:03]셋\r\n");
     const Result imported = Run({"import-lrc", song, lrc});
     ASSERT_EQ(imported.code, 0) << imported.err;
-    const CLyricsDocument doc = ParseMarkup(ReadBlock(song, true).text);
+    const CLyricsDocument doc = ReadSongTail(song).Document();
     const auto cp = [](const char* s) { return *Utf8ToCp949(s); };
     EXPECT_EQ(doc.lines,
               (std::vector<CSyncLine>{
@@ -224,7 +216,7 @@ TEST_F(Liro, LrcImportAndExport) {
     // Export then import gives the same lines.
     const std::string again = Write("again.lrc", exported.out);
     ASSERT_EQ(Run({"import-lrc", song, again}).code, 0);
-    EXPECT_EQ(ParseMarkup(ReadBlock(song, true).text), doc);
+    EXPECT_EQ(ReadSongTail(song).Document(), doc);
 
     const Result none = Run({"export-lrc", kFixtures / "untagged.mp3"});
     EXPECT_EQ(none.code, 1);

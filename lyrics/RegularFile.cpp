@@ -1,0 +1,131 @@
+#include "lyrics/RegularFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace lyrics {
+
+CRegularFile::CRegularFile(int folderFd, const std::string& path, int flags) {
+    fd_ = ::openat(folderFd, path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    int status = 0;
+    if (::fstat(fd_, &status_) != 0) {
+        error_ = errno;
+    } else if (!S_ISREG(status_.st_mode)) {
+        error_ = S_ISDIR(status_.st_mode) ? EISDIR : ENXIO;
+    } else if ((status = ::fcntl(fd_, F_GETFL)) == -1 ||
+               ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) == -1) {
+        error_ = errno;
+    } else {
+        return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+CRegularFile::CRegularFile(CRegularFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), status_(other.status_) {}
+
+CRegularFile& CRegularFile::operator=(CRegularFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        error_ = other.error_;
+        status_ = other.status_;
+    }
+    return *this;
+}
+
+int CRegularFile::Release() {
+    return std::exchange(fd_, -1);
+}
+
+bool CRegularFile::Close() {
+    if (fd_ < 0)
+        return true;
+    // The descriptor is gone after close even when it reports EINTR: never retried.
+    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+bool CRegularFile::ReadAt(std::int64_t offset, std::size_t count, std::string& out) {
+    out.resize(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n =
+            ::pread(fd_, out.data() + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error_ = errno;
+            out.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    return true;
+}
+
+bool CRegularFile::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+CopyResult CopyPrefix(CRegularFile& from, CRegularFile& to, std::int64_t count, int& error) {
+    constexpr std::int64_t kChunk = 1 << 20;
+    off_t offset = 0;
+    bool kernelCopy = true;
+    std::string buffer;
+    while (offset < count) {
+        const auto want = static_cast<std::size_t>(std::min(count - offset, kChunk));
+        if (kernelCopy) {
+            const ssize_t n = ::copy_file_range(from.Fd(), &offset, to.Fd(), nullptr, want, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return CopyResult::SourceEnded;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+                error = errno;
+                return CopyResult::WriteError;
+            }
+            kernelCopy = false; // file systems without in-kernel copies: read and write
+        }
+        if (!from.ReadAt(offset, want, buffer)) {
+            error = from.Error();
+            return CopyResult::ReadError;
+        }
+        if (buffer.empty())
+            return CopyResult::SourceEnded;
+        if (!to.WriteAll(buffer)) {
+            error = to.Error();
+            return CopyResult::WriteError;
+        }
+        offset += static_cast<off_t>(buffer.size());
+    }
+    return CopyResult::All;
+}
+
+} // namespace lyrics

@@ -1,0 +1,131 @@
+#include "lyrics/TemporaryCopy.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <unistd.h>
+
+namespace lyrics {
+
+namespace {
+
+// A new name of a dozen characters: short, so that a song named with the full 255 bytes still
+// has room for its copy beside it.
+std::string RandomName() {
+    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mutex mutex;
+    static std::mt19937_64 generator{std::random_device{}()};
+    std::string name(CTemporaryCopy::kPrefix);
+    const std::lock_guard lock(mutex);
+    for (int i = 0; i < 10; ++i)
+        name += kLetters[generator() % kLetters.size()];
+    return name;
+}
+
+// While one is alive, a write beyond the process's file-size limit fails with EFBIG instead of
+// ending the process with SIGXFSZ, so that the save can report it and clean up.
+class CFileSizeSignalIgnored {
+public:
+    CFileSizeSignalIgnored() {
+        const std::lock_guard lock(mutex_);
+        if (users_++ == 0) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            ::sigaction(SIGXFSZ, &ignore, &previous_);
+        }
+    }
+    ~CFileSizeSignalIgnored() {
+        const std::lock_guard lock(mutex_);
+        if (--users_ == 0)
+            ::sigaction(SIGXFSZ, &previous_, nullptr);
+    }
+    CFileSizeSignalIgnored(const CFileSizeSignalIgnored&) = delete;
+    CFileSizeSignalIgnored& operator=(const CFileSizeSignalIgnored&) = delete;
+
+private:
+    static inline std::mutex mutex_;
+    static inline int users_ = 0;
+    static inline struct sigaction previous_ {};
+};
+
+template <class Call> int Retried(Call call) {
+    int result = 0;
+    do
+        result = call();
+    while (result == -1 && errno == EINTR);
+    return result;
+}
+
+} // namespace
+
+CTemporaryCopy::CTemporaryCopy(int folderFd) : folderFd_(folderFd) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name_ = RandomName();
+        const int fd = Retried([&] {
+            return ::openat(folderFd_, name_.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        });
+        if (fd >= 0) {
+            file_ = CRegularFile(fd);
+            return;
+        }
+        error_ = errno;
+        if (error_ != EEXIST)
+            break;
+    }
+    name_.clear();
+}
+
+CTemporaryCopy::~CTemporaryCopy() {
+    file_.Close();
+    if (!replaced_ && !name_.empty())
+        Retried([&] { return ::unlinkat(folderFd_, name_.c_str(), 0); });
+}
+
+bool CTemporaryCopy::TakeOwnershipAndMode(const struct stat& song) {
+    // Either call may be refused to an unprivileged saver; the copy then stays the saver's.
+    if (::fchown(file_.Fd(), song.st_uid, song.st_gid) != 0)
+        ::fchown(file_.Fd(), static_cast<uid_t>(-1), song.st_gid);
+    // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+    if (Retried([&] { return ::fchmod(file_.Fd(), song.st_mode & 07777); }) != 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+CopyResult CTemporaryCopy::AppendFrom(CRegularFile& song, std::int64_t count) {
+    const CFileSizeSignalIgnored noSignal;
+    return CopyPrefix(song, file_, count, error_);
+}
+
+bool CTemporaryCopy::Append(std::string_view bytes) {
+    const CFileSizeSignalIgnored noSignal;
+    if (file_.WriteAll(bytes))
+        return true;
+    error_ = file_.Error();
+    return false;
+}
+
+bool CTemporaryCopy::Replace(const std::string& name) {
+    if (Retried([&] { return ::fdatasync(file_.Fd()); }) != 0) {
+        error_ = errno;
+        return false;
+    }
+    if (!file_.Close()) {
+        error_ = file_.Error();
+        return false;
+    }
+    if (Retried([&] { return ::renameat(folderFd_, name_.c_str(), folderFd_, name.c_str()); }) !=
+        0) {
+        error_ = errno;
+        return false;
+    }
+    replaced_ = true;
+    ::fsync(folderFd_); // the song is replaced either way; a failed folder flush changes nothing
+    return true;
+}
+
+} // namespace lyrics

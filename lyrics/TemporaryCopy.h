@@ -1,0 +1,49 @@
+#pragma once
+// The new version of a song, written beside it under a name of its own and then renamed over
+// it in one step, or removed.
+
+#include "lyrics/RegularFile.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lyrics {
+
+class CTemporaryCopy {
+public:
+    // Creates an empty file (mode 0600) in the folder `folderFd` under a new random name,
+    // exclusively: an existing file is never reused. Valid() tells whether that worked.
+    explicit CTemporaryCopy(int folderFd);
+    // Removes the copy unless it replaced the song.
+    ~CTemporaryCopy();
+    CTemporaryCopy(const CTemporaryCopy&) = delete;
+    CTemporaryCopy& operator=(const CTemporaryCopy&) = delete;
+
+    bool Valid() const { return file_.Valid(); }
+    // The errno of the last failure.
+    int Error() const { return error_; }
+
+    // Gives the copy the owner and group of `song` where the system allows (an owner that is
+    // not ours is kept only by a privileged saver), then its permission bits.
+    bool TakeOwnershipAndMode(const struct stat& song);
+
+    // Appends the first `count` bytes of `song` (see CopyPrefix).
+    CopyResult AppendFrom(CRegularFile& song, std::int64_t count);
+    bool Append(std::string_view bytes);
+
+    // Flushes the copy to the disk and renames it over `name` in the same folder; the folder is
+    // flushed too, so that the new name survives a crash.
+    bool Replace(const std::string& name);
+
+    static constexpr std::string_view kPrefix = ".voxliro-";
+
+private:
+    int folderFd_;
+    std::string name_;
+    CRegularFile file_;
+    int error_ = 0;
+    bool replaced_ = false;
+};
+
+} // namespace lyrics
