@@ -5,22 +5,27 @@
 #include <fcntl.h>
 #include <mutex>
 #include <random>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace lyrics {
 
 namespace {
 
-// A new name of a dozen characters: short, so that a song named with the full 255 bytes still
-// has room for its copy beside it.
+// A new name of 19 bytes: short, so that a song named with the full 255 bytes still has room
+// for its copy beside it. The letters come from the kernel, so processes forked from one
+// another do not draw the same names.
 std::string RandomName() {
     static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mutex mutex;
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::string name(CTemporaryCopy::kPrefix);
-    const std::lock_guard lock(mutex);
-    for (int i = 0; i < 10; ++i)
-        name += kLetters[generator() % kLetters.size()];
+    unsigned char bytes[10];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != sizeof bytes) {
+        std::random_device device;
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(device());
+    }
+    std::string name = ".voxliro-";
+    for (const unsigned char b : bytes)
+        name += kLetters[b % kLetters.size()];
     return name;
 }
 

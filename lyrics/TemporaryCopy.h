@@ -36,8 +36,6 @@ public:
     // flushed too, so that the new name survives a crash.
     bool Replace(const std::string& name);
 
-    static constexpr std::string_view kPrefix = ".voxliro-";
-
 private:
     int folderFd_;
     std::string name_;
