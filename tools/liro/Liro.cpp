@@ -195,7 +195,12 @@ int CLiro::Parse(const std::string* file) {
         if (!ReadInput(*file, bytes))
             return 1;
     } else {
-        bytes.assign(std::istreambuf_iterator<char>(in_), {});
+        // The stream's buffer reports a failed read by throwing, whatever the stream's mask.
+        try {
+            bytes.assign(std::istreambuf_iterator<char>(in_), {});
+        } catch (const std::ios_base::failure&) {
+            return Fail("standard input: could not be read");
+        }
     }
     out_ << DocumentToJson(lyrics::ParseMarkup(bytes)).dump() << '\n';
     return 0;
