@@ -38,6 +38,14 @@ std::optional<std::pair<std::int64_t, std::size_t>> TrailerAtEnd(std::string_vie
     return std::pair{value, kOpen.size() + digits + kClose.size()};
 }
 
+// Where WriteTaggedCopy puts its copy.
+std::string TemporaryCopyPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    std::string resolved = real ? real : path;
+    std::free(real);
+    return resolved + "LIRO";
+}
+
 } // namespace
 
 std::optional<CTailLayout> LocateTail(CRegularFile& file, std::int64_t size) {
@@ -100,13 +108,6 @@ CBlockReading ReadBlock(const std::string& path, bool /*tagged*/) {
     reading.found = true;
     reading.audioLength = layout->audioLength;
     return reading;
-}
-
-std::string TemporaryCopyPath(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    std::string resolved = real ? real : path;
-    std::free(real);
-    return resolved + "LIRO";
 }
 
 bool WriteTaggedCopy(const std::string& path, std::int64_t audioLength, std::string_view markup,

@@ -60,12 +60,10 @@ CTagReading ReadTag(const std::string& path);
 // again). A block larger than kMaxBlockSize, or one that cannot be read, counts as none.
 CBlockReading ReadBlock(const std::string& path, bool tagged);
 
-// Where WriteTaggedCopy puts its copy: beside the file, its name with "LIRO" appended.
-std::string TemporaryCopyPath(const std::string& path);
-
-// Writes the copy: the first audioLength bytes of the file, the markup, "<size>N</size>" and the
-// tag record; flushes it to the disk. The file itself is not changed. Fails (and removes the
-// copy) when the file is not a writable regular file or any read or write fails.
+// Writes the copy beside the file, its name with "LIRO" appended: the first audioLength bytes of
+// the file, the markup, "<size>N</size>" and the tag record; flushes it to the disk. The file
+// itself is not changed. Fails (and removes the copy) when the file is not a writable regular file
+// or any read or write fails.
 bool WriteTaggedCopy(const std::string& path, std::int64_t audioLength, std::string_view markup,
                      std::string_view tagRecord);
 
