@@ -27,14 +27,18 @@ echo "== release build and tests"
 scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release
 run_tests --test-dir build/release -j2
 
+# The sanitizer builds keep line tables only (-g1): reports still name files and lines, and
+# compiling takes a third less time than with full debug information.
 echo "== address sanitizer build and tests"
-scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DVOX_SANITIZE=ON -DVOX_BENCH=OFF
+scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVOX_SANITIZE=ON -DVOX_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_tests --test-dir build/asan -j2
 
 echo "== thread sanitizer build and tests (engine, playback)"
 BUILD_TARGET="engine_tests playback_test_previewplayer" scripts/build.sh build/tsan \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOX_TSAN=ON -DVOX_BENCH=OFF
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DVOX_TSAN=ON -DVOX_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests --test-dir build/tsan -L threads -j2
 
 if [ -f fuzz/CMakeLists.txt ]; then
