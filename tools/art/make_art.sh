@@ -26,3 +26,6 @@ render check "$res"
 if [ "${1:-}" = "--sheet" ]; then
     render sheet "$res" "$2"
 fi
+
+# The installer's picture and the installer's and uninstaller's icons.
+python3 tools/art/make_setup_art.py resources

@@ -1,0 +1,33 @@
+# Copies the installation source into OUT (made anew). Run by the stage target:
+#   cmake -DOUT=folder -DPROGRAMS=a|b -DLIBRARY=lib -DDEMO=song -DSKINS=folder -DICONS=src=name|...
+#         -P StageSuite.cmake
+# SKINS is the folder that holds skin.dat; without one the source has no skin files, which the
+# installer accepts. A skin.dat naming a file that is not there stops the staging.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
+string(REPLACE "|" ";" ICONS "${ICONS}")
+file(COPY ${PROGRAMS} ${LIBRARY} ${DEMO} DESTINATION ${OUT})
+foreach(pair ${ICONS})
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 name)
+    if(EXISTS ${from})
+        file(COPY_FILE ${from} ${OUT}/${name})
+    endif()
+endforeach()
+if(EXISTS ${SKINS}/skin.dat)
+    file(COPY ${SKINS}/skin.dat DESTINATION ${OUT})
+    file(STRINGS ${SKINS}/skin.dat names)
+    foreach(name ${names})
+        string(REPLACE "\r" "" name "${name}")
+        if(name STREQUAL "")
+            continue()
+        endif()
+        if(NOT EXISTS ${SKINS}/${name})
+            message(FATAL_ERROR "skin.dat names ${name}, which is not in ${SKINS}")
+        endif()
+        get_filename_component(folder ${OUT}/${name} DIRECTORY)
+        file(COPY ${SKINS}/${name} DESTINATION ${folder})
+    endforeach()
+endif()

@@ -1,0 +1,19 @@
+#pragma once
+// Shortcuts as freedesktop desktop entries.
+
+#include <QString>
+
+struct CShortcut {
+    QString target;        // absolute path of the program
+    QString linkName;      // shown name, and the file name before ".desktop"
+    QString description;   // the entry's comment
+    QString workingFolder; // the program's working folder
+    QString icon;          // absolute path of an icon file, or empty
+};
+
+// The text of the desktop entry for a shortcut.
+QByteArray DesktopEntryText(const CShortcut& shortcut);
+
+// Writes linkName + ".desktop" into folder, executable so that file managers launch it.
+// Returns the file's path, or an empty text when it could not be written.
+QString CreateShortcut(const CShortcut& shortcut, const QString& folder);

@@ -1,0 +1,106 @@
+#include "installer/InstallDlg.h"
+
+#include "installer/LicenseDlg.h"
+#include "installer/SetupThread.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+
+using namespace ControlStyle;
+
+CInstallDlg::CInstallDlg() : QDialog(nullptr), m_controls(this) {
+    Q_INIT_RESOURCE(installer);
+    // A title bar without text and without system menu, minimise or close boxes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QString());
+    setWindowIcon(QIcon(QStringLiteral(":/installer/128.png")));
+    auto* picture = new QLabel;
+    picture->setPixmap(QPixmap(QStringLiteral(":/installer/132.png")));
+    m_controls.Bind(IdPicture, picture);
+    m_controls.Build(Template());
+    setFixedSize(m_controls.Template().PixelSize());
+    // The picture keeps its own size in pixels whatever the font's base units are.
+    picture->setGeometry(0, 0, 300, 120);
+    connect(m_controls.Control<QAbstractButton>(1), &QAbstractButton::clicked, this,
+            &QDialog::accept);
+    m_controls.Control(1)->setEnabled(false);
+}
+
+CInstallDlg::~CInstallDlg() {
+    if (m_worker) {
+        // Cancel ends the installer at once: the worker stops after the step it is in.
+        m_worker->requestInterruption();
+        m_worker->wait();
+    }
+}
+
+CWindowTemplate CInstallDlg::Template() {
+    CWindowTemplate t;
+    t.id = 102;
+    t.size = QSize(172, 108);
+    t.fontFace = QStringLiteral("굴림");
+    t.pointSize = 9;
+    t.controls = {
+        {IdPicture, ControlKind::Label, QString(), QRect(0, 0, 172, 69), None},
+        {-1, ControlKind::GroupBox, QStringLiteral("설치정보"), QRect(4, 72, 118, 31), None},
+        {IdStatus, ControlKind::Label, QString(), QRect(10, 85, 108, 12), None},
+        {1, ControlKind::Button, QStringLiteral("확인"), QRect(126, 75, 42, 13), DefaultButton},
+        {2, ControlKind::Button, QStringLiteral("취소"), QRect(126, 90, 42, 13), None},
+    };
+    return t;
+}
+
+bool CInstallDlg::Start() {
+    CLicenseDlg license(this);
+    if (license.exec() != QDialog::Accepted)
+        return false;
+    SetStatus(QStringLiteral("설치준비중..."));
+    StartWorker(license.InstallFolder());
+    return true;
+}
+
+void CInstallDlg::StartWorker(const QString& installFolder) {
+    if (m_worker)
+        return; // only one worker is ever started
+    m_worker = std::make_unique<CSetupThread>(this, installFolder);
+    m_worker->start();
+    if (!m_worker->isRunning() && !m_worker->isFinished()) {
+        m_worker.reset();
+        QMessageBox::critical(this, windowTitle(),
+                              QStringLiteral("Thread could not be created.\n"));
+    }
+}
+
+QString CInstallDlg::Status() const {
+    return m_controls.Control<QLabel>(IdStatus)->text();
+}
+
+void CInstallDlg::SetStatus(const QString& text) {
+    m_controls.Control<QLabel>(IdStatus)->setText(text);
+}
+
+void CInstallDlg::SetFinished(const QStringList& failures) {
+    m_controls.Control(2)->setEnabled(false);
+    m_controls.Control(1)->setEnabled(true);
+    m_controls.Control(1)->setFocus();
+    if (failures.isEmpty()) {
+        SetStatus(QStringLiteral("VOXLIRO를 설치하였습니다."));
+        return;
+    }
+    SetStatus(QStringLiteral("설치 중 %1개 단계가 실패했습니다.").arg(failures.size()));
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("VOXLIRO_INSTALL"),
+                                QStringLiteral("VOXLIRO를 설치했지만 %1개 단계가 실패했습니다. "
+                                               "이 단계의 파일은 설치되지 않았습니다.")
+                                    .arg(failures.size()),
+                                QMessageBox::Ok, this);
+    box->setDetailedText(failures.join('\n'));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void CInstallDlg::reject() {
+    // Escape does what Cancel does, but only while Cancel is enabled.
+    if (m_controls.Control(2)->isEnabled())
+        QDialog::reject();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The installer's window: the picture, the status line in "설치정보", OK and Cancel. It runs the
+// licence page first and then one worker; the worker reports only through the slots below.
+
+#include "widgets/TemplateControls.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+
+class CSetupThread;
+class QLabel;
+
+class CInstallDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum { IdStatus = 1003, IdPicture = 1004 };
+
+    CInstallDlg();
+    ~CInstallDlg() override;
+
+    static CWindowTemplate Template();
+
+    // Runs the licence page; on its OK starts the worker for the folder chosen there, otherwise
+    // returns false and nothing is installed.
+    bool Start();
+    // Starts the worker for this installation folder, with the working folder as source.
+    void StartWorker(const QString& installFolder);
+
+    QString Status() const;
+
+public slots:
+    void SetStatus(const QString& text);
+    // The worker's last report: the final status, only OK enabled, and the failed steps listed.
+    void SetFinished(const QStringList& failures);
+
+protected:
+    void reject() override;
+
+private:
+    CTemplateControls m_controls;
+    std::unique_ptr<CSetupThread> m_worker;
+};

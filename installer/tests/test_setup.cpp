@@ -1,0 +1,187 @@
+// The installer: skin.dat as it has always been read, the folder choice, desktop entries, and the
+// worker installing a small source folder into a throwaway home.
+
+#include "installer/DesktopEntry.h"
+#include "installer/InstallDlg.h"
+#include "installer/LicenseDlg.h"
+#include "installer/SkinManifest.h"
+#include "platform/SpecialFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestSetup : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(m_home.isValid());
+        home = m_home.path() + "/home";
+        source = m_home.path() + "/source";
+        qputenv("HOME", home.toUtf8());
+        qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+        CSpecialFolders::SetSystemWide(false);
+        Write(home + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/바탕화면\"\n");
+        for (const char* name :
+             {"VOXLIRO", "VOXLIRO_EDITOR", "VOXLIRO_UNINSTALL", "libxaudio.so", "demo.mp3",
+              "Skins/basic.htm", "Skins/main.htm", "Skins/Image/back.png"}) {
+            Write(source + '/' + name, QByteArray("contents of ") + name);
+        }
+        QFile::setPermissions(source + "/VOXLIRO", QFile::ReadOwner | QFile::ExeOwner);
+        m_previous = QDir::currentPath();
+        QDir::setCurrent(source);
+    }
+    void cleanup() {
+        QDir::setCurrent(m_previous);
+        QDir(m_home.path()).removeRecursively();
+        QDir().mkpath(m_home.path());
+    }
+
+    void readsSkinManifestLinesAsAlways_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QByteArray>>("names");
+        QTest::newRow("CR LF lines") << QByteArray("Skins/a.htm\r\nSkins/Image/b.png\r\nc\r\n")
+                                     << QList<QByteArray>{"Skins/a.htm", "Skins/Image/b.png", "c"};
+        QTest::newRow("LF lines keep the LF") << QByteArray("Skins/a.htm\nSkins/b.htm")
+                                              << QList<QByteArray>{"Skins/a.htm\n", "Skins/b.htm"};
+        QTest::newRow("CR LF inside a line goes too")
+            << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("long line in pieces")
+            << QByteArray(5000, 'x')
+            << QList<QByteArray>{QByteArray(4095, 'x'), QByteArray(905, 'x')};
+        QTest::newRow("empty") << QByteArray() << QList<QByteArray>{};
+    }
+    void readsSkinManifestLinesAsAlways() {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QByteArray>, names);
+        const std::vector<QByteArray> read = SkinManifestNames(content);
+        QCOMPARE(QList<QByteArray>(read.begin(), read.end()), names);
+    }
+
+    void keepsManifestNamesInsideTheFolder() {
+        QVERIFY(IsInsideFolder("Skins/Image/a.png"));
+        QVERIFY(IsInsideFolder("a..b"));
+        QVERIFY(!IsInsideFolder("/etc/passwd"));
+        QVERIFY(!IsInsideFolder("Skins/../../x"));
+        QVERIFY(!IsInsideFolder(""));
+    }
+
+    void appendsTheFolderNameToTheChoice() {
+        QCOMPARE(CLicenseDlg::FolderFor("/home/u/Apps"), QString("/home/u/Apps/voxliro"));
+        QCOMPARE(CLicenseDlg::FolderFor("/home/u/Apps/"), QString("/home/u/Apps/voxliro"));
+        QCOMPARE(CLicenseDlg::FolderFor("/"), QString("/voxliro"));
+        CLicenseDlg page;
+        QCOMPARE(page.InstallFolder(), home + "/.local/share/voxliro");
+    }
+
+    void quotesExecAndEscapesValues() {
+        const QByteArray text = DesktopEntryText(
+            {"/opt/my apps/$x\\\"VOXLIRO", "VOXLIRO 편집기", "설명", "/opt/my apps", ""});
+        QVERIFY(text.contains("Exec=\"/opt/my apps/\\\\$x\\\\\\\\\\\\\"VOXLIRO\"\n"));
+        QVERIFY(text.contains("Name=VOXLIRO 편집기\n"));
+        QVERIFY(text.contains("Path=/opt/my apps\n"));
+        QVERIFY(!text.contains("Icon="));
+    }
+
+    void installsIntoTheFolder() {
+        Write(source + "/skin.dat",
+              "Skins/basic.htm\r\nSkins/main.htm\r\nSkins/Image/back.png\r\n");
+        const QString folder = home + "/.local/share/voxliro";
+        Install(folder);
+        QCOMPARE(m_status, QString("VOXLIRO를 설치하였습니다."));
+        for (const char* name :
+             {"VOXLIRO", "VOXLIRO_EDITOR", "VOXLIRO_UNINSTALL", "libxaudio.so", "demo.mp3",
+              "Skins/basic.htm", "Skins/main.htm", "Skins/Image/back.png"}) {
+            QCOMPARE(Read(folder + '/' + name), QByteArray("contents of ") + name);
+        }
+        QVERIFY(QFileInfo(folder + "/VOXLIRO").isExecutable());
+        QCOMPARE(Read(home + "/.local/lib/libxaudio.so"), QByteArray("contents of libxaudio.so"));
+        QCOMPARE(Read(folder + "/pl.dat"),
+                 "<name>demo</name>\r\n<path>" + (folder + "/demo.mp3").toUtf8() + "</path>\r\n");
+
+        const QString menu = home + "/.local/share/applications/voxliro/";
+        const struct {
+            QString path, program;
+        } entries[] = {{home + "/바탕화면/VOXLIRO.desktop", "VOXLIRO"},
+                       {menu + "VOXLIRO.desktop", "VOXLIRO"},
+                       {menu + "VOXLIRO 편집기.desktop", "VOXLIRO_EDITOR"},
+                       {menu + "Uninstall(삭제).desktop", "VOXLIRO_UNINSTALL"}};
+        for (const auto& entry : entries) {
+            const QByteArray text = Read(entry.path);
+            QVERIFY2(text.contains("Exec=\"" + (folder + '/' + entry.program).toUtf8() + "\"\n"),
+                     text.constData());
+            QVERIFY(text.contains("Path=" + folder.toUtf8() + "\n"));
+            QVERIFY(QFileInfo(entry.path).isExecutable());
+        }
+    }
+
+    void countsAndListsFailedSteps() {
+        // A line in a folder the installer does not make, and LF-only lines, name no file.
+        Write(source + "/skin.dat", "Skins/basic.htm\r\nSkins/Other/x.htm\r\nSkins/main.htm\n"
+                                    "Skins/Image/back.png");
+        QFile::remove(source + "/VOXLIRO_EDITOR");
+        const QString folder = home + "/apps/voxliro";
+        Install(folder);
+        QCOMPARE(m_status, QString("설치 중 3개 단계가 실패했습니다."));
+        auto* box = m_dialog->findChild<QMessageBox*>();
+        QVERIFY(box);
+        const QString details = box->detailedText();
+        QVERIFY(details.contains("VOXLIRO_EDITOR"));
+        QVERIFY(details.contains("Skins/Other/x.htm"));
+        QVERIFY(details.contains("Skins/main.htm\n"));
+        QVERIFY(QFile::exists(folder + "/Skins/basic.htm"));
+        QVERIFY(!QFile::exists(folder + "/Skins/main.htm"));
+        QVERIFY(QFile::exists(folder + "/Skins/Image/back.png")); // the last line has no end
+        QVERIFY(QFile::exists(folder + "/pl.dat"));
+    }
+
+    void reinstallKeepsSettingsAndTheOldList() {
+        const QString folder = home + "/.local/share/voxliro";
+        Write(folder + "/eq.dat", "<eqset>3</eqset>\r\n");
+        Write(folder + "/pl.dat", "<name>mine</name>\r\n<path>/music/mine.mp3</path>\r\n");
+        Install(folder); // no skin.dat: nothing of the skins, and no failure for it
+        QCOMPARE(m_status, QString("VOXLIRO를 설치하였습니다."));
+        QVERIFY(!QFile::exists(folder + "/Skins/basic.htm"));
+        QCOMPARE(Read(folder + "/eq.dat"), QByteArray("<eqset>3</eqset>\r\n"));
+        QCOMPARE(Read(folder + "/pl.dat.bak"),
+                 QByteArray("<name>mine</name>\r\n<path>/music/mine.mp3</path>\r\n"));
+        QVERIFY(Read(folder + "/pl.dat").startsWith("<name>demo</name>\r\n"));
+    }
+
+private:
+    void Install(const QString& folder) {
+        m_dialog = std::make_unique<CInstallDlg>();
+        m_dialog->StartWorker(folder);
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->Status().contains("설치하였습니다") ||
+                                     m_dialog->Status().contains("실패"),
+                                 20000);
+        m_status = m_dialog->Status();
+    }
+
+    QTemporaryDir m_home;
+    QString home, source, m_previous, m_status;
+    std::unique_ptr<CInstallDlg> m_dialog;
+};
+
+QTEST_MAIN(TestSetup)
+#include "test_setup.moc"

@@ -1,0 +1,20 @@
+#pragma once
+// The fixed names of an installed suite. The installer writes them and the uninstaller derives
+// what to remove from them; no list of installed files is kept anywhere.
+
+namespace SuiteLayout {
+inline constexpr char PlayerProgram[] = "VOXLIRO";
+inline constexpr char EditorProgram[] = "VOXLIRO_EDITOR";
+inline constexpr char UninstallProgram[] = "VOXLIRO_UNINSTALL";
+inline constexpr char EngineLibrary[] = "libxaudio.so";
+inline constexpr char DemoSong[] = "demo.mp3";
+inline constexpr char SkinManifest[] = "skin.dat";
+inline constexpr char RemovalList[] = "uninstall.dat";
+// The last part of the installation folder and the name of the menu folder.
+inline constexpr char FolderName[] = "voxliro";
+// The desktop entry on the desktop (the player's).
+inline constexpr char DesktopEntry[] = "VOXLIRO.desktop";
+// Window titles that accept close requests.
+inline constexpr char PlayerTitle[] = "VOXLIRO PLAYER";
+inline constexpr char EditorTitle[] = "VOXLIRO EDITOR";
+} // namespace SuiteLayout

@@ -1,0 +1,78 @@
+#include "uninstaller/UninstallDlg.h"
+
+#include "platform/SpecialFolders.h"
+#include "uninstaller/Uninstallation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMessageBox>
+
+using namespace ControlStyle;
+
+namespace {
+const QString Title = QStringLiteral("VOXLIRO_UNINSTALL");
+} // namespace
+
+CUninstallDlg::CUninstallDlg() : QDialog(nullptr), m_controls(this) {
+    Q_INIT_RESOURCE(uninstaller);
+    setWindowTitle(Title);
+    setWindowIcon(QIcon(QStringLiteral(":/uninstaller/128.png")));
+    m_controls.Build(Template());
+    setFixedSize(m_controls.Template().PixelSize());
+}
+
+CWindowTemplate CUninstallDlg::Template() {
+    CWindowTemplate t;
+    t.id = 102;
+    t.size = QSize(160, 44);
+    t.fontFace = QStringLiteral("굴림");
+    t.pointSize = 9;
+    t.controls = {
+        {-1, ControlKind::Label, QStringLiteral("VOXLIRO Uninstall!"), QRect(10, 16, 140, 10),
+         Center},
+        {1, ControlKind::Button, QStringLiteral("확인"), QRect(20, 30, 50, 12), Hidden},
+        {2, ControlKind::Button, QStringLiteral("취소"), QRect(90, 30, 50, 12), Hidden},
+    };
+    return t;
+}
+
+void CUninstallDlg::Run() {
+    CUninstallation::CloseRunningPrograms();
+    const QString templates = CSpecialFolders::Templates();
+    // The program's own folder is the installation folder; the second stage runs in Templates.
+    if (QDir::currentPath() == templates)
+        RemoveAndReport(templates);
+    else
+        AskAndStartSecondStage(QCoreApplication::applicationDirPath(), templates);
+    close();
+}
+
+void CUninstallDlg::AskAndStartSecondStage(const QString& installFolder, const QString& templates) {
+    if (QMessageBox::question(this, Title,
+                              QStringLiteral("VOXLIRO를 시스템에서 제거 하시겠습니까?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+    if (!CUninstallation::WriteRemovalList(installFolder, templates) ||
+        !CUninstallation::StartSecondStage(templates)) {
+        QMessageBox::warning(this, Title,
+                             QStringLiteral("제거 목록을 %1 폴더에 쓰지 못해 제거할 수 "
+                                            "없습니다.")
+                                 .arg(templates));
+    }
+}
+
+void CUninstallDlg::RemoveAndReport(const QString& templates) {
+    const CUninstallation::Result result = CUninstallation::RemoveListed(templates);
+    if (!result.listFound)
+        return; // a copy left in Templates from an earlier run ends silently
+    QMessageBox box(QMessageBox::Information, Title, QStringLiteral("VOXLIRO를 제거 했습니다."),
+                    QMessageBox::Ok, this);
+    if (!result.skipped.isEmpty()) {
+        box.setText(box.text() +
+                    QStringLiteral("\n\n제거 목록에서 설치 프로그램이 만들지 않은 "
+                                   "항목은 지우지 않았습니다:\n") +
+                    result.skipped.join('\n'));
+    }
+    box.exec();
+}

@@ -1,0 +1,17 @@
+#include "platform/KoreanTranslations.h"
+#include "uninstaller/UninstallDlg.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VOXLIRO_UNINSTALL"));
+    InstallKoreanTranslations(application);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    CUninstallDlg dialog;
+    dialog.show();
+    QTimer::singleShot(0, &dialog, &CUninstallDlg::Run);
+    return QApplication::exec();
+}
