@@ -6,6 +6,7 @@
 #include "installer/LicenseDlg.h"
 #include "installer/SkinManifest.h"
 #include "platform/SpecialFolders.h"
+#include "tests/ThrowawayHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +16,6 @@
 #include <QTest>
 
 namespace {
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray Read(const QString& path) {
     QFile file(path);
@@ -37,15 +31,11 @@ private slots:
         QVERIFY(m_home.isValid());
         home = m_home.path() + "/home";
         source = m_home.path() + "/source";
-        qputenv("HOME", home.toUtf8());
-        qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-        CSpecialFolders::SetSystemWide(false);
-        Write(home + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/바탕화면\"\n");
+        UseThrowawayHome(home, "XDG_DESKTOP_DIR=\"$HOME/바탕화면\"\n");
         for (const char* name :
              {"VOXLIRO", "VOXLIRO_EDITOR", "VOXLIRO_UNINSTALL", "libxaudio.so", "demo.mp3",
               "Skins/basic.htm", "Skins/main.htm", "Skins/Image/back.png"}) {
-            Write(source + '/' + name, QByteArray("contents of ") + name);
+            WriteFile(source + '/' + name, QByteArray("contents of ") + name);
         }
         QFile::setPermissions(source + "/VOXLIRO", QFile::ReadOwner | QFile::ExeOwner);
         m_previous = QDir::currentPath();
@@ -104,8 +94,8 @@ private slots:
     }
 
     void installsIntoTheFolder() {
-        Write(source + "/skin.dat",
-              "Skins/basic.htm\r\nSkins/main.htm\r\nSkins/Image/back.png\r\n");
+        WriteFile(source + "/skin.dat",
+                  "Skins/basic.htm\r\nSkins/main.htm\r\nSkins/Image/back.png\r\n");
         const QString folder = home + "/.local/share/voxliro";
         Install(folder);
         QCOMPARE(m_status, QString("VOXLIRO를 설치하였습니다."));
@@ -137,8 +127,8 @@ private slots:
 
     void countsAndListsFailedSteps() {
         // A line in a folder the installer does not make, and LF-only lines, name no file.
-        Write(source + "/skin.dat", "Skins/basic.htm\r\nSkins/Other/x.htm\r\nSkins/main.htm\n"
-                                    "Skins/Image/back.png");
+        WriteFile(source + "/skin.dat", "Skins/basic.htm\r\nSkins/Other/x.htm\r\nSkins/main.htm\n"
+                                        "Skins/Image/back.png");
         QFile::remove(source + "/VOXLIRO_EDITOR");
         const QString folder = home + "/apps/voxliro";
         Install(folder);
@@ -157,8 +147,8 @@ private slots:
 
     void reinstallKeepsSettingsAndTheOldList() {
         const QString folder = home + "/.local/share/voxliro";
-        Write(folder + "/eq.dat", "<eqset>3</eqset>\r\n");
-        Write(folder + "/pl.dat", "<name>mine</name>\r\n<path>/music/mine.mp3</path>\r\n");
+        WriteFile(folder + "/eq.dat", "<eqset>3</eqset>\r\n");
+        WriteFile(folder + "/pl.dat", "<name>mine</name>\r\n<path>/music/mine.mp3</path>\r\n");
         Install(folder); // no skin.dat: nothing of the skins, and no failure for it
         QCOMPARE(m_status, QString("VOXLIRO를 설치하였습니다."));
         QVERIFY(!QFile::exists(folder + "/Skins/basic.htm"));

@@ -3,6 +3,7 @@
 
 #include "installer/InstallDlg.h"
 #include "platform/SpecialFolders.h"
+#include "tests/ThrowawayHome.h"
 #include "uninstaller/Uninstallation.h"
 
 #include <QDir>
@@ -13,13 +14,6 @@
 #include <QTest>
 
 namespace {
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Every file below a folder, relative to it.
 QStringList FilesBelow(const QString& folder) {
@@ -41,20 +35,16 @@ private slots:
         QTemporaryDir temp;
         QVERIFY(temp.isValid());
         const QString home = temp.path() + "/home", source = temp.path() + "/source";
-        qputenv("HOME", home.toUtf8());
-        qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-        CSpecialFolders::SetSystemWide(false);
-        Write(home + "/.config/user-dirs.dirs",
-              "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_TEMPLATES_DIR=\"$HOME/Templates\"\n");
-        Write(home + "/Music/song.mp3", "the user's");
-        Write(home + "/.local/share/applications/other.desktop", "another program's");
+        UseThrowawayHome(
+            home, "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_TEMPLATES_DIR=\"$HOME/Templates\"\n");
+        WriteFile(home + "/Music/song.mp3", "the user's");
+        WriteFile(home + "/.local/share/applications/other.desktop", "another program's");
         const QStringList before = FilesBelow(home);
 
         for (const char* name : {"VOXLIRO", "VOXLIRO_EDITOR", "VOXLIRO_UNINSTALL", "libxaudio.so",
                                  "demo.mp3", "voxliro.png", "Skins/basic.htm"})
-            Write(source + '/' + name, name);
-        Write(source + "/skin.dat", "Skins/basic.htm\r\n");
+            WriteFile(source + '/' + name, name);
+        WriteFile(source + "/skin.dat", "Skins/basic.htm\r\n");
         const QString previous = QDir::currentPath();
         QDir::setCurrent(source);
         const QString install = home + "/.local/share/voxliro";
@@ -68,7 +58,7 @@ private slots:
         QVERIFY(QFile::exists(home + "/Desktop/VOXLIRO.desktop"));
         QVERIFY(QFile::exists(home + "/.local/lib/libxaudio.so"));
         QVERIFY(QFile::exists(home + "/.local/share/applications/voxliro/VOXLIRO 편집기.desktop"));
-        Write(install + "/eq.dat", "made by the player");
+        WriteFile(install + "/eq.dat", "made by the player");
 
         // First stage from the installation folder, second stage in Templates.
         const QString templates = CSpecialFolders::Templates();

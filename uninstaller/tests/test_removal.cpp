@@ -3,6 +3,7 @@
 
 #include "platform/CloseRequestServer.h"
 #include "platform/SpecialFolders.h"
+#include "tests/ThrowawayHome.h"
 #include "uninstaller/RemovalList.h"
 #include "uninstaller/Uninstallation.h"
 
@@ -13,27 +14,13 @@
 #include <QTest>
 #include <future>
 
-namespace {
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
-
 class TestRemoval : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
         QVERIFY(m_temp.isValid());
         home = m_temp.path() + "/home";
-        qputenv("HOME", home.toUtf8());
-        qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-        CSpecialFolders::SetSystemWide(false);
+        UseThrowawayHome(home, "");
     }
 
     void writesTheFourLines() {
@@ -85,14 +72,14 @@ private slots:
 
     void secondStageRemovesOnlyWhatItMay() {
         const QString templates = home + "/Templates", install = home + "/apps/voxliro";
-        Write(install + "/VOXLIRO", "program");
-        Write(install + "/Skins/basic.htm", "skin");
-        Write(home + "/outside/keep.txt", "the user's");
+        WriteFile(install + "/VOXLIRO", "program");
+        WriteFile(install + "/Skins/basic.htm", "skin");
+        WriteFile(home + "/outside/keep.txt", "the user's");
         QFile::link(home + "/outside", install + "/Skins/Image"); // a link inside the folder
-        Write(home + "/.bashrc", "the user's");
-        Write(templates + "/uninstall.dat", "<dir>$HOME</dir>\r\n<dir>/</dir>\r\n<file>" +
-                                                (home + "/.bashrc").toUtf8() + "</file>\r\n<dir>" +
-                                                install.toUtf8() + "</dir>\r\n");
+        WriteFile(home + "/.bashrc", "the user's");
+        WriteFile(templates + "/uninstall.dat",
+                  "<dir>$HOME</dir>\r\n<dir>/</dir>\r\n<file>" + (home + "/.bashrc").toUtf8() +
+                      "</file>\r\n<dir>" + install.toUtf8() + "</dir>\r\n");
         const CUninstallation::Result result = CUninstallation::RemoveListed(templates);
         QVERIFY(result.listFound);
         QCOMPARE(result.skipped.size(), 3);
