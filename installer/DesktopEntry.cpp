@@ -31,7 +31,7 @@ QString QuoteArgument(QString argument) {
 } // namespace
 
 QByteArray DesktopEntryText(const CShortcut& shortcut) {
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.5\n");
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\n");
     text += "Name=" + EscapeString(shortcut.linkName) + "\n";
     text += "Comment=" + EscapeString(shortcut.description) + "\n";
     text += "Exec=" + EscapeString(QuoteArgument(shortcut.target)) + "\n";

@@ -1,5 +1,6 @@
 #include "platform/KoreanTranslations.h"
 #include "uninstaller/UninstallDlg.h"
+#include "widgets/SuitePalette.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("VOXLIRO_UNINSTALL"));
     InstallKoreanTranslations(application);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(SuitePalette());
     CUninstallDlg dialog;
     dialog.show();
     QTimer::singleShot(0, &dialog, &CUninstallDlg::Run);

@@ -8,12 +8,17 @@
 #include "platform/SpecialFolders.h"
 #include "tests/ThrowawayHome.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -122,6 +127,10 @@ private slots:
                      text.constData());
             QVERIFY(text.contains("Path=" + folder.toUtf8() + "\n"));
             QVERIFY(QFileInfo(entry.path).isExecutable());
+            if (const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+                !validate.isEmpty()) {
+                QCOMPARE(QProcess::execute(validate, {entry.path}), 0);
+            }
         }
     }
 
@@ -156,6 +165,19 @@ private slots:
         QCOMPARE(Read(folder + "/pl.dat.bak"),
                  QByteArray("<name>mine</name>\r\n<path>/music/mine.mp3</path>\r\n"));
         QVERIFY(Read(folder + "/pl.dat").startsWith("<name>demo</name>\r\n"));
+    }
+
+    void cancelOnTheLicencePageChangesNothing() {
+        const QStringList before = QDir(home).entryList(QDir::AllEntries | QDir::Hidden);
+        CInstallDlg dialog;
+        QTimer::singleShot(0, [] {
+            auto* page = qobject_cast<CLicenseDlg*>(QApplication::activeModalWidget());
+            QVERIFY(page);
+            QTest::mouseClick(page->findChildren<QPushButton*>().last(), Qt::LeftButton);
+        });
+        QVERIFY(!dialog.Start());
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden), before);
+        QCOMPARE(dialog.Status(), QString());
     }
 
 private:
