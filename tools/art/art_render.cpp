@@ -5,6 +5,10 @@
 //   art_render sheet RESOURCE_DIR OUT.png    every icon at its own size and at 2x, every bitmap
 //   art_render check RESOURCE_DIR            every alias the editor loads exists, parses cleanly
 //                                            and has the size the editor's layout relies on
+//   art_render bitmaps RESOURCE_DIR          renders each art/<n>.svg to bitmaps/<n>.png and
+//                                            bitmaps/<n>@2x.png (the player's bitmaps)
+//   art_render check-player RESOURCE_DIR     the same check for the player, and every bitmap
+//                                            equal to a fresh rendering of its source
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -16,7 +20,9 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -187,22 +193,15 @@ QMap<QString, QString> qrcAliases(const QString& qrc) {
     return aliases;
 }
 
-int check(const QString& dir) {
-    struct Expect {
-        const char* alias;
-        QSize size;
-    };
-    const Expect expected[] = {
-        {"icon/128", {32, 32}},       {"icon/128-small", {16, 16}}, {"icon/139", {32, 32}},
-        {"icon/140", {32, 32}},       {"icon/141", {32, 32}},       {"icon/142", {32, 32}},
-        {"icon/143", {32, 32}},       {"icon/150", {16, 16}},       {"icon/154", {16, 16}},
-        {"icon/155", {16, 16}},       {"icon/159", {16, 16}},       {"icon/160", {16, 16}},
-        {"icon/161", {32, 32}},       {"icon/163", {32, 32}},       {"icon/164", {32, 32}},
-        {"icon/167", {32, 32}},       {"bitmap/133", {21, 18}},     {"bitmap/145", {312, 34}},
-        {"bitmap/145@2x", {624, 68}}, {"bitmap/147", {156, 17}},    {"bitmap/147@2x", {312, 34}},
-    };
+struct Expect {
+    const char* alias;
+    QSize size;
+};
+
+// Every alias exists in the program's .qrc, parses cleanly and has the expected pixel size.
+int checkAliases(const QString& dir, const QString& qrc, const std::vector<Expect>& expected) {
     qInstallMessageHandler(countWarnings);
-    const QMap<QString, QString> aliases = qrcAliases(dir + "/editor.qrc");
+    const QMap<QString, QString> aliases = qrcAliases(dir + "/" + qrc);
     int failures = 0;
     for (const Expect& e : expected) {
         const QString alias = QString::fromLatin1(e.alias);
@@ -228,6 +227,115 @@ int check(const QString& dir) {
     return failures || g_warnings ? 1 : 0;
 }
 
+int check(const QString& dir) {
+    const std::vector<Expect> expected = {
+        {"icon/128", {32, 32}},       {"icon/128-small", {16, 16}}, {"icon/139", {32, 32}},
+        {"icon/140", {32, 32}},       {"icon/141", {32, 32}},       {"icon/142", {32, 32}},
+        {"icon/143", {32, 32}},       {"icon/150", {16, 16}},       {"icon/154", {16, 16}},
+        {"icon/155", {16, 16}},       {"icon/159", {16, 16}},       {"icon/160", {16, 16}},
+        {"icon/161", {32, 32}},       {"icon/163", {32, 32}},       {"icon/164", {32, 32}},
+        {"icon/167", {32, 32}},       {"bitmap/133", {21, 18}},     {"bitmap/145", {312, 34}},
+        {"bitmap/145@2x", {624, 68}}, {"bitmap/147", {156, 17}},    {"bitmap/147@2x", {312, 34}},
+    };
+    return checkAliases(dir, "editor.qrc", expected);
+}
+
+// The player's bitmaps by number with their sizes at 1x, and its icons with their button sizes.
+struct Art {
+    int number;
+    QSize size;
+};
+const Art kPlayerBitmaps[] = {
+    {206, {341, 131}}, {207, {341, 252}}, {179, {341, 383}}, {251, {341, 161}}, {234, {171, 252}},
+    {137, {16, 16}},   {140, {327, 9}},   {139, {14, 18}},   {247, {90, 9}},    {141, {14, 18}},
+};
+const Art kPlayerIcons[] = {
+    {129, {32, 32}}, {212, {10, 9}},  {213, {10, 9}},  {218, {10, 9}},  {219, {10, 9}},
+    {249, {38, 14}}, {250, {38, 14}}, {226, {38, 14}}, {227, {38, 14}}, {214, {38, 14}},
+    {215, {38, 14}}, {210, {24, 20}}, {211, {24, 20}}, {228, {24, 20}}, {229, {24, 20}},
+    {224, {24, 20}}, {225, {24, 20}}, {230, {24, 20}}, {231, {24, 20}}, {220, {24, 20}},
+    {221, {24, 20}}, {222, {24, 20}}, {223, {24, 20}}, {259, {24, 20}}, {260, {24, 20}},
+    {257, {24, 20}}, {258, {24, 20}}, {237, {55, 18}}, {240, {55, 18}}, {238, {55, 18}},
+    {239, {55, 18}}, {241, {18, 18}}, {242, {18, 18}}, {243, {18, 18}}, {244, {18, 18}},
+    {245, {18, 18}}, {246, {18, 18}}, {253, {20, 20}}, {254, {20, 20}}, {255, {20, 20}},
+    {256, {20, 20}},
+};
+
+QImage renderBitmap(const QString& dir, int number, int scale) {
+    const QString svg = dir + QString("/art/%1.svg").arg(number);
+    const QSize own = QSvgRenderer(svg).defaultSize();
+    return renderSvg(svg, own * scale).convertToFormat(QImage::Format_RGB32);
+}
+
+QString bitmapPath(const QString& dir, int number, int scale) {
+    return dir + QString("/bitmaps/%1%2.png").arg(number).arg(scale == 2 ? "@2x" : "");
+}
+
+int writeBitmaps(const QString& dir) {
+    QDir().mkpath(dir + "/bitmaps");
+    for (const Art& art : kPlayerBitmaps) {
+        for (int scale : {1, 2}) {
+            const QImage image = renderBitmap(dir, art.number, scale);
+            if (image.isNull() || !image.save(bitmapPath(dir, art.number, scale), "PNG", 9)) {
+                std::fprintf(stderr, "art_render: cannot render bitmap %d\n", art.number);
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// Largest difference of one colour channel between two images of one size (-1: sizes differ).
+int largestDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            largest = std::max({largest, std::abs(qRed(p[col]) - qRed(q[col])),
+                                std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                std::abs(qBlue(p[col]) - qBlue(q[col]))});
+        }
+    }
+    return largest;
+}
+
+int checkPlayer(const QString& dir) {
+    std::vector<Expect> expected;
+    std::vector<QByteArray> names; // keeps the alias texts alive
+    for (const Art& art : kPlayerBitmaps) {
+        names.push_back(QString("bitmap/%1").arg(art.number).toLatin1());
+        names.push_back(QString("bitmap/%1@2x").arg(art.number).toLatin1());
+    }
+    for (const Art& art : kPlayerIcons)
+        names.push_back(QString("icon/%1").arg(art.number).toLatin1());
+    size_t n = 0;
+    for (const Art& art : kPlayerBitmaps) {
+        expected.push_back({names[n++].constData(), art.size});
+        expected.push_back({names[n++].constData(), art.size * 2});
+    }
+    for (const Art& art : kPlayerIcons)
+        expected.push_back({names[n++].constData(), art.size});
+    int failures = checkAliases(dir, "player.qrc", expected);
+    // A bitmap must be what its source draws now; a little slack for the rasteriser's rounding.
+    for (const Art& art : kPlayerBitmaps) {
+        for (int scale : {1, 2}) {
+            const int diff = largestDifference(QImage(bitmapPath(dir, art.number, scale)),
+                                               renderBitmap(dir, art.number, scale));
+            if (diff < 0 || diff > 3) {
+                std::fprintf(stderr, "bitmap %d at %dx is not its source's rendering (%d)\n",
+                             art.number, scale, diff);
+                failures = 1;
+            }
+        }
+    }
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -239,7 +347,13 @@ int main(int argc, char** argv) {
         return writeSheet(QDir(args[2]).absolutePath(), args[3]);
     if (args.size() == 3 && args[1] == "check")
         return check(QDir(args[2]).absolutePath());
-    std::fprintf(stderr, "usage: art_render png SVG SIZE OUT.png | art_render sheet RESOURCE_DIR "
-                         "OUT.png | art_render check RESOURCE_DIR\n");
+    if (args.size() == 3 && args[1] == "bitmaps")
+        return writeBitmaps(QDir(args[2]).absolutePath());
+    if (args.size() == 3 && args[1] == "check-player")
+        return checkPlayer(QDir(args[2]).absolutePath());
+    std::fprintf(stderr,
+                 "usage: art_render png SVG SIZE OUT.png | art_render sheet RESOURCE_DIR "
+                 "OUT.png | art_render check RESOURCE_DIR | art_render bitmaps RESOURCE_DIR | "
+                 "art_render check-player RESOURCE_DIR\n");
     return 2;
 }

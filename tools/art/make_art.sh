@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Regenerates the editor's generated art from the sources in this folder and resources/editor/icons:
-# the LED glyph strips and row-height bitmap (make_bitmaps.py) and the desktop icon PNGs rendered
-# from the application icon's SVG. Same inputs give the same bytes.
+# Regenerates the generated art from the sources in this folder and resources/editor/icons: the
+# editor's LED glyph strips and row-height bitmap (make_bitmaps.py) and its desktop icon PNGs; the
+# player's SVG sources (make_player_art.py), its bitmaps at 1x and 2x and its desktop icon PNGs.
+# Same inputs give the same bytes.
 #   tools/art/make_art.sh [--sheet OUT.png]   (--sheet also draws a contact sheet for inspection)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -23,6 +24,15 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 render check "$res"
+
+player=resources/player
+python3 tools/art/make_player_art.py "$player"
+render bitmaps "$player"
+for size in 16 22 24 32 48 64 128 256; do
+    mkdir -p "$player/hicolor/${size}x${size}/apps"
+    render png "$player/icons/129.svg" "$size" "$player/hicolor/${size}x${size}/apps/voxliro.png"
+done
+render check-player "$player"
 if [ "${1:-}" = "--sheet" ]; then
     render sheet "$res" "$2"
 fi
