@@ -30,7 +30,7 @@ QFont CWindowTemplate::Font() const {
 }
 
 QSize CWindowTemplate::BaseUnits() const {
-    return DialogBaseUnits(Font());
+    return fixedBaseUnits.isValid() ? fixedBaseUnits : DialogBaseUnits(Font());
 }
 
 QRect CWindowTemplate::ToPixels(const QRect& units) const {

@@ -60,11 +60,15 @@ struct CWindowTemplate {
     QSize size;       // dialog units
     QString fontFace; // e.g. "굴림"
     int pointSize = 9;
+    // Base units to use instead of the font's: for skinned windows whose bitmaps fix where the
+    // controls must land, whatever font the desktop resolves the face to.
+    QSize fixedBaseUnits;
     std::vector<CTemplateControl> controls;
 
     // The template's font, sized as at 96 dots per inch (9 pt = 12 pixels).
     QFont Font() const;
-    // Dialog base units of that font: average width of the Latin letters and the font height.
+    // Dialog base units of that font (average width of the Latin letters and the font height),
+    // or the fixed ones when set.
     QSize BaseUnits() const;
     // Dialog units to pixels: x * baseX / 4 and y * baseY / 8, rounded to nearest.
     QRect ToPixels(const QRect& units) const;

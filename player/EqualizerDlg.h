@@ -1,0 +1,12 @@
+#pragma once
+// The player's equalizer window: output level, balance and the equalizer preset, docked to the main
+// window.
+
+#include "player/CompanionWindow.h"
+
+class CPlayerOperations;
+
+class CEqualizerDlg : public CCompanionWindow {
+public:
+    CEqualizerDlg(CPlayerOperations& player, QWidget* owner);
+};

@@ -1,0 +1,24 @@
+#pragma once
+// What every player window shares: a caption-less window painted with its background bitmap, and
+// a left-button press on the background that moves the window. Where the window manager offers
+// it the move is the system's own, so it feels native; elsewhere the window follows the pointer.
+
+#include <QWidget>
+
+class CSkinnedWindow : public QWidget {
+public:
+    CSkinnedWindow(int backgroundBitmap, QSize size, QWidget* owner, Qt::WindowFlags flags);
+
+    bool IsDragging() const { return m_dragging; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_background;
+    bool m_dragging = false;
+    QPoint m_grab; // pointer position relative to the window's corner while dragging
+};

@@ -1,0 +1,192 @@
+// The main window with the real engine on its silent output: its controls where the layout puts
+// them, the companion windows docked and toggled, the keys and clicks it swallows, and the exit
+// path by button and by close request.
+#include "platform/CloseRequestClient.h"
+#include "player/CompanionWindow.h"
+#include "player/LyricsDlg.h"
+#include "player/PlayerDlg.h"
+#include "player/SeekSlider.h"
+#include "player/VolumeSlider.h"
+#include "widgets/IconButton.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <future>
+
+namespace {
+
+std::unique_ptr<CPlayerDlg> MakePlayer() {
+    auto player = std::make_unique<CPlayerDlg>(
+        QStringList{VOX_XAUDIO_PATH},
+        [](const QString& title, const QString& text) { QFAIL(qPrintable(title + ": " + text)); });
+    return player;
+}
+
+} // namespace
+
+class PlayerDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAndControls() {
+        auto player = MakePlayer();
+        QVERIFY(player->Create());
+        player->show();
+        QCOMPARE(player->size(), QSize(341, 131));
+        QCOMPARE(player->windowTitle(), QStringLiteral("VOXLIRO PLAYER"));
+        QVERIFY(player->windowFlags() & Qt::FramelessWindowHint);
+        const struct {
+            int id;
+            QRect place;
+            QSize normalIcon;
+        } buttons[] = {
+            {1041, {327, 3, 10, 9}, {10, 9}},     {1078, {314, 3, 10, 9}, {10, 9}},
+            {1110, {217, 61, 38, 14}, {38, 14}},  {1039, {256, 61, 38, 14}, {38, 14}},
+            {1006, {295, 61, 38, 14}, {38, 14}},  {1063, {7, 101, 24, 20}, {24, 20}},
+            {1062, {34, 101, 24, 20}, {24, 20}},  {1065, {61, 101, 24, 20}, {24, 20}},
+            {1066, {88, 101, 24, 20}, {24, 20}},  {1064, {115, 101, 24, 20}, {24, 20}},
+            {1067, {156, 101, 24, 20}, {24, 20}}, {1160, {283, 101, 24, 20}, {24, 20}},
+            {1071, {310, 101, 24, 20}, {24, 20}},
+        };
+        for (const auto& b : buttons) {
+            CIconButton* button = player->Button(b.id);
+            QVERIFY2(button, qPrintable(QString::number(b.id)));
+            QCOMPARE(button->geometry(), b.place);
+            QCOMPARE(button->NormalIconSize(), b.normalIcon);
+            QCOMPARE(button->HoverIconSize(), b.normalIcon);
+        }
+        // Text controls on the white boxes of the bitmap.
+        QCOMPARE(player->TextControl(1013)->geometry(), QRect(114, 28, 215, 11));
+        QCOMPARE(player->TextControl(1012)->geometry(), QRect(114, 43, 215, 11));
+        QCOMPARE(player->TextControl(1032)->geometry(), QRect(9, 39, 89, 34));
+        QCOMPARE(player->TextControl(1013)->text(),
+                 QStringLiteral("         MY FRIEND VOXLIRO         "));
+        QCOMPARE(player->PositionSlider()->geometry(), QRect(7, 86, 327, 9));
+        QVERIFY(!player->PositionSlider()->isEnabled());
+        QCOMPARE(player->PositionSlider()->Maximum(), 400);
+        QCOMPARE(player->VolumeSlider()->geometry(), QRect(109, 63, 90, 9));
+        QVERIFY(player->VolumeSlider()->isEnabled());
+        QCOMPARE(player->VolumeSlider()->Maximum(), 100);
+        QCOMPARE(player->TimeText(), QStringLiteral("00:00"));
+
+        // Only the lyrics window shows at start; each window has its own size.
+        const QSize sizes[] = {{341, 383}, {341, 161}, {341, 252}, {171, 252}};
+        for (int i = 0; i < 4; ++i) {
+            const auto which = static_cast<CPlayerDlg::Companion>(i);
+            QCOMPARE(player->IsShown(which), which == CPlayerDlg::Lyrics);
+            QCOMPARE(player->Window(which)->isVisible(), which == CPlayerDlg::Lyrics);
+            QCOMPARE(player->Window(which)->size(), sizes[i]);
+            QCOMPARE(player->Window(which)->parentWidget(), player.get());
+        }
+    }
+
+    // Moving the main window moves all four companions to their places, hidden ones too.
+    void dockingFollowsTheMainWindow() {
+        auto player = MakePlayer();
+        QVERIFY(player->Create());
+        player->show();
+        player->move(400, 300);
+        const QPoint expected[] = {{741, 48}, {400, 431}, {400, 48}, {229, 48}};
+        for (int i = 0; i < 4; ++i) {
+            const auto which = static_cast<CPlayerDlg::Companion>(i);
+            QCOMPARE(player->Window(which)->pos(), expected[i]);
+        }
+        // A companion moved by hand stays until the main window moves again.
+        player->Window(CPlayerDlg::Lyrics)->move(10, 10);
+        QCOMPARE(player->Window(CPlayerDlg::Lyrics)->pos(), QPoint(10, 10));
+        player->move(410, 300);
+        QCOMPARE(player->Window(CPlayerDlg::Lyrics)->pos(), QPoint(410, 48));
+    }
+
+    // The buttons of the main window and of the companions show and hide them.
+    void togglesByButtons() {
+        auto player = MakePlayer();
+        QVERIFY(player->Create());
+        player->show();
+        const struct {
+            int id;
+            CPlayerDlg::Companion which;
+        } toggles[] = {{1039, CPlayerDlg::Playlist},
+                       {1006, CPlayerDlg::Equalizer},
+                       {1110, CPlayerDlg::Lyrics}};
+        for (const auto& t : toggles) {
+            const bool before = player->IsShown(t.which);
+            player->Button(t.id)->click();
+            QCOMPARE(player->IsShown(t.which), !before);
+            QCOMPARE(player->Window(t.which)->isVisible(), !before);
+            player->Button(t.id)->click();
+            QCOMPARE(player->IsShown(t.which), before);
+        }
+        auto* lyrics = static_cast<CLyricsDlg*>(player->Window(CPlayerDlg::Lyrics));
+        lyrics->SkinButton()->click();
+        QVERIFY(player->IsShown(CPlayerDlg::SkinList));
+        QVERIFY(player->Window(CPlayerDlg::SkinList)->isVisible());
+        player->Window(CPlayerDlg::SkinList)->CloseButton()->click();
+        QVERIFY(!player->IsShown(CPlayerDlg::SkinList));
+        lyrics->CloseButton()->click();
+        QVERIFY(!player->IsShown(CPlayerDlg::Lyrics));
+        QVERIFY(!lyrics->isVisible());
+    }
+
+    void escapeEnterRightButtonAndF1() {
+        auto player = MakePlayer();
+        QVERIFY(player->Create());
+        player->show();
+        QVERIFY(QTest::qWaitForWindowExposed(player.get()));
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(player.get(), key);
+        }
+        QVERIFY(player->isVisible());
+        QVERIFY(player->Window(CPlayerDlg::Lyrics)->isVisible());
+        // The right button and F1 never reach the window or its controls.
+        QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QVERIFY(player->eventFilter(player->Button(1062), &right));
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QVERIFY(player->eventFilter(player.get(), &f1));
+        QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QVERIFY(!player->eventFilter(player->Button(1062), &left));
+    }
+
+    // The volume slider sets the engine's master level; the engine's report moves the slider.
+    void volumeGoesToTheEngine() {
+        auto player = MakePlayer();
+        QVERIFY(player->Create());
+        player->show();
+        QSignalSpy levels(player->Engine(), &CPlayerEngine::MasterLevel);
+        QTest::mouseClick(player->VolumeSlider(), Qt::LeftButton, {}, QPoint(45, 4));
+        QTRY_VERIFY(!levels.isEmpty() && levels.last().first().toInt() == 50);
+        QCOMPARE(player->VolumeSlider()->Pos(), 50);
+    }
+
+    void exitByButtonAndByCloseRequest() {
+        for (bool request : {false, true}) {
+            auto player = MakePlayer();
+            QVERIFY(player->Create());
+            player->show();
+            player->TogglePlaylist();
+            QSignalSpy ended(player.get(), &CPlayerDlg::Ended);
+            if (request) {
+                // Asked from another thread, as another program would, while this one serves.
+                auto answer = std::async(std::launch::async, [] {
+                    return CCloseRequestClient::SendCloseRequest(CPlayerDlg::Title, 5000);
+                });
+                while (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                    QTest::qWait(5);
+                }
+                QCOMPARE(answer.get(), CCloseRequestClient::Closed);
+            } else {
+                player->Button(1041)->click();
+            }
+            QCOMPARE(ended.size(), 1);
+            QVERIFY(!player->isVisible());
+            QVERIFY(!player->IsShown(CPlayerDlg::Playlist));
+            QVERIFY(!player->Window(CPlayerDlg::Lyrics)->isVisible());
+            QVERIFY(!player->Engine());
+        }
+    }
+};
+
+QTEST_MAIN(PlayerDlgTest)
+#include "test_playerdlg.moc"
