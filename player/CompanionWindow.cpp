@@ -7,13 +7,3 @@ CCompanionWindow::CCompanionWindow(const Look& look, QWidget* owner, std::functi
     m_close = AddButton(look.closeId, QRect(look.closePlace, QSize(10, 9)), 213, 212);
     connect(m_close, &CIconButton::clicked, this, [hide = std::move(hide)] { hide(); });
 }
-
-CIconButton* CCompanionWindow::AddButton(int id, QRect place, int hoverIcon, int normalIcon) {
-    auto* button = new CIconButton(this);
-    button->setObjectName(QString::number(id));
-    button->setGeometry(place);
-    button->SetIcons(hoverIcon, normalIcon);
-    button->SetDrawBorder(false);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}

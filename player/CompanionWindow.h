@@ -23,10 +23,6 @@ public:
 
     CIconButton* CloseButton() const { return m_close; }
 
-protected:
-    // A hover button of this window, without border, at a pixel place.
-    CIconButton* AddButton(int id, QRect place, int hoverIcon, int normalIcon);
-
 private:
     CIconButton* m_close;
 };

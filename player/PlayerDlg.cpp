@@ -147,13 +147,7 @@ bool CPlayerDlg::Create() {
 
 void CPlayerDlg::LayOutButtons() {
     for (const ButtonPlace& b : Buttons) {
-        auto* button = new CIconButton(this);
-        button->setObjectName(QString::number(b.id));
-        button->setGeometry(b.place);
-        button->SetIcons(b.hoverIcon, b.normalIcon);
-        button->SetDrawBorder(false);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->show();
+        AddButton(b.id, b.place, b.hoverIcon, b.normalIcon)->show();
     }
 }
 

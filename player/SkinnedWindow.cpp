@@ -1,6 +1,7 @@
 #include "player/SkinnedWindow.h"
 
 #include "player/PlayerBitmap.h"
+#include "player/SkinButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,16 @@ CSkinnedWindow::CSkinnedWindow(int backgroundBitmap, QSize size, QWidget* owner,
     setFixedSize(size);
     // The bitmap covers the whole window; nothing needs erasing under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CIconButton* CSkinnedWindow::AddButton(int id, QRect place, int hoverIcon, int normalIcon) {
+    auto* button = new CSkinButton(m_background, this);
+    button->setObjectName(QString::number(id));
+    button->setGeometry(place);
+    button->SetIcons(hoverIcon, normalIcon);
+    button->SetDrawBorder(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
 }
 
 void CSkinnedWindow::paintEvent(QPaintEvent*) {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class CIconButton;
+
 class CSkinnedWindow : public QWidget {
 public:
     CSkinnedWindow(int backgroundBitmap, QSize size, QWidget* owner, Qt::WindowFlags flags);
@@ -12,6 +14,10 @@ public:
     bool IsDragging() const { return m_dragging; }
 
 protected:
+    // A hover button of this window at a pixel place: no border, the skin round its icon, named
+    // by its id.
+    CIconButton* AddButton(int id, QRect place, int hoverIcon, int normalIcon);
+
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -150,8 +150,8 @@ def window(width, height, name, extra):
     return svg(width, height, body + extra)
 
 
-# Pixel places of the text controls, from the windows' templates with the base units of their
-# fonts on this desktop (7 x 11 for "굴림" 8 pt, 8 x 13 for "굴림" 10 pt).
+# Pixel places of the text controls, from the windows' templates with the base units the skin
+# was drawn for (7 x 11 for "굴림" 8 pt, 7 x 13 for "굴림" 10 pt).
 def main_window():
     return window(341, 131, "PLAYER", [
         # Display: time above, spectrum box below.
@@ -182,10 +182,10 @@ def playlist_window():
 
 def equalizer_window():
     return window(341, 161, "EQUALIZER", [
-        stroke_text("LEVEL", 18, 32, "#8a909b"),
-        recess(18, 44, 78, 13, "#ffffff"),
-        stroke_text("BALANCE", 18, 100, "#8a909b"),
-        recess(18, 112, 78, 13, "#ffffff"),
+        stroke_text("LEVEL", 16, 32, "#8a909b"),
+        recess(16, 44, 68, 13, "#ffffff"),
+        stroke_text("BALANCE", 16, 100, "#8a909b"),
+        recess(16, 112, 68, 13, "#ffffff"),
         stroke_text("PRESET", 123, 50, "#8a909b"),
         recess(123, 62, 200, 27, PANEL),
         grille(124, 104, 40, 2),
