@@ -1,0 +1,52 @@
+// The player's model: moving the selection through the playlist and making it current.
+#include "player/PlayerModel.h"
+
+#include <QTest>
+
+class PlayerModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void selectionMoves_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<int>("after");
+        QTest::newRow("next") << 0 << true << 1;
+        QTest::newRow("next on the last wraps to the first") << 2 << true << 0;
+        QTest::newRow("previous") << 2 << false << 1;
+        QTest::newRow("previous on the first stays") << 0 << false << 0;
+        QTest::newRow("nothing selected, next takes the first") << -1 << true << 0;
+        QTest::newRow("nothing selected, previous keeps nothing") << -1 << false << -1;
+    }
+    void selectionMoves() {
+        QFETCH(int, selected);
+        QFETCH(bool, next);
+        QFETCH(int, after);
+        CPlayerModel model;
+        for (const char* name : {"a", "b", "c"}) {
+            model.AddTrack(name, QStringLiteral("/music/") + name + ".mp3");
+        }
+        model.Select(selected);
+        next ? model.SelectNext() : model.SelectPrevious();
+        QCOMPARE(model.SelectedIndex(), after);
+    }
+
+    void selectionBecomesCurrent() {
+        CPlayerModel model;
+        QVERIFY(!model.MakeSelectionCurrent());
+        model.AddTrack("a", "/music/a.mp3");
+        model.AddTrack("b", "/music/b.mp3");
+        model.Select(5); // no such entry: nothing changes
+        QCOMPARE(model.SelectedIndex(), -1);
+        QCOMPARE(model.PathOf(5), QString());
+        model.Select(1);
+        QVERIFY(model.MakeSelectionCurrent());
+        QCOMPARE(model.CurrentIndex(), 1);
+        QCOMPARE(model.CurrentDisplayName(), QStringLiteral("b"));
+        QCOMPARE(model.CurrentPath(), QStringLiteral("/music/b.mp3"));
+        model.Select(0); // selecting another entry leaves the current one
+        QCOMPARE(model.CurrentPath(), QStringLiteral("/music/b.mp3"));
+    }
+};
+
+QTEST_MAIN(PlayerModelTest)
+#include "test_playermodel.moc"
