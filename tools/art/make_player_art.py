@@ -127,6 +127,17 @@ def grille(x, y, columns, rows, pitch=4):
     return "\n".join(dots)
 
 
+def band_slots(x, y, count, height):
+    """The equalizer's bands as a row of narrow recessed slots, each with a silver tick at its
+    middle (a flat curve)."""
+    slots = []
+    for i in range(count):
+        sx = x + i * 6
+        slots.append(recess(sx, y, 3, height, PANEL))
+        slots.append(rect(sx, y + height // 2, 3, 1, "#6c717b"))
+    return "\n".join(slots)
+
+
 def window(width, height, name, extra):
     """The common frame of every player window: body, bevel and title strip with its name."""
     body = [
@@ -188,7 +199,7 @@ def equalizer_window():
         recess(16, 112, 68, 13, "#ffffff"),
         stroke_text("PRESET", 123, 50, "#8a909b"),
         recess(123, 62, 200, 27, PANEL),
-        grille(124, 104, 40, 2),
+        band_slots(124, 100, 32, 24),
     ])
 
 
