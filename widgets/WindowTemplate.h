@@ -60,10 +60,10 @@ struct CWindowTemplate {
     QSize size;       // dialog units
     QString fontFace; // e.g. "굴림"
     int pointSize = 9;
+    std::vector<CTemplateControl> controls;
     // Base units to use instead of the font's: for skinned windows whose bitmaps fix where the
     // controls must land, whatever font the desktop resolves the face to.
     QSize fixedBaseUnits;
-    std::vector<CTemplateControl> controls;
 
     // The template's font, sized as at 96 dots per inch (9 pt = 12 pixels).
     QFont Font() const;
