@@ -1,6 +1,6 @@
 #include "player/PlayerEngine.h"
 
-#include "player/EngineSession.h"
+#include "playback/EngineSession.h"
 
 #include <QFile>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 // handler for its code (a signal per code the player uses; other codes are ignored). Commands
 // go out by code with their arguments.
 
-#include "player/EngineLibrary.h"
+#include "playback/EngineLibrary.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "player/EngineLibrary.h"
+#include "playback/EngineLibrary.h"
 #include "player/PlayerApp.h"
 
 #include <QApplication>

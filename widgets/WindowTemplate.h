@@ -63,7 +63,7 @@ struct CWindowTemplate {
     std::vector<CTemplateControl> controls;
     // Base units to use instead of the font's: for skinned windows whose bitmaps fix where the
     // controls must land, whatever font the desktop resolves the face to.
-    QSize fixedBaseUnits;
+    QSize fixedBaseUnits = QSize();
 
     // The template's font, sized as at 96 dots per inch (9 pt = 12 pixels).
     QFont Font() const;

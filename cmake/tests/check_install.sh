@@ -16,13 +16,16 @@ fail() {
     exit 1
 }
 
-for file in bin/VOXLIRO_EDITOR bin/liro bin/voxliro-play lib/libxaudio.so \
-    share/applications/voxliro-editor.desktop share/icons/hicolor/scalable/apps/voxliro-editor.svg; do
+for file in bin/VOXLIRO_EDITOR bin/VOXLIRO bin/liro bin/voxliro-play lib/libxaudio.so \
+    share/applications/voxliro-editor.desktop share/icons/hicolor/scalable/apps/voxliro-editor.svg \
+    share/applications/voxliro.desktop share/icons/hicolor/scalable/apps/voxliro.svg; do
     [ -f "$root/$file" ] || fail "missing $file"
 done
 for size in 16 22 24 32 48 64 128 256; do
-    [ -f "$root/share/icons/hicolor/${size}x${size}/apps/voxliro-editor.png" ] ||
-        fail "missing the ${size}x${size} icon"
+    for name in voxliro-editor voxliro; do
+        [ -f "$root/share/icons/hicolor/${size}x${size}/apps/$name.png" ] ||
+            fail "missing the ${size}x${size} icon $name"
+    done
 done
 
 # The programs that use the engine take the staged library, not the build's or the system's.

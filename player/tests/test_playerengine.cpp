@@ -1,9 +1,10 @@
 // The engine binding: refusing libraries it cannot use, with the message the user sees, and
 // driving the real engine on its silent output: commands with their arguments, notifications on
 // the user-interface thread in the order they were made.
-#include "player/EngineSession.h"
+#include "playback/EngineSession.h"
 #include "player/PlayerEngine.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -62,10 +63,12 @@ private slots:
         QCOMPARE(reported.count, 0);
         QCOMPARE(engine->LibraryPath(), QStringLiteral(VOX_XAUDIO_PATH));
         const QStringList defaults = CEngineLibrary::DefaultCandidates();
-        QCOMPARE(defaults.size(), 2);
+        QCOMPARE(defaults.size(), 3);
         QVERIFY(defaults[0].endsWith("/.local/lib/libxaudio.so") ||
                 defaults[0] == "/usr/local/lib/libxaudio.so");
         QCOMPARE(defaults[1], QCoreApplication::applicationDirPath() + "/libxaudio.so");
+        QCOMPARE(defaults[2], QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..") +
+                                  "/lib/libxaudio.so");
     }
 
     void drivesTheRealEngine() {

@@ -1,6 +1,6 @@
-#include "player/EngineSession.h"
+#include "playback/EngineSession.h"
 
-#include "player/EngineLibrary.h"
+#include "playback/EngineLibrary.h"
 
 CEngineSession::CEngineSession(const CEngineLibrary& library, QObject* parent)
     : QObject(parent), m_library(library) {

@@ -1,4 +1,4 @@
-#include "player/EngineLibrary.h"
+#include "playback/EngineLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +17,9 @@ CEngineLibrary::~CEngineLibrary() {
 QStringList CEngineLibrary::DefaultCandidates() {
     const QString system = geteuid() == 0 ? QStringLiteral("/usr/local/lib")
                                           : QDir::homePath() + QStringLiteral("/.local/lib");
-    return {system + '/' + LibraryName, QCoreApplication::applicationDirPath() + '/' + LibraryName};
+    const QString program = QCoreApplication::applicationDirPath();
+    return {system + '/' + LibraryName, program + '/' + LibraryName,
+            QDir::cleanPath(program + QStringLiteral("/../lib")) + '/' + LibraryName};
 }
 
 void CEngineLibrary::Unload() {

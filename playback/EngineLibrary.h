@@ -16,7 +16,8 @@ public:
     CEngineLibrary& operator=(const CEngineLibrary&) = delete;
 
     // Where the engine is looked for, in order: the shared-library folder of the system (as the
-    // installer puts it there) and the program's own folder.
+    // installer puts it there), the program's own folder, and the library folder beside it (as
+    // `cmake --install` lays them out).
     static QStringList DefaultCandidates();
 
     // Loads the first candidate that opens and resolves every function. On failure the error
