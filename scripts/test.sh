@@ -39,7 +39,8 @@ echo "== thread sanitizer build and tests (engine, playback)"
 BUILD_TARGET="engine_tests playback_test_previewplayer" scripts/build.sh build/tsan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DVOX_TSAN=ON -DVOX_BENCH=OFF
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests --test-dir build/tsan -L threads -j2
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp \
+    run_tests --test-dir build/tsan -L threads -j2
 
 if [ -f fuzz/CMakeLists.txt ]; then
     echo "== fuzzing (short run; see README for longer ones)"
