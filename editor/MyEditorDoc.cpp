@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -47,10 +48,15 @@ QString CMyEditorDoc::ShownMp3Path() const {
     return ShownLocalPath(m_mp3Path);
 }
 
-void CMyEditorDoc::OpenSong(const QByteArray& path) {
+bool CMyEditorDoc::OpenSong(const QByteArray& path) {
+    lyrics::CSongTail tail = lyrics::ReadSongTail(path.toStdString());
+    if (!tail.Readable()) {
+        emit SongNotOpened(path, tail.failure);
+        return false;
+    }
     m_opening = true;
     m_mp3Path = path;
-    m_tail = lyrics::ReadSongTail(path.toStdString());
+    m_tail = std::move(tail);
     Header header;
     if (m_tail.tagged) {
         // Without the fields' padding and the title's marker, which belong to the file.
@@ -85,6 +91,7 @@ void CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_modified = false;
     m_opening = false;
     emit SongOpened();
+    return true;
 }
 
 void CMyEditorDoc::SetFieldText(Field field, const QString& text) {

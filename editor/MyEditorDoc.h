@@ -36,10 +36,11 @@ public:
 
     // Takes the file as the song to work on. The fields and lines become those of its lyrics
     // block; without a block the fields are the tag's as a user sees them (no padding, no title
-    // marker) and there are no lines. A year or genre that
-    // one of the lists has in other letter case takes the list's spelling. Nothing is left
-    // unsaved afterwards.
-    void OpenSong(const QByteArray& path);
+    // marker) and there are no lines. A year or genre that one of the lists has in other letter
+    // case takes the list's spelling. Nothing is left unsaved afterwards. A file whose end cannot
+    // be read (gone, not a regular file, a read error, a block over the library's bound) is not
+    // taken: the work stays as it was, SongNotOpened says why, and the result is false.
+    bool OpenSong(const QByteArray& path);
     const QByteArray& Mp3Path() const { return m_mp3Path; }
     QString ShownMp3Path() const;
     // What the last opening read from the song's end.
@@ -73,6 +74,8 @@ public:
 signals:
     // The path, the fields and the lines are those of a newly opened song.
     void SongOpened();
+    // The file could not be read; nothing changed.
+    void SongNotOpened(const QByteArray& path, lyrics::SaveFailure failure);
 
 private:
     void Change();

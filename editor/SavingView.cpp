@@ -69,7 +69,8 @@ QString StoredLineBreaks(QString text) {
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-// Where a text is, in the words of the screens: a field by its label, or a lyric line.
+// Where a text is, in the words of the screens: a field by its label, or a lyric line (its
+// start time named as such; otherwise its text).
 QString PlaceName(const lyrics::CTextPlace& place) {
     static const std::array<std::pair<const char*, const char*>, 8> labels = {{
         {"artist", "가수"},
@@ -85,7 +86,8 @@ QString PlaceName(const lyrics::CTextPlace& place) {
         if (place.field == element)
             return QString::fromUtf8(label);
     }
-    return QStringLiteral("가사 %1번째 줄").arg(place.line + 1);
+    const QString line = QStringLiteral("가사 %1번째 줄").arg(place.line + 1);
+    return place.start ? line + QStringLiteral("의 시작시간") : line;
 }
 
 } // namespace

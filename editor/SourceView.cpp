@@ -117,6 +117,7 @@ void CSourceView::ConnectMessages() {
     m_lyricsViewport = m_lyricsBox.viewport();
     m_lyricsViewport->installEventFilter(this);
     connect(&m_document, &CMyEditorDoc::SongOpened, this, &CSourceView::OnSongOpened);
+    connect(&m_document, &CMyEditorDoc::SongNotOpened, this, &CSourceView::OnSongNotOpened);
 }
 
 void CSourceView::OnInitialUpdate() {
@@ -153,6 +154,17 @@ void CSourceView::OnSongOpened() {
     } else {
         ShowHelpText();
     }
+}
+
+void CSourceView::OnSongNotOpened(const QByteArray& path, lyrics::SaveFailure failure) {
+    QString text = ShownLocalPath(path) + QStringLiteral("\n파일을 열 수 없습니다.");
+    // The save's text for an oversized block is about reading too; the others speak of saving.
+    if (failure == lyrics::SaveFailure::BlockTooLarge) {
+        const std::string_view reason = lyrics::SaveFailureText(failure);
+        text += QLatin1Char('\n') +
+                QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
+    }
+    QMessageBox::warning(window(), CMyEditorApp::AppName, text);
 }
 
 void CSourceView::SetLyricsText(const QString& text) {
@@ -200,7 +212,9 @@ bool CSourceView::TakeMp3File(const QByteArray& path) {
     if (!IsMp3Name(path)) {
         return false;
     }
-    m_document.OpenSong(path);
+    if (!m_document.OpenSong(path)) {
+        return false;
+    }
     StopPreview();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "editor/FormView.h"
 #include "editor/InsetTextEdit.h"
 #include "editor/Preview.h"
+#include "lyrics/SongFile.h"
 #include "widgets/TexturedButton.h"
 
 #include <array>
@@ -33,7 +34,8 @@ public:
     // comes, ready to play (LinesEntered).
     void LoadLines(const QString& text);
     // The file-choice rule of "MP3 열기" and dropped files: a path ending in mp3, mp2, mp1 or mpg
-    // (any case) becomes the song the document works on. False when it does not qualify.
+    // (any case) becomes the song the document works on. False when it does not qualify or
+    // cannot be read (the user is told, and the work stays).
     bool TakeMp3File(const QByteArray& path);
 
     int PreviewState() const { return m_state; }
@@ -60,6 +62,7 @@ private:
     void OnTimer();
     void OnSliderOther();
     void OnSongOpened();
+    void OnSongNotOpened(const QByteArray& path, lyrics::SaveFailure failure);
     void DropFiles(const QList<QUrl>& urls);
 
     CMyEditorDoc& m_document;

@@ -36,12 +36,12 @@ inline QString SongPath() {
     static QTemporaryDir folder;
     static const QString path = [] {
         const QString demo = QFINDTESTDATA("../../resources/demo/demo.mp3");
-        const qint64 audio =
-            lyrics::ReadSongTail(QFile::encodeName(demo).toStdString()).audioLength;
+        const lyrics::CSongTail tail = lyrics::ReadSongTail(QFile::encodeName(demo).toStdString());
+        const qint64 audio = tail.audioLength;
         QFile source(demo);
         QFile copy(folder.filePath(QStringLiteral("song.mp3")));
-        if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly) ||
-            copy.write(source.read(audio)) != audio) {
+        if (!tail.Readable() || !source.open(QIODevice::ReadOnly) ||
+            !copy.open(QIODevice::WriteOnly) || copy.write(source.read(audio)) != audio) {
             return QString();
         }
         return copy.fileName();

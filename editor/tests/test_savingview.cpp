@@ -8,7 +8,6 @@
 #include "editor/SourceView.h"
 #include "editor/tests/EditorTestSupport.h"
 #include "lyrics/Markup.h"
-#include "lyrics/Mp3Tail.h"
 #include "platform/CodePage.h"
 #include "platform/SettingsStore.h"
 
@@ -95,19 +94,8 @@ QByteArray ForeignTag(const QByteArray& title, const QByteArray& year, char genr
     return record;
 }
 
-struct CReadBack {
-    CTagReading tag;
-    CBlockReading block;
-    CLyricsDocument document;
-};
-
-CReadBack ReadBack(const QString& path) {
-    const std::string local = QFile::encodeName(path).toStdString();
-    CReadBack back{ReadTag(local), {}, {}};
-    back.block = ReadBlock(local, back.tag.tagged);
-    if (back.block.found)
-        back.document = ParseMarkup(back.block.text);
-    return back;
+CSongTail ReadBack(const QString& path) {
+    return ReadSongTail(QFile::encodeName(path).toStdString());
 }
 
 } // namespace
@@ -196,6 +184,11 @@ class TestSavingView : public QObject {
                   {QStringLiteral("150"), QStringLiteral("a>b")}});
     }
 
+    // What a save left of its temporary copies (hidden files) in the test's folder.
+    QStringList TemporaryCopies() const {
+        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".voxliro-");
+    }
+
     QString SavedMessage(const QString& path) {
         return path + QStringLiteral(" 로 저장하였습니다.");
     }
@@ -280,12 +273,12 @@ private slots:
         // Saving keeps the year; the old tag is replaced.
         SetLines({{QStringLiteral("10"), QStringLiteral("line")}});
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
-        const CReadBack back = ReadBack(path);
-        QCOMPARE(back.tag.fields.year, year.toStdString());
-        QCOMPARE(back.document.header.year, year.toStdString());
-        QCOMPARE(back.tag.fields.genre, std::string("Pop"));
+        const CSongTail back = ReadBack(path);
+        QCOMPARE(back.tagFields.year, year.toStdString());
+        QCOMPARE(back.Document().header.year, year.toStdString());
+        QCOMPARE(back.tagFields.genre, std::string("Pop"));
         QCOMPARE(ReadAll(path).left(m_audio.size()), m_audio);
-        QCOMPARE(back.block.audioLength, m_audio.size());
+        QCOMPARE(back.audioLength, m_audio.size());
     }
 
     // The title marker belongs to the file: a tag-only file saved once or twice writes the same
@@ -300,8 +293,8 @@ private slots:
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
         const QByteArray once = ReadAll(path);
         QCOMPARE(once.back(), '\xFF');
-        QCOMPARE(ReadBack(path).document.header.title, std::string("Song"));
-        QCOMPARE(ReadBack(path).tag.fields.title, std::string("[VOXLIRO]Song").append(17, ' '));
+        QCOMPARE(ReadBack(path).Document().header.title, std::string("Song"));
+        QCOMPARE(ReadBack(path).tagFields.title, std::string("[VOXLIRO]Song").append(17, ' '));
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
         QCOMPARE(ReadAll(path), once);
         Start(path); // reopened: the block's values, the same bytes again
@@ -365,14 +358,14 @@ private slots:
         QVERIFY(m_doc->IsModified());
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
         QVERIFY(!m_doc->IsModified());
-        CReadBack back = ReadBack(path);
-        QVERIFY(back.tag.tagged && back.block.found);
-        QCOMPARE(back.tag.fields.title,
+        CSongTail back = ReadBack(path);
+        QVERIFY(back.Readable() && back.tagged && back.hasBlock);
+        QCOMPARE(back.tagFields.title,
                  std::string("[VOXLIRO]") +
                      Ansi(QStringLiteral("노래 제목이 아주 긴 노래")).left(20).toStdString() + " ");
-        QCOMPARE(back.document.header.comment,
+        QCOMPARE(back.Document().header.comment,
                  Ansi(QStringLiteral("첫 줄\r\n둘째 줄")).toStdString());
-        QCOMPARE(back.document.lines.size(), size_t(2));
+        QCOMPARE(back.Document().lines.size(), size_t(2));
         QCOMPARE(ReadAll(path).back(), char(37)); // "Sound Clip"
 
         // Second save: other genre, title and lines; the block and the tag are replaced.
@@ -383,14 +376,14 @@ private slots:
         back = ReadBack(path);
         const QByteArray bytes = ReadAll(path);
         QCOMPARE(bytes.left(m_audio.size()), m_audio);
-        QCOMPARE(back.block.audioLength, m_audio.size());
-        const std::string markup = ComposeMarkup(back.document).value();
+        QCOMPARE(back.audioLength, m_audio.size());
+        const std::string markup = ComposeMarkup(back.Document()).value();
         QCOMPARE(bytes.size(), m_audio.size() + qsizetype(markup.size()) +
                                    qsizetype(std::to_string(markup.size()).size()) + 13 + 128);
-        QCOMPARE(back.document.lines, (std::vector<CSyncLine>{{"5", "only"}}));
-        QCOMPARE(back.document.header.title, std::string("B"));
+        QCOMPARE(back.Document().lines, (std::vector<CSyncLine>{{"5", "only"}}));
+        QCOMPARE(back.Document().header.title, std::string("B"));
         QCOMPARE(bytes.back(), char(38)); // "Gospel"
-        QVERIFY(!QFile::exists(path + "LIRO"));
+        QCOMPARE(TemporaryCopies(), QStringList());
     }
 
     void nothingTimedWritesNothing_data() {
@@ -432,7 +425,7 @@ private slots:
         QCOMPARE(QFile::exists(path), readOnly);
         if (readOnly)
             QCOMPARE(ReadAll(path), m_audio);
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter("LIRO"), QStringList());
+        QCOMPARE(TemporaryCopies(), QStringList());
         QVERIFY(m_doc->IsModified()); // the work is still to be saved
     }
 
@@ -547,11 +540,8 @@ private slots:
 
     // Writes a lyrics block with this header (and one timed line) into the song at the path.
     void WriteBlock(const QString& path, const CLyricsHeader& header) {
-        const std::string local = QFile::encodeName(path).toStdString();
-        CLyricsDocument document{header, {{"1", "x"}}};
-        QVERIFY(WriteTaggedCopy(local, m_audio.size(), ComposeMarkup(document).value(),
-                                BuildTagRecord("", "", "", "", "", "")));
-        QVERIFY(ReplaceWithCopy(local));
+        const CLyricsDocument document{header, {{"1", "x"}}};
+        QVERIFY(SaveSong(QFile::encodeName(path).toStdString(), document));
     }
 
     void longerFieldsFromAFileStayWhole_data() {
@@ -574,7 +564,7 @@ private slots:
         QCOMPARE(artist->text(), QString(length, QChar('a')));
         QCOMPARE(comment->toPlainText(), QString(150, QChar(0xAC00)));
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
-        QCOMPARE(ReadBack(path).document.header, header);
+        QCOMPARE(ReadBack(path).Document().header, header);
 
         artist->setFocus();
         artist->end(false);
@@ -587,9 +577,9 @@ private slots:
         QCOMPARE(comment->toPlainText(), QString(150, QChar(0xAC00)));
 
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
-        const CReadBack back = ReadBack(path);
-        QCOMPARE(back.document.header.artist, std::string(size_t(length) - 1, 'a'));
-        QCOMPARE(back.document.header.comment, header.comment);
+        const CSongTail back = ReadBack(path);
+        QCOMPARE(back.Document().header.artist, std::string(size_t(length) - 1, 'a'));
+        QCOMPARE(back.Document().header.comment, header.comment);
     }
 
     // A year or genre another program wrote that no item of the lists has shows as an item of
@@ -614,11 +604,11 @@ private slots:
         QCOMPARE(box->currentText(), value);
         for (int round = 0; round < 2; ++round) {
             QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
-            QCOMPARE(ReadBack(path).document.header, header);
+            QCOMPARE(ReadBack(path).Document().header, header);
         }
         box->setCurrentIndex(0);
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
-        QCOMPARE(ReadBack(path).document.header, CLyricsHeader{});
+        QCOMPARE(ReadBack(path).Document().header, CLyricsHeader{});
         // The next song brings its own values; the item of the last one goes.
         m_doc->OpenSong(QFile::encodeName(path));
         QCOMPARE(box->currentText(), QString());
@@ -634,7 +624,7 @@ private slots:
         Start(path);
         QCOMPARE(Box<QComboBox>(CSavingView::IdGenre)->currentText(), QStringLiteral("Pop"));
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
-        QCOMPARE(ReadBack(path).document.header.genre, std::string("Pop"));
+        QCOMPARE(ReadBack(path).Document().header.genre, std::string("Pop"));
         QCOMPARE(ReadAll(path).back(), char(13));
     }
 
@@ -664,7 +654,7 @@ private slots:
             Type(box, QStringLiteral("X"));
         }
         QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
-        const CLyricsHeader saved = ReadBack(path).document.header;
+        const CLyricsHeader saved = ReadBack(path).Document().header;
         QCOMPARE(saved.title, (edited ? "XA" + korean : title).toStdString());
         QCOMPARE(saved.artist, artist.toStdString());
     }
@@ -688,16 +678,19 @@ private slots:
     void failureMessagesNameWhereTheTextIs_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("start");
         QTest::addColumn<QString>("place");
-        QTest::newRow("title") << "title" << -1 << "제목";
-        QTest::newRow("web address") << "artist_url" << -1 << "웹 주소";
-        QTest::newRow("third lyric line") << "" << 2 << "가사 3번째 줄";
+        QTest::newRow("title") << "title" << -1 << false << "제목";
+        QTest::newRow("web address") << "artist_url" << -1 << false << "웹 주소";
+        QTest::newRow("third line's text") << "" << 2 << false << "가사 3번째 줄";
+        QTest::newRow("third line's start") << "" << 2 << true << "가사 3번째 줄의 시작시간";
     }
     void failureMessagesNameWhereTheTextIs() {
         QFETCH(QString, field);
         QFETCH(int, line);
+        QFETCH(bool, start);
         QFETCH(QString, place);
-        const CSaveOutcome outcome{SaveFailure::ForbiddenText, {field.toStdString(), line}};
+        const CSaveOutcome outcome{SaveFailure::ForbiddenText, {field.toStdString(), line, start}};
         QCOMPARE(CSavingView::FailureMessage(outcome),
                  FailureText(SaveFailure::ForbiddenText) + QStringLiteral("\n위치: ") + place);
         QCOMPARE(CSavingView::FailureMessage({SaveFailure::DiskFull, {}}),

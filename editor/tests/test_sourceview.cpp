@@ -4,6 +4,7 @@
 #include "editor/SavingView.h"
 #include "platform/LocalPath.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -236,6 +237,58 @@ private slots:
         m_editor->Click(source, IdPlay);
         AdvanceClock(200);
         QTRY_COMPARE(Slider()->value(), 2);
+    }
+
+    // A file whose end cannot be read is not taken, however it comes: the user is told, and the
+    // work on the song before stays (none when the editor starts on such a file).
+    void unreadableSongKeepsTheWork_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("a folder, dropped") << "folder" << false;
+        QTest::newRow("a block over the bound, dropped") << "oversized" << false;
+        QTest::newRow("a block over the bound, from the command line") << "oversized" << true;
+    }
+    void unreadableSongKeepsTheWork() {
+        QFETCH(QString, kind);
+        QFETCH(bool, commandLine);
+        const QString path = m_folder.filePath(kind + QStringLiteral(".mp3"));
+        QString expected = path + QStringLiteral("\n파일을 열 수 없습니다.");
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            // A sparse file whose trailer claims a block of 64 MB and one byte.
+            QFile lying(path);
+            QVERIFY(lying.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(lying.resize((qint64(64) << 20) + 1000));
+            QVERIFY(lying.seek(lying.size()));
+            QVERIFY(lying.write("<size>67108865</size>") > 0);
+            const std::string_view reason =
+                lyrics::SaveFailureText(lyrics::SaveFailure::BlockTooLarge);
+            expected +=
+                QLatin1Char('\n') + QString::fromUtf8(reason.data(), qsizetype(reason.size()));
+        }
+        auto* title = m_editor->frame->SavingView()->Control<QLineEdit>(CSavingView::IdTitle);
+        const LinePairs work{{"0", "지금 하던 일"}};
+        SetRows(m_editor->doc, work);
+        title->setText(QStringLiteral("제목"));
+        const QString before = SongPath();
+
+        MessageBoxAnswer answer(QMessageBox::Ok);
+        if (commandLine) {
+            m_editor = std::make_unique<EditorSession>();
+            QVERIFY(m_editor->Start(path));
+            title = m_editor->frame->SavingView()->Control<QLineEdit>(CSavingView::IdTitle);
+        } else {
+            Drop(m_editor->source, {QUrl::fromLocalFile(path)});
+        }
+        QVERIFY(answer.asked);
+        QCOMPARE(answer.text, expected);
+        QCOMPARE(m_editor->doc->Mp3Path(), commandLine ? QByteArray() : QFile::encodeName(before));
+        QCOMPARE(m_editor->source->Control<QLineEdit>(IdPathBox)->text(),
+                 commandLine ? QString() : before);
+        QCOMPARE(Rows(m_editor->doc), commandLine ? LinePairs() : work);
+        QCOMPARE(title->text(), commandLine ? QString() : QStringLiteral("제목"));
+        QCOMPARE(m_editor->doc->IsModified(), !commandLine);
     }
 
     void playWithoutFileDoesNothing() {
