@@ -34,22 +34,22 @@ CDigitDisplay::CDigitDisplay(QWidget* parent) : QWidget(parent) {
 
 bool CDigitDisplay::SetBitmap(int resourceId, int digits) {
     QPixmap strip(QStringLiteral(":/editor/bitmap/%1").arg(resourceId));
-    strip_ = strip;
+    m_strip = strip;
     if (strip.isNull()) {
         return false;
     }
-    glyphWidth_ = strip.width() / kGlyphCount;
-    glyphHeight_ = strip.height();
+    m_glyphWidth = strip.width() / kGlyphCount;
+    m_glyphHeight = strip.height();
     if (digits >= 1 && digits <= 10) {
-        digits_ = digits;
+        m_digits = digits;
     }
     update();
-    resize(digits_ * glyphWidth_ + 2 * kMargin, glyphHeight_ + 2 * kMargin);
+    resize(m_digits * m_glyphWidth + 2 * kMargin, m_glyphHeight + 2 * kMargin);
     return true;
 }
 
 void CDigitDisplay::SetValue(int value, bool repaint) {
-    value_ = value;
+    m_value = value;
     if (repaint) {
         update();
     }
@@ -74,12 +74,12 @@ QList<int> CDigitDisplay::GlyphsFor(int value, int digits) {
 void CDigitDisplay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     qDrawShadeRect(&painter, rect(), palette(), true, 1);
-    if (strip_.isNull()) {
+    if (m_strip.isNull()) {
         return;
     }
-    const QList<int> glyphs = GlyphsFor(value_, digits_);
+    const QList<int> glyphs = GlyphsFor(m_value, m_digits);
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        painter.drawPixmap(kMargin + int(i) * glyphWidth_, kMargin, strip_, glyphs[i] * glyphWidth_,
-                           0, glyphWidth_, glyphHeight_);
+        painter.drawPixmap(kMargin + int(i) * m_glyphWidth, kMargin, m_strip,
+                           glyphs[i] * m_glyphWidth, 0, m_glyphWidth, m_glyphHeight);
     }
 }

@@ -23,7 +23,7 @@ public:
     // corner kept. Returns whether the bitmap was loaded.
     bool SetBitmap(int resourceId, int digits);
     void SetValue(int value, bool repaint);
-    int Value() const { return value_; }
+    int Value() const { return m_value; }
 
     // The glyph index for each place: the value's decimal text right-aligned in `digits` places,
     // blanks in front, only the last `digits` characters kept when it is longer.
@@ -33,9 +33,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap strip_;
-    int glyphWidth_ = 0;
-    int glyphHeight_ = 0;
-    int digits_ = 2;
-    int value_ = 0;
+    QPixmap m_strip;
+    int m_glyphWidth = 0;
+    int m_glyphHeight = 0;
+    int m_digits = 2;
+    int m_value = 0;
 };

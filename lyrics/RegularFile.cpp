@@ -9,49 +9,49 @@
 namespace lyrics {
 
 CRegularFile::CRegularFile(int folderFd, const std::string& path, int flags) {
-    fd_ = ::openat(folderFd, path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) {
-        error_ = errno;
+    m_fd = ::openat(folderFd, path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (m_fd < 0) {
+        m_error = errno;
         return;
     }
     int status = 0;
-    if (::fstat(fd_, &status_) != 0) {
-        error_ = errno;
-    } else if (!S_ISREG(status_.st_mode)) {
-        error_ = S_ISDIR(status_.st_mode) ? EISDIR : ENXIO;
-    } else if ((status = ::fcntl(fd_, F_GETFL)) == -1 ||
-               ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) == -1) {
-        error_ = errno;
+    if (::fstat(m_fd, &m_status) != 0) {
+        m_error = errno;
+    } else if (!S_ISREG(m_status.st_mode)) {
+        m_error = S_ISDIR(m_status.st_mode) ? EISDIR : ENXIO;
+    } else if ((status = ::fcntl(m_fd, F_GETFL)) == -1 ||
+               ::fcntl(m_fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+        m_error = errno;
     } else {
         return;
     }
-    ::close(fd_);
-    fd_ = -1;
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 CRegularFile::CRegularFile(CRegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), status_(other.status_) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_error(other.m_error), m_status(other.m_status) {}
 
 CRegularFile& CRegularFile::operator=(CRegularFile&& other) noexcept {
     if (this != &other) {
         Close();
-        fd_ = std::exchange(other.fd_, -1);
-        error_ = other.error_;
-        status_ = other.status_;
+        m_fd = std::exchange(other.m_fd, -1);
+        m_error = other.m_error;
+        m_status = other.m_status;
     }
     return *this;
 }
 
 int CRegularFile::Release() {
-    return std::exchange(fd_, -1);
+    return std::exchange(m_fd, -1);
 }
 
 bool CRegularFile::Close() {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return true;
     // The descriptor is gone after close even when it reports EINTR: never retried.
-    if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
-        error_ = errno;
+    if (::close(std::exchange(m_fd, -1)) != 0 && errno != EINTR) {
+        m_error = errno;
         return false;
     }
     return true;
@@ -62,11 +62,11 @@ bool CRegularFile::ReadAt(std::int64_t offset, std::size_t count, std::string& o
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n =
-            ::pread(fd_, out.data() + done, count - done, static_cast<off_t>(offset + done));
+            ::pread(m_fd, out.data() + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error_ = errno;
+            m_error = errno;
             out.clear();
             return false;
         }
@@ -80,11 +80,11 @@ bool CRegularFile::ReadAt(std::int64_t offset, std::size_t count, std::string& o
 
 bool CRegularFile::WriteAll(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            error_ = n < 0 ? errno : EIO;
+            m_error = n < 0 ? errno : EIO;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));

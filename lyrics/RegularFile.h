@@ -18,16 +18,16 @@ public:
     // open's errno, EISDIR for a folder, ENXIO for any other file that is not regular.
     CRegularFile(int folderFd, const std::string& path, int flags);
     // Takes over an open descriptor (of any kind; nothing is checked).
-    explicit CRegularFile(int fd) : fd_(fd) {}
+    explicit CRegularFile(int fd) : m_fd(fd) {}
     ~CRegularFile() { Close(); }
     CRegularFile(CRegularFile&& other) noexcept;
     CRegularFile& operator=(CRegularFile&& other) noexcept;
 
-    bool Valid() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    int Error() const { return error_; }
+    bool Valid() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+    int Error() const { return m_error; }
     // The status taken when the file was opened.
-    const struct stat& Status() const { return status_; }
+    const struct stat& Status() const { return m_status; }
     // Hands the descriptor to the caller, who closes it.
     int Release();
     // Closes the descriptor; false (and Error() set) when the close reports an error, which
@@ -41,9 +41,9 @@ public:
     bool WriteAll(std::string_view bytes);
 
 private:
-    int fd_ = -1;
-    int error_ = 0;
-    struct stat status_ {};
+    int m_fd = -1;
+    int m_error = 0;
+    struct stat m_status {};
 };
 
 enum class CopyResult { All, SourceEnded, ReadError, WriteError };

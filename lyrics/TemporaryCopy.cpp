@@ -65,37 +65,37 @@ template <class Call> int Retried(Call call) {
 
 } // namespace
 
-CTemporaryCopy::CTemporaryCopy(int folderFd) : folderFd_(folderFd) {
+CTemporaryCopy::CTemporaryCopy(int folderFd) : m_folderFd(folderFd) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name_ = RandomName();
+        m_name = RandomName();
         const int fd = Retried([&] {
-            return ::openat(folderFd_, name_.c_str(),
+            return ::openat(m_folderFd, m_name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         });
         if (fd >= 0) {
-            file_ = CRegularFile(fd);
+            m_file = CRegularFile(fd);
             return;
         }
-        error_ = errno;
-        if (error_ != EEXIST)
+        m_error = errno;
+        if (m_error != EEXIST)
             break;
     }
-    name_.clear();
+    m_name.clear();
 }
 
 CTemporaryCopy::~CTemporaryCopy() {
-    file_.Close();
-    if (!replaced_ && !name_.empty())
-        Retried([&] { return ::unlinkat(folderFd_, name_.c_str(), 0); });
+    m_file.Close();
+    if (!m_replaced && !m_name.empty())
+        Retried([&] { return ::unlinkat(m_folderFd, m_name.c_str(), 0); });
 }
 
 bool CTemporaryCopy::TakeOwnershipAndMode(const struct stat& song) {
     // Either call may be refused to an unprivileged saver; the copy then stays the saver's.
-    if (::fchown(file_.Fd(), song.st_uid, song.st_gid) != 0)
-        ::fchown(file_.Fd(), static_cast<uid_t>(-1), song.st_gid);
+    if (::fchown(m_file.Fd(), song.st_uid, song.st_gid) != 0)
+        ::fchown(m_file.Fd(), static_cast<uid_t>(-1), song.st_gid);
     // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
-    if (Retried([&] { return ::fchmod(file_.Fd(), song.st_mode & 07777); }) != 0) {
-        error_ = errno;
+    if (Retried([&] { return ::fchmod(m_file.Fd(), song.st_mode & 07777); }) != 0) {
+        m_error = errno;
         return false;
     }
     return true;
@@ -103,33 +103,33 @@ bool CTemporaryCopy::TakeOwnershipAndMode(const struct stat& song) {
 
 CopyResult CTemporaryCopy::AppendFrom(CRegularFile& song, std::int64_t count) {
     const CFileSizeSignalIgnored noSignal;
-    return CopyPrefix(song, file_, count, error_);
+    return CopyPrefix(song, m_file, count, m_error);
 }
 
 bool CTemporaryCopy::Append(std::string_view bytes) {
     const CFileSizeSignalIgnored noSignal;
-    if (file_.WriteAll(bytes))
+    if (m_file.WriteAll(bytes))
         return true;
-    error_ = file_.Error();
+    m_error = m_file.Error();
     return false;
 }
 
 bool CTemporaryCopy::Replace(const std::string& name) {
-    if (Retried([&] { return ::fdatasync(file_.Fd()); }) != 0) {
-        error_ = errno;
+    if (Retried([&] { return ::fdatasync(m_file.Fd()); }) != 0) {
+        m_error = errno;
         return false;
     }
-    if (!file_.Close()) {
-        error_ = file_.Error();
+    if (!m_file.Close()) {
+        m_error = m_file.Error();
         return false;
     }
-    if (Retried([&] { return ::renameat(folderFd_, name_.c_str(), folderFd_, name.c_str()); }) !=
+    if (Retried([&] { return ::renameat(m_folderFd, m_name.c_str(), m_folderFd, name.c_str()); }) !=
         0) {
-        error_ = errno;
+        m_error = errno;
         return false;
     }
-    replaced_ = true;
-    ::fsync(folderFd_); // the song is replaced either way; a failed folder flush changes nothing
+    m_replaced = true;
+    ::fsync(m_folderFd); // the song is replaced either way; a failed folder flush changes nothing
     return true;
 }
 

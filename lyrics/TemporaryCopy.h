@@ -20,9 +20,9 @@ public:
     CTemporaryCopy(const CTemporaryCopy&) = delete;
     CTemporaryCopy& operator=(const CTemporaryCopy&) = delete;
 
-    bool Valid() const { return file_.Valid(); }
+    bool Valid() const { return m_file.Valid(); }
     // The errno of the last failure.
-    int Error() const { return error_; }
+    int Error() const { return m_error; }
 
     // Gives the copy the owner and group of `song` where the system allows (an owner that is
     // not ours is kept only by a privileged saver), then its permission bits.
@@ -37,11 +37,11 @@ public:
     bool Replace(const std::string& name);
 
 private:
-    int folderFd_;
-    std::string name_;
-    CRegularFile file_;
-    int error_ = 0;
-    bool replaced_ = false;
+    int m_folderFd;
+    std::string m_name;
+    CRegularFile m_file;
+    int m_error = 0;
+    bool m_replaced = false;
 };
 
 } // namespace lyrics

@@ -13,6 +13,8 @@ packages=(
     libmpg123-dev libsdl2-dev nlohmann-json3-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev xvfb xauth desktop-file-utils
+    # peers the benchmarks measure against side by side (never linked), and window grabs
+    qmmp xdotool
     # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)
     fonts-nanum fonts-baekmuk
     # audio tools used by the fixture and demo generators and by the benchmarks

@@ -54,16 +54,16 @@ std::string Tail(const CLyricsDocument& doc) {
 
 class SongFile : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+    void SetUp() override { ASSERT_FALSE(m_dir.empty()); }
 
     fs::path Copy(const std::string& fixture) {
-        const fs::path to = dir_ / fixture;
+        const fs::path to = m_dir / fixture;
         fs::copy_file(kFixtures / fixture, to);
         return to;
     }
 
     testfiles::TempFolder folder_;
-    const fs::path dir_ = folder_.path();
+    const fs::path m_dir = folder_.path();
 };
 
 } // namespace
@@ -146,7 +146,7 @@ TEST_F(SongFile, TrailerCountsOnlyWhereTheWriterPutsIt) {
              {"no opening tag", audio + "size>2</size>", false, 513},
          }) {
         SCOPED_TRACE(c.what);
-        const fs::path song = dir_ / "s.mp3";
+        const fs::path song = m_dir / "s.mp3";
         Spit(song, c.bytes);
         const CSongTail tail = ReadSongTail(song);
         ASSERT_TRUE(tail.Readable());
@@ -162,15 +162,15 @@ TEST_F(SongFile, TrailerCountsOnlyWhereTheWriterPutsIt) {
 TEST_F(SongFile, ShortAndSpecialFiles) {
     const std::string tag = BuildTagRecord("t", "", "", "", "", "");
     for (const std::string& bytes : {std::string(), std::string("abc"), tag.substr(1)}) {
-        Spit(dir_ / "short.mp3", bytes);
-        const CSongTail tail = ReadSongTail(dir_ / "short.mp3");
+        Spit(m_dir / "short.mp3", bytes);
+        const CSongTail tail = ReadSongTail(m_dir / "short.mp3");
         EXPECT_TRUE(tail.Readable());
         EXPECT_FALSE(tail.tagged || tail.hasBlock);
         EXPECT_EQ(tail.audioLength, static_cast<std::int64_t>(bytes.size()));
     }
     // Nothing to read: reported as no file, not as an empty one. A FIFO does not block.
-    ASSERT_EQ(::mkfifo((dir_ / "fifo.mp3").c_str(), 0600), 0);
-    for (const fs::path& path : {fs::path(), dir_, dir_ / "missing.mp3", dir_ / "fifo.mp3"}) {
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.mp3").c_str(), 0600), 0);
+    for (const fs::path& path : {fs::path(), m_dir, m_dir / "missing.mp3", m_dir / "fifo.mp3"}) {
         const CSongTail tail = ReadSongTail(path);
         EXPECT_FALSE(tail.Readable()) << path;
         EXPECT_EQ(tail.failure, SaveFailure::NoFile) << path;
@@ -184,7 +184,7 @@ TEST_F(SongFile, SavingTwiceReplacesTheTail) {
     EXPECT_EQ(Slurp(song), audio + Tail(Doc("first")));
     ASSERT_TRUE(SaveSong(song, Doc("second, longer", 3000)));
     EXPECT_EQ(Slurp(song), audio + Tail(Doc("second, longer", 3000)));
-    EXPECT_EQ(Entries(dir_), std::set<std::string>{"untagged.mp3"});
+    EXPECT_EQ(Entries(m_dir), std::set<std::string>{"untagged.mp3"});
 
     const CSongTail tail = ReadSongTail(song);
     EXPECT_EQ(tail.tagFields.title, "[VOXLIRO]second, longer" + std::string(7, ' '));
@@ -254,17 +254,17 @@ TEST_F(SongFile, TextsThatWouldChangeTheMarkupAreRefused) {
 TEST_F(SongFile, RefusedSavesTouchNothing) {
     // A save with no file must not take a file named after the empty path's copy.
     const fs::path cwd = fs::current_path();
-    fs::current_path(dir_);
+    fs::current_path(m_dir);
     Spit("LIRO", "keep");
     EXPECT_EQ(SaveSong("", Doc("t")).failure, SaveFailure::NoFile);
     fs::current_path(cwd);
-    EXPECT_EQ(Slurp(dir_ / "LIRO"), "keep");
+    EXPECT_EQ(Slurp(m_dir / "LIRO"), "keep");
 
     const fs::path readOnly = Copy("untagged.mp3");
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
-    ASSERT_EQ(::mkfifo((dir_ / "fifo.mp3").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.mp3").c_str(), 0600), 0);
     // A trailer claiming a 1 GB block, in a sparse file: refused without reading the block.
-    const fs::path lying = dir_ / "lying.mp3";
+    const fs::path lying = m_dir / "lying.mp3";
     const std::int64_t claim = std::int64_t{1} << 30;
     {
         const std::string trailer = "<size>" + std::to_string(claim) + "</size>";
@@ -276,20 +276,20 @@ TEST_F(SongFile, RefusedSavesTouchNothing) {
     const CSongTail lyingTail = ReadSongTail(lying);
     EXPECT_EQ(lyingTail.failure, SaveFailure::BlockTooLarge);
     EXPECT_FALSE(lyingTail.Readable());
-    const std::set<std::string> entries = Entries(dir_);
+    const std::set<std::string> entries = Entries(m_dir);
     struct Case {
         fs::path path;
         SaveFailure failure;
     };
-    for (const Case& c : std::vector<Case>{{dir_ / "missing.mp3", SaveFailure::NoFile},
-                                           {dir_, SaveFailure::NoFile},
-                                           {dir_ / "fifo.mp3", SaveFailure::NoFile},
+    for (const Case& c : std::vector<Case>{{m_dir / "missing.mp3", SaveFailure::NoFile},
+                                           {m_dir, SaveFailure::NoFile},
+                                           {m_dir / "fifo.mp3", SaveFailure::NoFile},
                                            {readOnly, SaveFailure::NotWritable},
                                            {lying, SaveFailure::BlockTooLarge}}) {
         EXPECT_EQ(SaveSong(c.path, Doc("t")).failure, c.failure) << c.path;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    EXPECT_EQ(Entries(dir_), entries);
+    EXPECT_EQ(Entries(m_dir), entries);
     EXPECT_EQ(Slurp(readOnly), Slurp(kFixtures / "untagged.mp3"));
     EXPECT_EQ(fs::file_size(lying), static_cast<std::uintmax_t>(claim) + 1000 + 23);
 }
@@ -311,11 +311,11 @@ TEST_F(SongFile, FileSizeLimitIsAFullDisk) {
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(static_cast<SaveFailure>(WEXITSTATUS(status)), SaveFailure::DiskFull);
     EXPECT_EQ(Slurp(song), before);
-    EXPECT_EQ(Entries(dir_), std::set<std::string>{"untagged.mp3"});
+    EXPECT_EQ(Entries(m_dir), std::set<std::string>{"untagged.mp3"});
 }
 
 TEST_F(SongFile, LongNamesLinksModesAndOwners) {
-    const fs::path song = dir_ / (std::string(251, 's') + ".mp3"); // the longest name there is
+    const fs::path song = m_dir / (std::string(251, 's') + ".mp3"); // the longest name there is
     fs::copy_file(kFixtures / "untagged.mp3", song);
     const std::string audio = Slurp(song);
     fs::permissions(song, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -323,7 +323,7 @@ TEST_F(SongFile, LongNamesLinksModesAndOwners) {
     if (root) {
         ASSERT_EQ(::chown(song.c_str(), 1234, 5678), 0);
     }
-    const fs::path link = dir_ / "link.mp3";
+    const fs::path link = m_dir / "link.mp3";
     fs::create_symlink(song, link);
 
     ASSERT_TRUE(SaveSong(link, Doc("via link")));
@@ -336,13 +336,13 @@ TEST_F(SongFile, LongNamesLinksModesAndOwners) {
         EXPECT_EQ(st.st_uid, 1234u);
         EXPECT_EQ(st.st_gid, 5678u);
     }
-    EXPECT_EQ(Entries(dir_).size(), 2u);
+    EXPECT_EQ(Entries(m_dir).size(), 2u);
 }
 
 // Two processes save the same song over and over while one of them is killed at random
 // moments: the song is always one whole version, and a save that reported success holds.
 TEST_F(SongFile, ConcurrentSavesNeverLoseTheSong) {
-    const fs::path song = dir_ / "song.mp3";
+    const fs::path song = m_dir / "song.mp3";
     std::string audio(1 << 20, '\0');
     std::mt19937 random(7);
     for (char& c : audio)
@@ -379,12 +379,12 @@ TEST_F(SongFile, ConcurrentSavesNeverLoseTheSong) {
             ASSERT_NE(now, audio) << "round " << round;
         }
         if (victim < 0) {
-            ASSERT_EQ(Entries(dir_), std::set<std::string>{"song.mp3"}) << "round " << round;
+            ASSERT_EQ(Entries(m_dir), std::set<std::string>{"song.mp3"}) << "round " << round;
         }
         // A killed save may leave its copy: nothing can remove it at that moment.
-        for (const std::string& name : Entries(dir_)) {
+        for (const std::string& name : Entries(m_dir)) {
             if (name != "song.mp3")
-                fs::remove(dir_ / name);
+                fs::remove(m_dir / name);
         }
     }
 }

@@ -148,7 +148,7 @@ int CLiro::Run(const std::vector<std::string>& args) {
     const std::string& verb = args[0];
     const std::size_t n = args.size() - 1;
     if (verb == "--help" || verb == "-h" || verb == "help") {
-        out_ << kHelp;
+        m_out << kHelp;
         return 0;
     }
     if (verb == "show" && n == 1)
@@ -185,7 +185,7 @@ int CLiro::Show(const std::string& file) {
         j["header"] = nullptr;
         j["lines"] = Json::array();
     }
-    out_ << j.dump() << '\n';
+    m_out << j.dump() << '\n';
     return 0;
 }
 
@@ -197,12 +197,12 @@ int CLiro::Parse(const std::string* file) {
     } else {
         // The stream's buffer reports a failed read by throwing, whatever the stream's mask.
         try {
-            bytes.assign(std::istreambuf_iterator<char>(in_), {});
+            bytes.assign(std::istreambuf_iterator<char>(m_in), {});
         } catch (const std::ios_base::failure&) {
             return Fail("standard input: could not be read");
         }
     }
-    out_ << DocumentToJson(lyrics::ParseMarkup(bytes)).dump() << '\n';
+    m_out << DocumentToJson(lyrics::ParseMarkup(bytes)).dump() << '\n';
     return 0;
 }
 
@@ -213,7 +213,7 @@ int CLiro::Compose(const std::string& json) {
     const auto markup = lyrics::ComposeMarkup(document);
     if (!markup)
         return Fail(OneLine(lyrics::SaveFailureText(lyrics::SaveFailure::NothingTimed)));
-    out_ << *markup;
+    m_out << *markup;
     return 0;
 }
 
@@ -222,7 +222,7 @@ int CLiro::Tag(const std::string& json) {
     if (!ReadDocument(json, document))
         return 1;
     const lyrics::CLyricsHeader& h = document.header;
-    out_ << lyrics::BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    m_out << lyrics::BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
     return 0;
 }
 
@@ -239,7 +239,7 @@ int CLiro::ExportLrc(const std::string& file) {
         return Fail(file + ": " + TailProblem(tail));
     if (!tail.hasBlock)
         return Fail(file + ": no lyrics");
-    out_ << LrcText(tail.Document());
+    m_out << LrcText(tail.Document());
     return 0;
 }
 
@@ -269,12 +269,12 @@ int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& documen
             return Fail(source + ": " + PlaceName(outcome.place) + ": " + message);
         return Fail(message);
     }
-    out_ << file << " 로 저장하였습니다.\n";
+    m_out << file << " 로 저장하였습니다.\n";
     return 0;
 }
 
 int CLiro::Fail(const std::string& message) {
-    err_ << "liro: " << Escaped(message) << '\n';
+    m_err << "liro: " << Escaped(message) << '\n';
     return 1;
 }
 

@@ -12,7 +12,8 @@ struct CLyricsDocument;
 
 class CLiro {
 public:
-    CLiro(std::istream& in, std::ostream& out, std::ostream& err) : in_(in), out_(out), err_(err) {}
+    CLiro(std::istream& in, std::ostream& out, std::ostream& err)
+        : m_in(in), m_out(out), m_err(err) {}
 
     int Run(const std::vector<std::string>& args);
 
@@ -33,7 +34,7 @@ private:
     int Store(const std::string& file, const lyrics::CLyricsDocument& document,
               const std::string& source);
 
-    std::istream& in_;
-    std::ostream& out_;
-    std::ostream& err_;
+    std::istream& m_in;
+    std::ostream& m_out;
+    std::ostream& m_err;
 };

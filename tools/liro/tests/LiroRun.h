@@ -27,12 +27,12 @@ inline const fs::path kFixtures = VOX_FIXTURES;
 
 class LiroFolder : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+    void SetUp() override { ASSERT_FALSE(m_dir.empty()); }
 
     // `environment` holds "NAME=value" entries added to the program's environment.
     Result Run(const std::vector<std::string>& args, const std::string& input = "",
                const std::vector<std::string>& environment = {}) {
-        testfiles::Spit(dir_ / "stdin", input);
+        testfiles::Spit(m_dir / "stdin", input);
         const pid_t pid = ::fork();
         if (pid == 0) {
             const auto redirect = [](const fs::path& p, int flags, int fd) {
@@ -40,9 +40,9 @@ protected:
                 ::dup2(f, fd);
                 ::close(f);
             };
-            redirect(dir_ / "stdin", O_RDONLY, 0);
-            redirect(dir_ / "stdout", O_WRONLY | O_CREAT | O_TRUNC, 1);
-            redirect(dir_ / "stderr", O_WRONLY | O_CREAT | O_TRUNC, 2);
+            redirect(m_dir / "stdin", O_RDONLY, 0);
+            redirect(m_dir / "stdout", O_WRONLY | O_CREAT | O_TRUNC, 1);
+            redirect(m_dir / "stderr", O_WRONLY | O_CREAT | O_TRUNC, 2);
             for (const std::string& e : environment)
                 ::putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> argv{const_cast<char*>(LIRO)};
@@ -54,22 +54,22 @@ protected:
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testfiles::Slurp(dir_ / "stdout"),
-                testfiles::Slurp(dir_ / "stderr")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testfiles::Slurp(m_dir / "stdout"),
+                testfiles::Slurp(m_dir / "stderr")};
     }
 
     std::string Copy(const std::string& fixture) {
-        fs::copy_file(kFixtures / fixture, dir_ / fixture, fs::copy_options::overwrite_existing);
-        return dir_ / fixture;
+        fs::copy_file(kFixtures / fixture, m_dir / fixture, fs::copy_options::overwrite_existing);
+        return m_dir / fixture;
     }
 
     std::string Write(const std::string& name, const std::string& bytes) {
-        testfiles::Spit(dir_ / name, bytes);
-        return dir_ / name;
+        testfiles::Spit(m_dir / name, bytes);
+        return m_dir / name;
     }
 
     testfiles::TempFolder folder_;
-    const fs::path dir_ = folder_.path();
+    const fs::path m_dir = folder_.path();
 };
 
 } // namespace lirotest

@@ -61,10 +61,10 @@ TEST_F(Liro, ShowsFilesAsTheLibraryReadsThem) {
             R"("text":"마지막 줄"}]})"
             "\n");
 
-    const Result missing = Run({"show", dir_ / "missing.mp3"});
+    const Result missing = Run({"show", m_dir / "missing.mp3"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "liro: " + (dir_ / "missing.mp3").string() + ": not a readable file\n");
+    EXPECT_EQ(missing.err, "liro: " + (m_dir / "missing.mp3").string() + ": not a readable file\n");
 }
 
 TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
@@ -140,7 +140,7 @@ TEST_F(Liro, RefusalsWriteNothing) {
         }
     }
     EXPECT_EQ(Slurp(song), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 5); // song, doc and the streams
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 5); // song, doc and the streams
 }
 
 TEST_F(Liro, FailedSavesUseTheEditorsMessages) {
@@ -152,9 +152,9 @@ TEST_F(Liro, FailedSavesUseTheEditorsMessages) {
         lyrics::SaveFailure failure;
     };
     for (const Case& c : std::vector<Case>{{readOnly, SaveFailure::NotWritable},
-                                           {dir_ / "missing.mp3", SaveFailure::NoFile},
+                                           {m_dir / "missing.mp3", SaveFailure::NoFile},
                                            {"", SaveFailure::NoFile},
-                                           {dir_, SaveFailure::NoFile}}) {
+                                           {m_dir, SaveFailure::NoFile}}) {
         const Result r = Run({"save", c.song, doc});
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.err, "liro: " + std::string(SaveFailureText(c.failure)) + "\n") << c.song;
@@ -186,9 +186,9 @@ TEST_F(Liro, RefusedTextsAreNamedAndEchoedSafely) {
         Write("key.json", "{\"header\":{\"a\\nb\\u0000\\t\":\"\"},\"lines\":[]}");
     EXPECT_EQ(Run({"save", song, key}).err,
               "liro: " + key + ": header.a\\nb\\x00\\t: unknown field\n");
-    const Result odd = Run({"show", dir_ / "new\nline\x01.mp3"});
+    const Result odd = Run({"show", m_dir / "new\nline\x01.mp3"});
     EXPECT_EQ(odd.err,
-              "liro: " + (dir_ / "new\\nline\\x01.mp3").string() + ": not a readable file\n");
+              "liro: " + (m_dir / "new\\nline\\x01.mp3").string() + ": not a readable file\n");
 }
 
 TEST_F(Liro, LrcImportAndExport) {
@@ -222,7 +222,7 @@ TEST_F(Liro, LrcImportAndExport) {
     EXPECT_EQ(none.code, 1);
     EXPECT_EQ(none.err, "liro: " + (kFixtures / "untagged.mp3").string() + ": no lyrics\n");
     const Result bad = Run({"import-lrc", song, Write("bad.lrc", "[00:01.00]ok\n[00:02.00]🎵\n")});
-    EXPECT_EQ(bad.err, "liro: " + (dir_ / "bad.lrc").string() +
+    EXPECT_EQ(bad.err, "liro: " + (m_dir / "bad.lrc").string() +
                            ": line 2: text that CP949 cannot represent\n");
 }
 

@@ -77,7 +77,7 @@ protected:
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
         std::set<std::string> entries;
-        for (const auto& entry : fs::directory_iterator(dir_))
+        for (const auto& entry : fs::directory_iterator(m_dir))
             entries.insert(entry.path().filename());
         for (const char* own : {"song.mp3", "doc.json", "stdin", "stdout", "stderr"})
             entries.erase(own);
@@ -85,14 +85,14 @@ protected:
             EXPECT_TRUE(entries.empty()) << *entries.begin();
         }
         for (const std::string& name : entries)
-            fs::remove(dir_ / name);
+            fs::remove(m_dir / name);
     }
 
     void SetUp() override {
         LiroFolder::SetUp();
         song_ = Copy("id3v1.mp3");
-        fs::rename(song_, dir_ / "song.mp3");
-        song_ = dir_ / "song.mp3";
+        fs::rename(song_, m_dir / "song.mp3");
+        song_ = m_dir / "song.mp3";
         old_ = Slurp(song_);
         doc_ = Write("doc.json", kDocument);
         ASSERT_EQ(Run({"save", song_, doc_}).code, 0);
