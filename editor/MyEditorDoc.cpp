@@ -57,17 +57,7 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_opening = true;
     m_mp3Path = path;
     m_tail = std::move(tail);
-    Header header;
-    if (m_tail.tagged) {
-        // Without the fields' padding and the title's marker, which belong to the file.
-        const lyrics::CTagFields tag = lyrics::DisplayTagFields(m_tail.tagFields);
-        header.title = tag.title;
-        header.artist = tag.artist;
-        header.album = tag.album;
-        header.year = tag.year;
-        header.comment = tag.comment;
-        header.genre = tag.genre;
-    }
+    Header header = m_tail.TagHeader();
     const lyrics::CLyricsDocument document = m_tail.Document();
     if (m_tail.hasBlock)
         header = document.header;

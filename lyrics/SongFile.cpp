@@ -219,6 +219,20 @@ CLyricsDocument CSongTail::Document() const {
     return hasBlock ? ParseMarkup(blockText) : CLyricsDocument{};
 }
 
+CLyricsHeader CSongTail::TagHeader() const {
+    CLyricsHeader header;
+    if (!tagged)
+        return header;
+    const CTagFields shown = DisplayTagFields(tagFields);
+    header.title = shown.title;
+    header.artist = shown.artist;
+    header.album = shown.album;
+    header.year = shown.year;
+    header.comment = shown.comment;
+    header.genre = shown.genre;
+    return header;
+}
+
 CSongTail ReadSongTail(const std::string& path) {
     CSongTail tail;
     if (path.empty())

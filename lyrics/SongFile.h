@@ -44,6 +44,9 @@ struct CSongTail {
     bool Readable() const { return status == Status::Readable; }
     // The block's document (an empty one when there is no block).
     CLyricsDocument Document() const;
+    // The header the tag carries, as a user sees it: no padding, no title marker (empty when
+    // untagged).
+    CLyricsHeader TagHeader() const;
 };
 
 // Opens the file once (a FIFO or a device is refused without blocking) and reads its tag and

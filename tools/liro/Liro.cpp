@@ -127,16 +127,9 @@ std::string TailProblem(const lyrics::CSongTail& tail) {
 lyrics::CLyricsHeader HeaderOf(const lyrics::CSongTail& tail) {
     if (tail.hasBlock)
         return tail.Document().header;
-    lyrics::CLyricsHeader h;
-    if (!tail.tagged)
-        return h;
-    const lyrics::CTagFields f = lyrics::DisplayTagFields(tail.tagFields);
-    h.title = f.title;
-    h.artist = f.artist;
-    h.album = f.album;
-    h.year = f.year;
-    h.comment = f.comment;
-    h.genre = f.genre == "Unknown" ? "" : f.genre;
+    lyrics::CLyricsHeader h = tail.TagHeader();
+    if (h.genre == "Unknown")
+        h.genre.clear();
     return h;
 }
 

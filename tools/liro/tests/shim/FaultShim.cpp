@@ -76,8 +76,8 @@ void WriteCounts() {
 }
 
 __attribute__((constructor)) void ReadFaults() {
-    if (const char* spec = std::getenv("VOX_FAULT")) {
-        std::string rest = spec;
+    if (const char* plan = std::getenv("VOX_FAULT")) {
+        std::string rest = plan;
         while (!rest.empty() && faultCount < static_cast<int>(faults.size())) {
             const std::size_t comma = rest.find(',');
             const std::string one = rest.substr(0, comma);
