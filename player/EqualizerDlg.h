@@ -9,4 +9,7 @@ class CPlayerOperations;
 class CEqualizerDlg : public CCompanionWindow {
 public:
     CEqualizerDlg(CPlayerOperations& player, QWidget* owner);
+
+    // Writes the level, balance and preset for the next run.
+    void SaveSettings();
 };

@@ -9,3 +9,12 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, QWidget* owner)
     m_skin = AddButton(1071, QRect(6, 20, 55, 18), 240, 237);
     connect(m_skin, &CIconButton::clicked, this, [&player] { player.ToggleSkinList(); });
 }
+
+// The window holds no lyrics yet: every song plays with the idle page.
+bool CLyricsDlg::LoadLyrics(const QString&) {
+    return false;
+}
+
+void CLyricsDlg::OnPlayPosition(uint32_t) {}
+
+void CLyricsDlg::ShowIdlePage() {}
