@@ -100,8 +100,6 @@ CWindowTemplate CSavingView::Template() {
     CWindowTemplate t;
     t.id = 132;
     t.size = QSize(282, 339);
-    t.fontFace = QStringLiteral("굴림");
-    t.pointSize = 9;
     const auto label = [](const char* text, int x, int y, int w) {
         return CTemplateControl{-1, ControlKind::Label, QString::fromUtf8(text), QRect(x, y, w, 8),
                                 None};

@@ -39,8 +39,6 @@ CWindowTemplate CInstallDlg::Template() {
     CWindowTemplate t;
     t.id = 102;
     t.size = QSize(172, 108);
-    t.fontFace = QStringLiteral("굴림");
-    t.pointSize = 9;
     t.controls = {
         {IdPicture, ControlKind::Label, QString(), QRect(0, 0, 172, 69), None},
         {-1, ControlKind::GroupBox, QStringLiteral("설치정보"), QRect(4, 72, 118, 31), None},

@@ -34,8 +34,6 @@ CWindowTemplate CLicenseDlg::Template() {
     CWindowTemplate t;
     t.id = 129;
     t.size = QSize(280, 236);
-    t.fontFace = QStringLiteral("굴림");
-    t.pointSize = 9;
     t.controls = {
         {IdAgreement, ControlKind::Edit, QString(), QRect(7, 7, 266, 148),
          Multiline | ReadOnly | VScroll | Border},

@@ -1,5 +1,7 @@
 #include "installer/SkinManifest.h"
 
+#include "platform/LinePieces.h"
+
 #include <QList>
 
 namespace {
@@ -7,17 +9,9 @@ constexpr qsizetype LineLimit = 4095;
 } // namespace
 
 std::vector<QByteArray> SkinManifestNames(const QByteArray& content) {
-    std::vector<QByteArray> names;
-    qsizetype start = 0;
-    while (start < content.size()) {
-        const qsizetype newline = content.indexOf('\n', start);
-        const qsizetype end = newline < 0 ? content.size() : newline + 1;
-        const qsizetype length = std::min(end - start, LineLimit);
-        QByteArray line = content.mid(start, length);
-        line.replace("\r\n", "");
-        names.push_back(line);
-        start += length;
-    }
+    std::vector<QByteArray> names = LinePieces(content, LineLimit);
+    for (QByteArray& name : names)
+        name.replace("\r\n", "");
     return names;
 }
 

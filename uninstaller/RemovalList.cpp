@@ -1,5 +1,6 @@
 #include "uninstaller/RemovalList.h"
 
+#include "platform/LinePieces.h"
 #include "platform/SuiteLayout.h"
 
 namespace {
@@ -21,12 +22,7 @@ QByteArray ComposeRemovalList(const QByteArray& desktop, const QByteArray& syste
 
 std::vector<CRemovalEntry> ParseRemovalList(const QByteArray& content) {
     std::vector<CRemovalEntry> entries;
-    qsizetype start = 0;
-    while (start < content.size()) {
-        const qsizetype newline = content.indexOf('\n', start);
-        const qsizetype end = newline < 0 ? content.size() : newline + 1;
-        const QByteArray line = content.mid(start, std::min(end - start, LineLimit));
-        start += line.size();
+    for (const QByteArray& line : LinePieces(content, LineLimit)) {
         if (line.contains("<file>"))
             entries.push_back({false, Strip(line, "<file>", "</file>")});
         else if (line.contains("<dir>"))

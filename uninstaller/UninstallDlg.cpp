@@ -25,8 +25,6 @@ CWindowTemplate CUninstallDlg::Template() {
     CWindowTemplate t;
     t.id = 102;
     t.size = QSize(160, 44);
-    t.fontFace = QStringLiteral("굴림");
-    t.pointSize = 9;
     t.controls = {
         {-1, ControlKind::Label, QStringLiteral("VOXLIRO Uninstall!"), QRect(10, 16, 140, 10),
          Center},

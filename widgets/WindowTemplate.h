@@ -58,7 +58,7 @@ struct CTemplateControl {
 struct CWindowTemplate {
     int id = 0;
     QSize size;       // dialog units
-    QString fontFace; // e.g. "굴림"
+    QString fontFace = QStringLiteral("굴림"); // the suite's dialog face
     int pointSize = 9;
     std::vector<CTemplateControl> controls;
     // Base units to use instead of the font's: for skinned windows whose bitmaps fix where the
