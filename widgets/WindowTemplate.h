@@ -57,7 +57,7 @@ struct CTemplateControl {
 
 struct CWindowTemplate {
     int id = 0;
-    QSize size;       // dialog units
+    QSize size;                                // dialog units
     QString fontFace = QStringLiteral("굴림"); // the suite's dialog face
     int pointSize = 9;
     std::vector<CTemplateControl> controls;
