@@ -123,7 +123,7 @@ bool CPlayerDlg::Create() {
     m_timeFont.SetTextColor(Silver);
 
     m_windows[Playlist] = new CPlaylistDlg(*this, this);
-    m_windows[Equalizer] = new CEqualizerDlg(*this, this);
+    m_windows[Equalizer] = new CEqualizerDlg(*this, m_engine.get(), QDir::currentPath(), this);
     m_windows[Lyrics] = new CLyricsDlg(*this, this);
     m_windows[SkinList] = new CSkinDlg(*this, this);
     for (CCompanionWindow* window : m_windows) {
@@ -251,6 +251,9 @@ void CPlayerDlg::closeEvent(QCloseEvent* event) {
     // The exit path, for the exit button, Alt+F4, the taskbar and close requests alike.
     for (int i = 0; i < 4; ++i) {
         Hide(static_cast<Companion>(i));
+    }
+    if (auto* equalizer = static_cast<CEqualizerDlg*>(m_windows[Equalizer])) {
+        equalizer->SaveSettings();
     }
     if (m_engine) {
         m_engine->Stop();

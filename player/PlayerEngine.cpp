@@ -110,3 +110,11 @@ void CPlayerEngine::SetOutputVolume(uint8_t balance, uint8_t pcmLevel, uint8_t m
 void CPlayerEngine::SetEqualizer(const int8_t* bands) {
     m_session->SendText(VOX_CMD_EQUALIZER, nullptr, bands);
 }
+
+void CPlayerEngine::RequestOutputVolume() {
+    m_session->Send(VOX_CMD_GET_OUTPUT_VOLUME);
+}
+
+void CPlayerEngine::RequestEqualizer() {
+    m_session->Send(VOX_CMD_GET_EQUALIZER);
+}

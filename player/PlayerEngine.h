@@ -5,6 +5,7 @@
 // go out by code with their arguments.
 
 #include "playback/EngineLibrary.h"
+#include "player/EngineCommands.h"
 
 #include <QObject>
 #include <functional>
@@ -12,7 +13,7 @@
 
 class CEngineSession;
 
-class CPlayerEngine : public QObject {
+class CPlayerEngine : public QObject, public CEngineCommands {
     Q_OBJECT
 public:
     // How a failure to bind is told to the user: title and text of an error box.
@@ -39,9 +40,11 @@ public:
     void CloseInput();
     void SetPositionRange(uint32_t range);
     // 0..100 each; VOX_LEVEL_UNCHANGED keeps a value.
-    void SetOutputVolume(uint8_t balance, uint8_t pcmLevel, uint8_t masterLevel);
+    void SetOutputVolume(uint8_t balance, uint8_t pcmLevel, uint8_t masterLevel) override;
     // 64 signed bytes (left bands, then right), or null.
-    void SetEqualizer(const int8_t* bands);
+    void SetEqualizer(const int8_t* bands) override;
+    void RequestOutputVolume() override;
+    void RequestEqualizer() override;
 
 signals:
     void Ready();
