@@ -9,8 +9,10 @@
 #include "player/VolumeSlider.h"
 #include "widgets/IconButton.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <future>
 
@@ -28,6 +30,9 @@ std::unique_ptr<CPlayerDlg> MakePlayer() {
 class PlayerDlgTest : public QObject {
     Q_OBJECT
 private slots:
+    // The exit path writes the settings into the working folder: a folder of the test's own.
+    void initTestCase() { QVERIFY(QDir::setCurrent(m_folder.path())); }
+
     void windowAndControls() {
         auto player = MakePlayer();
         QVERIFY(player->Create());
@@ -155,6 +160,8 @@ private slots:
         QVERIFY(player->Create());
         player->show();
         QSignalSpy levels(player->Engine(), &CPlayerEngine::MasterLevel);
+        // The equalizer's question at start is answered with the master level first.
+        QTRY_COMPARE(levels.size(), 1);
         QTest::mouseClick(player->VolumeSlider(), Qt::LeftButton, {}, QPoint(45, 4));
         QTRY_VERIFY(!levels.isEmpty() && levels.last().first().toInt() == 50);
         QCOMPARE(player->VolumeSlider()->Pos(), 50);
@@ -186,6 +193,9 @@ private slots:
             QVERIFY(!player->Engine());
         }
     }
+
+private:
+    QTemporaryDir m_folder;
 };
 
 QTEST_MAIN(PlayerDlgTest)
