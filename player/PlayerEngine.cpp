@@ -1,9 +1,11 @@
 #include "player/PlayerEngine.h"
 
 #include "playback/EngineSession.h"
+#include "player/FeedbackModule.h"
 
 #include <QFile>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace {
 const QString ErrorTitle = QStringLiteral("Xaudio Error");
@@ -12,8 +14,10 @@ const QString ErrorTitle = QStringLiteral("Xaudio Error");
 CPlayerEngine::CPlayerEngine() = default;
 
 CPlayerEngine::~CPlayerEngine() {
-    // The session ends the engine's player before the library goes.
+    // The session ends the engine's player, and with it the feedback handler, before the library
+    // goes.
     m_session.reset();
+    ForgetFeedbackModuleLibrary(&m_library);
 }
 
 std::unique_ptr<CPlayerEngine> CPlayerEngine::Create(const QStringList& candidates,
@@ -117,4 +121,18 @@ void CPlayerEngine::RequestOutputVolume() {
 
 void CPlayerEngine::RequestEqualizer() {
     m_session->Send(VOX_CMD_GET_EQUALIZER);
+}
+
+void CPlayerEngine::StartSpectrumFeedback(CFeedbackWindow* window) {
+    SetFeedbackModuleLibrary(&m_library);
+    m_session->SendValue(VOX_CMD_FEEDBACK_ENABLE, 1);
+    m_session->SendValue(VOX_CMD_FEEDBACK_GAIN, 100);
+    m_session->SendText(VOX_CMD_ENVIRONMENT, "CLIENT.FEEDBACK-WINDOW", window);
+    // At least eight digits; a 64-bit address takes as many more as it needs.
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "function@%08lx",
+                  reinterpret_cast<unsigned long>(&FeedbackModuleEntry));
+    m_session->SendText(VOX_CMD_FEEDBACK_MODULE, entry);
+    m_session->SendText(VOX_CMD_FEEDBACK_HANDLER, "sample-spectrum");
+    m_session->Send(VOX_CMD_FEEDBACK_START);
 }

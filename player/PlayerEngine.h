@@ -12,6 +12,7 @@
 #include <memory>
 
 class CEngineSession;
+class CFeedbackWindow;
 
 class CPlayerEngine : public QObject, public CEngineCommands {
     Q_OBJECT
@@ -45,6 +46,9 @@ public:
     void SetEqualizer(const int8_t* bands) override;
     void RequestOutputVolume() override;
     void RequestEqualizer() override;
+    // The spectrum's start-up on the ready notification: sample blocks on at full scale, the
+    // feedback window, the player's feedback module and its "sample-spectrum" handler, started.
+    void StartSpectrumFeedback(CFeedbackWindow* window);
 
 signals:
     void Ready();
