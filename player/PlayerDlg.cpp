@@ -7,6 +7,7 @@
 #include "player/PlaylistDlg.h"
 #include "player/SeekSlider.h"
 #include "player/SkinDlg.h"
+#include "player/SpectrumView.h"
 #include "player/VolumeSlider.h"
 #include "widgets/IconButton.h"
 
@@ -110,6 +111,8 @@ bool CPlayerDlg::Create() {
     }
     m_seek->SetRange(0, 400);
     m_volume->SetRange(0, 100);
+    m_spectrum = new CSpectrumView;
+    m_controls.Bind(1032, m_spectrum);
     m_controls.Build(PlayerTemplate());
     PaintText(TextControl(1013), Silver);
     PaintText(TextControl(1012), Silver);
@@ -163,6 +166,8 @@ void CPlayerDlg::ConnectControls() {
 }
 
 void CPlayerDlg::ConnectEngine() {
+    connect(m_engine.get(), &CPlayerEngine::Ready, this,
+            [this] { m_engine->StartSpectrumFeedback(m_spectrum->FeedbackWindow()); });
     // The engine's master level moves the volume slider (values outside its range are ignored).
     connect(m_engine.get(), &CPlayerEngine::MasterLevel, this,
             [this](int level) { m_volume->SetPos(level); });

@@ -22,6 +22,7 @@ class CLyricsDlg;
 class CPlaylistDlg;
 class CSeekSlider;
 class CSkinDlg;
+class CSpectrumView;
 class CVolumeSlider;
 class QLabel;
 
@@ -58,6 +59,7 @@ public:
     QLabel* TextControl(int id) const;
     CSeekSlider* PositionSlider() const { return m_seek; }
     CVolumeSlider* VolumeSlider() const { return m_volume; }
+    CSpectrumView* Spectrum() const { return m_spectrum; }
     CPlayerEngine* Engine() const { return m_engine.get(); }
     CPlayerModel& Model() { return m_model; }
     const CScrollingTitle& ScrollingTitle() const { return m_title; }
@@ -99,6 +101,7 @@ private:
     bool m_dragging = false; // the user holds the position slider
     CSeekSlider* m_seek = nullptr;
     CVolumeSlider* m_volume = nullptr;
+    CSpectrumView* m_spectrum = nullptr;
     CCompanionWindow* m_windows[4] = {};
     bool m_shown[4] = {};
     CCloseRequestServer* m_closeRequests = nullptr;
