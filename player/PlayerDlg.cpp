@@ -127,8 +127,9 @@ bool CPlayerDlg::Create() {
 
     m_windows[Playlist] = new CPlaylistDlg(*this, this);
     m_windows[Equalizer] = new CEqualizerDlg(*this, m_engine.get(), QDir::currentPath(), this);
-    m_windows[Lyrics] = new CLyricsDlg(*this, this);
-    m_windows[SkinList] = new CSkinDlg(*this, this);
+    auto* lyrics = new CLyricsDlg(*this, m_model, this);
+    m_windows[Lyrics] = lyrics;
+    m_windows[SkinList] = new CSkinDlg(*this, *lyrics, this);
     for (CCompanionWindow* window : m_windows) {
         window->hide();
     }
@@ -219,6 +220,14 @@ void CPlayerDlg::Toggle(Companion which) {
     } else {
         window->hide();
         m_shown[which] = false;
+    }
+}
+
+void CPlayerDlg::ToggleSkinList() {
+    Toggle(SkinList);
+    // Templates added or removed meanwhile show at every toggle.
+    if (auto* skins = static_cast<CSkinDlg*>(m_windows[SkinList])) {
+        skins->RefreshSkinList();
     }
 }
 

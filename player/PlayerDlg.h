@@ -44,7 +44,8 @@ public:
     void TogglePlaylist() { Toggle(Playlist); }
     void ToggleEqualizer() { Toggle(Equalizer); }
     void ToggleLyrics() { Toggle(Lyrics); }
-    void ToggleSkinList() override { Toggle(SkinList); }
+    // Rescans the Skins folder as well.
+    void ToggleSkinList() override;
     void HidePlaylist() override { Hide(Playlist); }
     void HideEqualizer() override { Hide(Equalizer); }
     void HideLyrics() override { Hide(Lyrics); }

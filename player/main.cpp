@@ -1,5 +1,6 @@
 #include "playback/EngineLibrary.h"
 #include "player/PlayerApp.h"
+#include "player/WebBrowser2.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     if (!windowSystem.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", windowSystem);
     }
+    CWebBrowser2::PrepareProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("voxliro"));
     QApplication::setDesktopFileName(QStringLiteral("voxliro"));

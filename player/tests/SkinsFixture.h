@@ -1,0 +1,86 @@
+#pragma once
+// A throwaway player folder to run the lyrics and skin windows in: its own Skins folder with
+// small templates, made the working folder while the fixture lives; the main window's side of
+// the companion windows' calls, counted.
+
+#include "player/LyricsDlg.h"
+#include "player/PlayerModel.h"
+#include "player/PlayerOperations.h"
+#include "player/WebBrowser2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+struct CountingOperations : CPlayerOperations {
+    int hideLyrics = 0, hideSkinList = 0, toggleSkinList = 0;
+    void HidePlaylist() override {}
+    void HideEqualizer() override {}
+    void HideLyrics() override { ++hideLyrics; }
+    void HideSkinList() override { ++hideSkinList; }
+    void ToggleSkinList() override { ++toggleSkinList; }
+};
+
+// A lyrics window of the working folder, with the main window's side and the model.
+struct CLyricsWindow {
+    CountingOperations operations;
+    CPlayerModel model;
+    CLyricsDlg lyrics{operations, model, nullptr};
+};
+
+class CSkinsFixture {
+public:
+    CSkinsFixture() : m_before(QDir::currentPath()) {
+        QDir(m_dir.path()).mkpath(QStringLiteral("Skins/Image"));
+        QDir::setCurrent(m_dir.path());
+        Write("main.htm", "<html><body><p>idle</p></body></html>\n");
+        Write("basic.htm", "<html><body><h5>VOXLIRO</h5></body></html>\n");
+    }
+    ~CSkinsFixture() { QDir::setCurrent(m_before); }
+
+    QString Folder() const { return m_dir.path(); }
+    QString Skins() const { return m_dir.path() + QStringLiteral("/Skins"); }
+    QString SkinPath(const char* name) const { return Skins() + '/' + QLatin1String(name); }
+
+    void Write(const char* name, const QByteArray& bytes) const {
+        QFile file(SkinPath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    // A square picture of the given width, in the file's format (by its extension).
+    void WritePicture(const char* name, int width) const {
+        QImage picture(width, width, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(SkinPath(name)));
+    }
+    QByteArray Read(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QString m_before;
+    QTemporaryDir m_dir;
+};
+
+// Waits for the pane's next load to finish; false when it never does or fails.
+inline bool WaitForLoad(QSignalSpy& loads, int timeout = 15000) {
+    if (loads.isEmpty() && !loads.wait(timeout)) {
+        return false;
+    }
+    return loads.takeFirst().value(0).toBool();
+}
+
+// What the pane shows, as text.
+inline QString PaneText(CWebBrowser2* browser) {
+    QString text;
+    bool done = false;
+    browser->page()->toPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, 10000) ? text : QStringLiteral("(no answer)");
+}

@@ -1,0 +1,214 @@
+// The lyrics window over real song files and a real browser pane: lyrics and header loaded, the
+// first line shown at once, lines followed as positions come, the lead setting, skins applied
+// with and without lyrics, a missing template, a Skins folder that cannot take the page.
+#include "SkinsFixture.h"
+#include "lyrics/SongFile.h"
+#include "platform/CodePage.h"
+#include "platform/SettingsStore.h"
+#include "player/SkinAccess.h"
+#include "widgets/IconButton.h"
+
+#include <QStandardPaths>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+namespace {
+
+std::string Ansi(const char* utf8) {
+    return *ToAnsi(QString::fromUtf8(utf8));
+}
+
+// A copy of the untagged fixture saved with three timed lines, the second a picture.
+QString SongWithLines(const QString& folder) {
+    const QString path = folder + QStringLiteral("/song.mp3");
+    QFile::copy(QStringLiteral(VOX_FIXTURES "/untagged.mp3"), path);
+    lyrics::CLyricsDocument document;
+    document.header.artist = Ansi("가수");
+    document.header.title = Ansi("노래");
+    document.header.comment = Ansi("설명");
+    document.header.editor = Ansi("편집자");
+    document.header.artist_url = "http://example.com/";
+    document.lines = {
+        {"20", Ansi("첫째 줄")}, {"50", "<img src=\"Image/dot.png\">"}, {"100", Ansi("셋째 줄")}};
+    if (!lyrics::SaveSong(QFile::encodeName(path).toStdString(), document)) {
+        return QString();
+    }
+    return path;
+}
+
+// The pane's current address, as a file path.
+QString Shown(CLyricsDlg& lyrics) {
+    return CSkinAccess::PathOf(lyrics.Browser()->url());
+}
+
+int ImageWidth(CLyricsDlg& lyrics) {
+    int width = -1;
+    // The page's own scripts are off; the test's isolated world still runs.
+    lyrics.Browser()->page()->runJavaScript(
+        QStringLiteral("document.images.length ? document.images[0].naturalWidth : -2"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant& v) { width = v.toInt(); });
+    return QTest::qWaitFor([&] { return width != -1; }, 10000) ? width : -3;
+}
+
+} // namespace
+
+class LyricsDlgTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAndButtons() {
+        CSkinsFixture skins;
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        QCOMPARE(lyrics.size(), QSize(341, 252));
+        QCOMPARE(lyrics.Browser()->geometry(), QRect(4, 45, 333, 202));
+        QCOMPARE(lyrics.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(lyrics.IdlePagePath(), skins.SkinPath("main.htm"));
+        QCOMPARE(lyrics.PagePath(), skins.SkinPath("page.htm"));
+        QTRY_COMPARE_WITH_TIMEOUT(Shown(lyrics), skins.SkinPath("main.htm"), 10000);
+        lyrics.SkinButton()->click();
+        lyrics.CloseButton()->click();
+        QCOMPARE(window.operations.toggleSkinList, 1);
+        QCOMPARE(window.operations.hideLyrics, 1);
+    }
+
+    // The header comes from the block (replacing the tag's), the first line shows at once and
+    // lines follow the positions; a picture line loses the template's heading.
+    void loadsAndFollows() {
+        CSkinsFixture skins;
+        skins.WritePicture("Image/dot.png", 16);
+        const QString song = SongWithLines(skins.Folder());
+        QVERIFY(!song.isEmpty());
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
+        QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
+        QVERIFY(WaitForLoad(loads));
+
+        QVERIFY(lyrics.LoadLyrics(song));
+        QCOMPARE(window.model.Lyrics().header.artist_url, std::string("http://example.com/"));
+        QCOMPARE(window.model.Lyrics().header.editor, Ansi("편집자"));
+        QCOMPARE(window.model.Lyrics().header.title, Ansi("노래"));
+        QCOMPARE(window.model.Lyrics().lines.size(), std::size_t(3));
+        QCOMPARE(skins.Read(lyrics.PagePath()), QByteArray("<html><body><h5>") +
+                                                    QByteArray::fromStdString(Ansi("첫째 줄")) +
+                                                    "</h5></body></html>\n");
+        QVERIFY(WaitForLoad(loads));
+        QCOMPARE(Shown(lyrics), lyrics.PagePath());
+        QCOMPARE(PaneText(lyrics.Browser()).trimmed(), QStringLiteral("첫째 줄"));
+
+        lyrics.OnPlayPosition(30);
+        QCOMPARE(lyrics.Status(), QStringLiteral("SET"));
+        QCOMPARE(loads.size(), 0);
+        lyrics.OnPlayPosition(50);
+        QVERIFY(lyrics.Status().startsWith(QStringLiteral("NEXT>")));
+        QCOMPARE(skins.Read(lyrics.PagePath()),
+                 QByteArray("<html><body><img src=\"Image/dot.png\"></body></html>\n"));
+        QVERIFY(WaitForLoad(loads));
+        QCOMPARE(ImageWidth(lyrics), 16);
+
+        lyrics.OnPlayPosition(120);
+        QCOMPARE(lyrics.Status(), QStringLiteral("END"));
+        QCOMPARE(lyrics.CurrentIndex(), std::size_t(2));
+        QCOMPARE(lyrics.CurrentText(), Ansi("셋째 줄"));
+    }
+
+    // Without a block: false, the tag's fields as the header, positions only set the status.
+    void songsWithoutLyrics() {
+        CSkinsFixture skins;
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
+        QVERIFY(!lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/id3v1.mp3")));
+        QCOMPARE(window.model.Lyrics().header.title, std::string("Other Title"));
+        QCOMPARE(window.model.Lyrics().header.comment, std::string("written elsewhere"));
+        QVERIFY(window.model.Lyrics().lines.empty());
+        lyrics.OnPlayPosition(50);
+        QCOMPARE(lyrics.Status(), QStringLiteral("NOLIRO"));
+        QVERIFY(!QFile::exists(lyrics.PagePath()));
+
+        // A song with lyrics, then one without: the old lines are gone.
+        QVERIFY(lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/legacy.mp3")));
+        QVERIFY(!lyrics.LoadLyrics(QStringLiteral("/no/such/song.mp3")));
+        QCOMPARE(window.model.Lyrics(), lyrics::CLyricsDocument());
+        QVERIFY(!lyrics.IsLoaded());
+    }
+
+    // At 10 tenths of lead a line shows one second after its stamp.
+    void leadSetting() {
+        CSkinsFixture skins;
+        CSettingsStore(CLyricsDlg::SettingsKey, CLyricsDlg::SettingsApplication)
+            .SetValue(QStringLiteral("Lyrics"), QStringLiteral("LeadTenths"), 10);
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        QFile::remove(
+            CSettingsStore(CLyricsDlg::SettingsKey, CLyricsDlg::SettingsApplication).FilePath());
+        QVERIFY(lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/legacy.mp3"))); // 10, 25, 41
+        lyrics.OnPlayPosition(34);
+        QCOMPARE(lyrics.CurrentIndex(), std::size_t(0));
+        lyrics.OnPlayPosition(35);
+        QCOMPARE(lyrics.CurrentIndex(), std::size_t(1));
+    }
+
+    // A skin applied without lyrics waits for the next line; with lyrics it shows at once. A
+    // template that is not there renders nothing.
+    void appliesSkins() {
+        CSkinsFixture skins;
+        skins.Write("night.htm", "<p class=night>VOXLIRO</p>");
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
+        QVERIFY(WaitForLoad(loads));
+        lyrics.SetSkinTemplate(skins.SkinPath("gone.htm"));
+        QVERIFY(lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/legacy.mp3")));
+        QVERIFY(!QFile::exists(lyrics.PagePath()));
+
+        QVERIFY(!lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/untagged.mp3")));
+        lyrics.ApplySkin(skins.SkinPath("night.htm"));
+        QCOMPARE(lyrics.SkinTemplate(), skins.SkinPath("night.htm"));
+        QVERIFY(!QFile::exists(lyrics.PagePath()));
+        QVERIFY(!loads.wait(300));
+        QCOMPARE(Shown(lyrics), lyrics.IdlePagePath());
+
+        QVERIFY(lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/legacy.mp3")));
+        const QByteArray first = QByteArray::fromStdString(Ansi("하나 둘 셋"));
+        QCOMPARE(skins.Read(lyrics.PagePath()), "<p class=night>" + first + "</p>");
+        lyrics.ApplySkin(skins.SkinPath("basic.htm"));
+        QCOMPARE(skins.Read(lyrics.PagePath()),
+                 "<html><body><h5>" + first + "</h5></body></html>\n");
+        QVERIFY(WaitForLoad(loads));
+        QCOMPARE(Shown(lyrics), lyrics.PagePath());
+    }
+
+    // A page that cannot go into the Skins folder goes to the cache folder, with the Skins
+    // folder as its base, so its pictures still show.
+    void pageInCacheWhenSkinsRefuseIt() {
+        CSkinsFixture skins;
+        skins.WritePicture("Image/dot.png", 16);
+        QVERIFY(QDir().mkpath(skins.SkinPath("page.htm") + QStringLiteral("/blocked")));
+        const QString song = SongWithLines(skins.Folder());
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
+        QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
+        QVERIFY(WaitForLoad(loads));
+        QVERIFY(lyrics.LoadLyrics(song));
+        lyrics.OnPlayPosition(50);
+        QCOMPARE(lyrics.FallbackPagePath(),
+                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                     QStringLiteral("/voxliro/page.htm"));
+        const QByteArray page = skins.Read(lyrics.FallbackPagePath());
+        QCOMPARE(page, "<base href=\"" + CSkinAccess::UrlOf(skins.Skins()).toEncoded() +
+                           "/\">\r\n<html><body><img src=\"Image/dot.png\"></body></html>\n");
+        QTRY_COMPARE_WITH_TIMEOUT(Shown(lyrics), lyrics.FallbackPagePath(), 10000);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !loads.isEmpty() && loads.last().value(0).toBool() &&
+                       Shown(lyrics) == lyrics.FallbackPagePath();
+            },
+            10000));
+        QCOMPARE(ImageWidth(lyrics), 16);
+    }
+};
+
+QTEST_MAIN(LyricsDlgTest)
+#include "test_lyricsdlg.moc"

@@ -1,0 +1,90 @@
+// Filling a skin template with a lyric line: placeholders, media lines, long template lines, a
+// template that is not there; and the page written beside its place and renamed over it.
+#include "player/PageFile.h"
+#include "player/PageTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class PageTemplateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fillsLine_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("filled");
+        QTest::newRow("placeholder twice")
+            << QByteArray("<b>VOXLIRO</b>|VOXLIRO\n") << QByteArray("\xb0\xa1")
+            << QByteArray("<b>\xb0\xa1</b>|\xb0\xa1\n");
+        QTest::newRow("heading kept for words")
+            << QByteArray("<h5>VOXLIRO</h5>") << QByteArray("la") << QByteArray("<h5>la</h5>");
+        QTest::newRow("heading dropped for a picture")
+            << QByteArray("<h5>VOXLIRO</h5>") << QByteArray("<img src=Image/a.png>")
+            << QByteArray("<img src=Image/a.png>");
+        QTest::newRow("heading dropped for embedded media")
+            << QByteArray("<h5>x</h5><h5>VOXLIRO</h5>") << QByteArray("<embed src=a.mid>")
+            << QByteArray("x<embed src=a.mid>");
+        QTest::newRow("only the template's headings go")
+            << QByteArray("VOXLIRO") << QByteArray("<img><h5>") << QByteArray("<img><h5>");
+        QTest::newRow("the text is not searched again")
+            << QByteArray("[VOXLIRO]") << QByteArray("VOXLIRO VOXLIRO")
+            << QByteArray("[VOXLIRO VOXLIRO]");
+        QTest::newRow("lower case is no placeholder")
+            << QByteArray("voxliro VOXLIR") << QByteArray("x") << QByteArray("voxliro VOXLIR");
+    }
+
+    void fillsLine() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, filled);
+        const std::string t = text.toStdString();
+        QCOMPARE(QByteArray::fromStdString(FillTemplateLine(line.toStdString(), t, IsMediaLine(t))),
+                 filled);
+    }
+
+    // A 2,000-byte template line with placeholders across every 511-byte boundary is filled
+    // whole; lines keep their own ends; a missing template gives nothing.
+    void fillsFile() {
+        QTemporaryDir dir;
+        QByteArray longLine(2000, 'a');
+        for (int at : {0, 508, 1020, 1530, 1993}) {
+            longLine.replace(at, 7, "VOXLIRO");
+        }
+        const QByteArray content = "<p>\r\n" + longLine + "\n<h5>VOXLIRO</h5>";
+        const QString path = dir.filePath(QStringLiteral("t.htm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        const auto page = FillTemplate(QFile::encodeName(path).toStdString(), "<img src=x>");
+        QVERIFY(page);
+        QByteArray expected = content;
+        expected.replace("<h5>", "").replace("</h5>", "").replace("VOXLIRO", "<img src=x>");
+        QCOMPARE(QByteArray::fromStdString(*page), expected);
+        QVERIFY(!FillTemplate(QFile::encodeName(dir.filePath("none.htm")).toStdString(), "x"));
+    }
+
+    // The page replaces the old one whole and leaves no temporary file; where it cannot be put,
+    // the old page stays and nothing is left behind.
+    void writesPageReplacing() {
+        QTemporaryDir dir;
+        const QByteArray page = QFile::encodeName(dir.filePath(QStringLiteral("page.htm")));
+        QVERIFY(WritePageReplacing(page, "old page, longer than the new one"));
+        QVERIFY(WritePageReplacing(page, "new"));
+        QFile file(QString::fromLocal8Bit(page));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("new"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.htm"});
+
+        // A folder in the page's place cannot be replaced, not even by root.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("blocked.htm/inside")));
+        QVERIFY(!WritePageReplacing(QFile::encodeName(dir.filePath("blocked.htm")), "x"));
+        QVERIFY(!WritePageReplacing(QFile::encodeName(dir.filePath("no/such/page.htm")), "x"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.htm"});
+    }
+};
+
+QTEST_GUILESS_MAIN(PageTemplateTest)
+#include "test_pagetemplate.moc"
