@@ -1,6 +1,7 @@
 #include "engine/FrameFeed.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vox {
@@ -8,12 +9,14 @@ namespace vox {
 namespace {
 
 constexpr float kFadeStep = 1.0f / 256; // pause and resume ramp over 256 frames, no clicks
+// Frames kept behind the output for the spectrum: the heard position trails the hand-over by at
+// most a device buffer.
 constexpr size_t kHistoryFrames = 8192;
+constexpr float kKnee = 0.9f;
 
 // Soft limiter: samples up to the knee pass unchanged, louder ones bend smoothly towards full
 // scale, so boosts of level and equalizer never wrap or clip hard.
 inline float Limit(float x) {
-    constexpr float kKnee = 0.9f;
     constexpr float kRoom = 1.0f - kKnee;
     const float magnitude = std::fabs(x);
     if (magnitude <= kKnee) {
@@ -23,62 +26,122 @@ inline float Limit(float x) {
     return std::copysign(bent, x);
 }
 
+// Volume on `frames` frames at a steady gain, and whether any sample went past the knee. Runs of
+// a fixed length with one accumulator per lane, so that the compiler turns them into vector code;
+// the knee test compares the magnitude's bits as integers (the same order for positive floats).
+bool Scale(const float* __restrict in, float* __restrict out, size_t frames, float left,
+           float right) {
+    constexpr size_t kRun = 16; // samples: eight frames
+    constexpr int32_t kKneeBits = std::bit_cast<int32_t>(kKnee);
+    float gains[kRun];
+    for (size_t k = 0; k < kRun; k += 2) {
+        gains[k] = left;
+        gains[k + 1] = right;
+    }
+    int32_t over[kRun] = {}; // negative once a magnitude passes the knee
+    const size_t samples = frames * 2;
+    size_t i = 0;
+    for (; i + kRun <= samples; i += kRun) {
+        for (size_t k = 0; k < kRun; ++k) {
+            const float value = in[i + k] * gains[k];
+            out[i + k] = value;
+            over[k] |= kKneeBits - (std::bit_cast<int32_t>(value) & 0x7fffffff);
+        }
+    }
+    for (; i < samples; ++i) {
+        const float value = in[i] * gains[i % 2];
+        out[i] = value;
+        over[0] |= kKneeBits - (std::bit_cast<int32_t>(value) & 0x7fffffff);
+    }
+    int32_t any = 0;
+    for (const int32_t lane : over) {
+        any |= lane;
+    }
+    return any < 0;
+}
+
+// Volume and fade on `frames` frames; returns the fade after them. While the fade moves (at most
+// 256 frames) it changes frame by frame; the rest goes through Scale.
+float Render(const float* in, float* out, size_t frames, float left, float right, float fade,
+             float target) {
+    size_t i = 0;
+    for (; i < frames && fade != target; ++i) {
+        fade =
+            target > fade ? std::min(target, fade + kFadeStep) : std::max(target, fade - kFadeStep);
+        out[i * 2] = left * fade * in[i * 2];
+        out[i * 2 + 1] = right * fade * in[i * 2 + 1];
+    }
+    bool loud = false;
+    for (size_t k = 0; k < i * 2; ++k) {
+        loud = loud || std::fabs(out[k]) > kKnee;
+    }
+    loud = Scale(in + i * 2, out + i * 2, frames - i, left * fade, right * fade) || loud;
+    if (loud) {
+        for (size_t k = 0; k < frames * 2; ++k) {
+            out[k] = Limit(out[k]);
+        }
+    }
+    return fade;
+}
+
 } // namespace
 
 CFrameFeed::CFrameFeed(size_t capacityFrames, std::function<void()> wake)
-    : m_wake(std::move(wake)), m_ring(capacityFrames * 2), m_capacity(capacityFrames),
-      m_history(kHistoryFrames * 2) {}
+    : m_wake(std::move(wake)),
+      // Twice the depth: after a Reset the decoder can fill a whole new depth while the output
+      // has yet to skip what was queued before.
+      m_ring(capacityFrames * 2, kHistoryFrames, m_wake), m_depth(capacityFrames) {}
 
 void CFrameFeed::Reset(int64_t startFrame) {
     std::lock_guard lock(m_mutex);
+    m_start = m_ring.WriteIndex();
     m_base = startFrame;
-    m_written = m_taken = m_heard = 0;
-    m_historyFrames = 0;
+    m_taken = m_heard = 0;
     m_end = false;
     ++m_generation;
-    m_data.notify_all();
 }
 
 std::span<float> CFrameFeed::WriteRegion() {
-    std::lock_guard lock(m_mutex);
-    const size_t queued = static_cast<size_t>(m_written - m_taken);
-    const size_t start = static_cast<size_t>(m_written % int64_t(m_capacity));
-    const size_t frames = std::min(m_capacity - queued, m_capacity - start);
-    return {m_ring.data() + start * 2, frames * 2};
+    for (;;) {
+        const uint64_t read = m_ring.ReadIndex();
+        const std::span<float> region = m_ring.WriteRegion(std::max(read, m_start) + m_depth);
+        if (!region.empty()) {
+            return region;
+        }
+        // Full: wake the decoder once half the depth is free again, that is once the output has
+        // read far enough for both limits of WriteRegion to leave that much room.
+        const uint64_t wanted = m_ring.WriteIndex() + std::max<size_t>(1, m_depth / 2);
+        uint64_t readAt = wanted > m_ring.Reach() ? wanted - m_ring.Reach() : 0;
+        if (wanted > m_start + m_depth) {
+            readAt = std::max(readAt, wanted - m_depth);
+        }
+        if (m_ring.WakeWriterAt(readAt)) {
+            return {};
+        }
+    }
 }
 
 void CFrameFeed::Commit(size_t frames) {
-    std::lock_guard lock(m_mutex);
-    m_written += int64_t(frames);
-    m_data.notify_all();
+    m_ring.Commit(frames);
 }
 
 void CFrameFeed::SetEndOfStream() {
-    std::lock_guard lock(m_mutex);
-    m_end = true;
-    m_data.notify_all();
-}
-
-bool CFrameFeed::EndOfStream() const {
-    std::lock_guard lock(m_mutex);
-    return m_end;
+    {
+        std::lock_guard lock(m_mutex);
+        m_end = true;
+    }
+    m_ring.WakeReader();
 }
 
 void CFrameFeed::SetPaused(bool paused) {
     std::lock_guard lock(m_mutex);
     m_paused = paused;
-    m_data.notify_all();
 }
 
 void CFrameFeed::SetGains(float left, float right) {
     std::lock_guard lock(m_mutex);
     m_left = left;
     m_right = right;
-}
-
-size_t CFrameFeed::Free() const {
-    std::lock_guard lock(m_mutex);
-    return m_capacity - size_t(m_written - m_taken);
 }
 
 void CFrameFeed::SetOutput(long rate, int64_t latencyFrames, bool fades) {
@@ -90,13 +153,16 @@ void CFrameFeed::SetOutput(long rate, int64_t latencyFrames, bool fades) {
 }
 
 size_t CFrameFeed::Pull(float* out, size_t frames, int64_t limit) {
-    bool wake = false;
+    const uint64_t read = m_ring.ReadIndex();
+    uint64_t from = read;
     size_t count = 0;
+    float left = 1, right = 1, fade = 1, target = 1;
+    bool drained = false;
     {
         std::lock_guard lock(m_mutex);
         const auto now = std::chrono::steady_clock::now();
         HeardLocked(now);
-        const float target = m_paused ? 0.0f : 1.0f;
+        target = m_paused ? 0.0f : 1.0f;
         if (!m_fades) {
             m_fade = target;
         }
@@ -104,35 +170,35 @@ size_t CFrameFeed::Pull(float* out, size_t frames, int64_t limit) {
         if (m_paused) {
             wanted = std::min(wanted, static_cast<size_t>(std::ceil(m_fade / kFadeStep)));
         }
-        const int64_t queued = m_written - m_taken;
+        // What was queued before the last Reset is skipped.
+        from = std::max(read, m_start);
+        const auto queued = static_cast<int64_t>(m_ring.WriteIndex() - from);
         count =
             static_cast<size_t>(std::max<int64_t>(0, std::min({int64_t(wanted), queued, limit})));
-        for (size_t i = 0; i < count; ++i) {
-            const size_t slot = static_cast<size_t>((m_taken + int64_t(i)) % int64_t(m_capacity));
-            const float left = m_ring[slot * 2];
-            const float right = m_ring[slot * 2 + 1];
-            const size_t past =
-                static_cast<size_t>((m_taken + int64_t(i)) % int64_t(kHistoryFrames));
-            m_history[past * 2] = left;
-            m_history[past * 2 + 1] = right;
-            if (m_fade != target) {
-                m_fade = target > m_fade ? std::min(target, m_fade + kFadeStep)
-                                         : std::max(target, m_fade - kFadeStep);
-            }
-            out[i * 2] = Limit(left * m_left * m_fade);
-            out[i * 2 + 1] = Limit(right * m_right * m_fade);
-        }
+        left = m_left;
+        right = m_right;
+        fade = m_fade;
         if (count > 0) {
-            const size_t before = static_cast<size_t>(queued);
+            // The fade ends where Render below leaves it.
+            const float moved = float(count) * kFadeStep;
+            m_fade = target > m_fade ? std::min(target, m_fade + moved)
+                                     : std::max(target, m_fade - moved);
             m_taken += int64_t(count);
-            m_historyFrames = std::min<int64_t>(m_historyFrames + int64_t(count), kHistoryFrames);
             m_lastPull = now;
-            const size_t half = m_capacity / 2;
-            const size_t after = before - count;
-            wake = (before >= half && after < half) || (m_end && after == 0);
+            drained = m_end && queued == int64_t(count);
         }
     }
-    if (wake && m_wake) {
+    // The frames are the output's until it moves the read index: no lock while they are read.
+    size_t done = 0;
+    while (done < count) {
+        const std::span<const float> part = m_ring.Frames(from + done, count - done);
+        fade = Render(part.data(), out + done * 2, part.size() / 2, left, right, fade, target);
+        done += part.size() / 2;
+    }
+    if (from + count > read) {
+        m_ring.ConsumeTo(from + count);
+    }
+    if (drained && m_wake) {
         m_wake();
     }
     return count;
@@ -143,9 +209,13 @@ bool CFrameFeed::Paused() const {
     return m_paused;
 }
 
+int64_t CFrameFeed::WrittenLocked() const {
+    return static_cast<int64_t>(m_ring.WriteIndex() - m_start);
+}
+
 bool CFrameFeed::Exhausted() const {
     std::lock_guard lock(m_mutex);
-    return m_end && m_taken == m_written;
+    return m_end && m_taken == WrittenLocked();
 }
 
 int64_t CFrameFeed::HandedFrame() const {
@@ -159,8 +229,20 @@ uint64_t CFrameFeed::Generation() const {
 }
 
 bool CFrameFeed::WaitForData(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_mutex);
-    return m_data.wait_for(lock, timeout, [&] { return m_written > m_taken || m_end; });
+    const uint64_t wakeups = m_ring.ReaderWakeups();
+    uint64_t until = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const uint64_t from = std::max(m_ring.ReadIndex(), m_start);
+        if (m_ring.WriteIndex() > from || m_end) {
+            return true;
+        }
+        // Woken for a large block, not for every frame the decoder hands over.
+        until = from + std::max<size_t>(1, m_depth / 2);
+    }
+    m_ring.WaitForWrite(until, wakeups, timeout);
+    std::lock_guard lock(m_mutex);
+    return m_ring.WriteIndex() > std::max(m_ring.ReadIndex(), m_start) || m_end;
 }
 
 int64_t CFrameFeed::HeardLocked(std::chrono::steady_clock::time_point now) {
@@ -186,23 +268,30 @@ int64_t CFrameFeed::HeardFrame() {
 
 bool CFrameFeed::EndHeard() {
     std::lock_guard lock(m_mutex);
-    return m_end && m_taken == m_written &&
-           HeardLocked(std::chrono::steady_clock::now()) == m_base + m_written;
+    return m_end && m_taken == WrittenLocked() &&
+           HeardLocked(std::chrono::steady_clock::now()) == m_base + m_taken;
 }
 
 void CFrameFeed::RecentFrames(float* out, size_t count) {
-    std::lock_guard lock(m_mutex);
-    const int64_t end = HeardLocked(std::chrono::steady_clock::now()) - m_base;
-    const int64_t oldest = m_taken - m_historyFrames;
+    int64_t end = 0;
+    int64_t taken = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        end = HeardLocked(std::chrono::steady_clock::now()) - m_base;
+        taken = m_taken;
+    }
+    // The ring keeps kHistoryFrames behind the output's read index, which never passes the frames
+    // counted as taken; only this thread writes into the ring, so they stay while read here.
+    const int64_t oldest = std::max<int64_t>(0, taken - int64_t(kHistoryFrames));
     for (size_t i = 0; i < count; ++i) {
         const int64_t frame = end - int64_t(count) + int64_t(i);
-        if (frame < oldest || frame >= m_taken) {
+        if (frame < oldest || frame >= taken) {
             out[i * 2] = out[i * 2 + 1] = 0;
             continue;
         }
-        const size_t slot = static_cast<size_t>(frame % int64_t(kHistoryFrames));
-        out[i * 2] = m_history[slot * 2];
-        out[i * 2 + 1] = m_history[slot * 2 + 1];
+        const float* source = m_ring.Frames(m_start + uint64_t(frame), 1).data();
+        out[i * 2] = source[0];
+        out[i * 2 + 1] = source[1];
     }
 }
 

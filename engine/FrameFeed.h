@@ -1,38 +1,40 @@
-// The frames between the decoder and the output device: a ring of stereo float frames written by
-// the engine's thread and pulled by the output's thread, the software volume and limiter applied
-// on the way out, and the play position as heard.
+// The frames between the decoder and the output device: a lock-free ring of stereo float frames
+// written by the engine's thread and pulled by the output's thread, the software volume and
+// limiter applied on the way out, and the play position as heard. The frames themselves pass
+// without a lock; a short one guards the positions and settings, which other threads read.
 //
 // Heard position = frames handed to the output - the output's latency + the time since the last
 // hand-over (at most the latency), clamped to [start of the stream, frames handed], never moving
 // backwards until the next Reset.
 #pragma once
 
+#include "engine/FrameRing.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <span>
-#include <vector>
 
 namespace vox {
 
 class CFrameFeed {
 public:
-    // `wake` is called (outside any lock of the feed) when the ring runs low or has been drained
-    // at the end of the stream, so that the decoder can refill it or notice the end.
+    // The decoder runs at most `capacityFrames` ahead of the output. `wake` is called (outside
+    // any lock of the feed) when the decoder found the ring full and half of it has been taken
+    // since, or when the ring has been drained at the end of the stream, so that the decoder can
+    // refill it or notice the end.
     CFrameFeed(size_t capacityFrames, std::function<void()> wake);
 
     // Engine side.
     void Reset(int64_t startFrame); // drops everything queued; positions restart at startFrame
-    std::span<float> WriteRegion(); // free frames to decode into, without holding a lock
+    // Free frames to decode into. Empty when the ring is full: `wake` comes once there is room.
+    std::span<float> WriteRegion();
     void Commit(size_t frames);
     void SetEndOfStream();
-    bool EndOfStream() const;
     void SetPaused(bool paused);
     void SetGains(float left, float right);
-    size_t Free() const;
 
     // Output side. Hands over at most `limit` frames into `out` (interleaved stereo) and returns
     // how many; the caller fills the rest with silence. A paused feed fades out first when fades
@@ -48,22 +50,24 @@ public:
     // Any thread.
     int64_t HeardFrame();
     bool EndHeard(); // the last frame of the stream has been heard
-    // The `count` frames (stereo interleaved, before volume) that end at the heard position;
-    // frames not available are silence.
+    // Engine side: the `count` frames (stereo interleaved, before volume) that end at the heard
+    // position; frames not available are silence.
     void RecentFrames(float* out, size_t count);
 
 private:
     int64_t HeardLocked(std::chrono::steady_clock::time_point now);
+    int64_t WrittenLocked() const; // frames committed since the Reset
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_data;
     std::function<void()> m_wake;
-    std::vector<float> m_ring;
-    size_t m_capacity;
-    int64_t m_base = 0;    // absolute frame of the stream's start after the last Reset
-    int64_t m_written = 0; // frames committed since the Reset
-    int64_t m_taken = 0;   // frames handed to the output since the Reset
-    int64_t m_heard = 0;   // last heard position reported, relative to m_base
+    CFrameRing m_ring;
+    size_t m_depth;
+    mutable std::mutex m_mutex;
+    // Ring index where the stream since the last Reset starts; the output skips what lies before.
+    // Set by the engine's thread only, which reads it without the lock.
+    uint64_t m_start = 0;
+    int64_t m_base = 0;  // absolute frame of the stream's start after the last Reset
+    int64_t m_taken = 0; // frames handed to the output since the Reset
+    int64_t m_heard = 0; // last heard position reported, relative to m_base
     uint64_t m_generation = 0;
     bool m_end = false;
     bool m_paused = true;
@@ -74,8 +78,6 @@ private:
     long m_rate = 44100;
     int64_t m_latency = 0;
     std::chrono::steady_clock::time_point m_lastPull{};
-    std::vector<float> m_history; // the last frames handed over, before volume
-    int64_t m_historyFrames = 0;  // valid frames in m_history, ending at m_taken
 };
 
 } // namespace vox

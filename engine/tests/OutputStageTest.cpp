@@ -100,6 +100,37 @@ TEST(FrameFeed, PositionsPauseAndEnd) {
     EXPECT_FALSE(feed.EndHeard());
 }
 
+// A seek drops what was queued without waiting for the output to skip it, the decoder can fill a
+// whole depth again at once, and the spectrum's look back sees only frames of the new stream.
+TEST(FrameFeed, ResetSkipsQueuedFramesAndLooksBackAtTheNewStreamOnly) {
+    CFrameFeed feed(8, nullptr);
+    feed.SetOutput(44100, 0, false);
+    feed.SetPaused(false);
+    // Eight frames numbered from `first`, quiet enough for the limiter to leave them alone.
+    const auto frames = [](float first) {
+        std::vector<float> samples;
+        for (float value = first; value < first + 8; ++value) {
+            samples.insert(samples.end(), {value / 64, -value / 64});
+        }
+        return samples;
+    };
+    Fill(feed, frames(1));
+    EXPECT_TRUE(feed.WriteRegion().empty()); // full
+    std::vector<float> out(2 * 3);
+    ASSERT_EQ(feed.Pull(out.data(), 2), 2u);
+    feed.Reset(1000);
+    const std::vector<float> fresh = frames(10);
+    Fill(feed, fresh); // while six old frames still lie in the ring
+    ASSERT_EQ(feed.Pull(out.data(), 3), 3u);
+    EXPECT_EQ(out, std::vector<float>(fresh.begin(), fresh.begin() + 6));
+    EXPECT_EQ(feed.HeardFrame(), 1003);
+    std::vector<float> recent(2 * 4, 1.0f);
+    feed.RecentFrames(recent.data(), 4);
+    std::vector<float> expected = {0, 0};
+    expected.insert(expected.end(), fresh.begin(), fresh.begin() + 6);
+    EXPECT_EQ(recent, expected);
+}
+
 namespace {
 
 std::vector<int8_t> Sine(size_t count, double cyclesPerSample, double amplitude) {
