@@ -18,7 +18,11 @@ void CSkinSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    QByteArray type = QMimeDatabase().mimeTypeForFile(file->fileName()).name().toLatin1();
+    // By the name alone: reading the content to guess costs every load a second read.
+    QByteArray type = QMimeDatabase()
+                          .mimeTypeForFile(file->fileName(), QMimeDatabase::MatchExtension)
+                          .name()
+                          .toLatin1();
     if (type.startsWith("text/")) {
         type += ";charset=EUC-KR";
     }
