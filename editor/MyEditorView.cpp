@@ -4,10 +4,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/ShellActions.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
-
 namespace {
 
 CWindowTemplate Dialog101() {
@@ -31,22 +27,6 @@ QUrl PageSetting(const QString& name, const QUrl& fallback) {
     const CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
     const QString value = settings.Value(QStringLiteral("Settings"), name).toString().trimmed();
     return value.isEmpty() ? fallback : QUrl::fromUserInput(value);
-}
-
-// The help page ships inside the program; the browser gets a copy in the user's cache folder.
-QUrl BundledHelpPage() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    const QString path = folder + QStringLiteral("/editor-help.html");
-    QFile source(QStringLiteral(":/editor/help/editor-help.html"));
-    if (!QDir().mkpath(folder) || !source.open(QIODevice::ReadOnly)) {
-        return QUrl();
-    }
-    const QByteArray page = source.readAll();
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(page) != page.size()) {
-        return QUrl();
-    }
-    return QUrl::fromLocalFile(path);
 }
 
 } // namespace
@@ -111,5 +91,8 @@ void CMyEditorView::OnLyricsSearch() {
 
 void CMyEditorView::OnHelp() {
     const QUrl page = HelpPage();
-    CShellActions::OpenPage(page.isEmpty() ? BundledHelpPage() : page);
+    CShellActions::OpenPage(page.isEmpty() ? CShellActions::BundledPage(
+                                                 QStringLiteral(":/editor/help/editor-help.html"),
+                                                 QStringLiteral("editor-help.html"))
+                                           : page);
 }

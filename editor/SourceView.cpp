@@ -5,10 +5,10 @@
 #include "editor/MyEditorDoc.h"
 #include "platform/LocalPath.h"
 #include "playback/PreviewPlayer.h"
+#include "widgets/FileOpenDialog.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -59,29 +59,6 @@ CWindowTemplate Dialog130() {
             {-1, ControlKind::GroupBox, QString(), QRect(6, 265, 195, 63), None},
         }};
 }
-
-bool IsMp3Name(const QByteArray& path) {
-    const QByteArray extension = path.right(3).toLower();
-    return extension == "mp3" || extension == "mp2" || extension == "mp1" || extension == "mpg";
-}
-
-// The open dialog. Qt's own dialog shows a name that is not UTF-8 with U+FFFD in it and would
-// refuse it as a missing file; such a choice is taken when its bytes name a file.
-class COpenDialog : public QFileDialog {
-public:
-    void accept() override {
-        const QList<QUrl> chosen = selectedUrls();
-        const bool found =
-            !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QUrl& url) {
-                return CanReadLocalFile(LocalPathOfUrl(url));
-            });
-        if (found) {
-            QDialog::accept();
-        } else {
-            QFileDialog::accept();
-        }
-    }
-};
 
 } // namespace
 
@@ -209,7 +186,7 @@ void CSourceView::LoadLines(const QString& text) {
 }
 
 bool CSourceView::TakeMp3File(const QByteArray& path) {
-    if (!IsMp3Name(path)) {
+    if (!IsMpegAudioName(path)) {
         return false;
     }
     if (!m_document.OpenSong(path)) {
@@ -220,7 +197,7 @@ bool CSourceView::TakeMp3File(const QByteArray& path) {
 }
 
 void CSourceView::OnOpenMp3() {
-    COpenDialog dialog;
+    CFileOpenDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setDefaultSuffix(QStringLiteral("MP3"));
@@ -230,7 +207,7 @@ void CSourceView::OnOpenMp3() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty()) {
         return;
     }
-    TakeMp3File(LocalPathOfUrl(dialog.selectedUrls().constLast()));
+    TakeMp3File(dialog.ChosenPaths().constLast());
 }
 
 void CSourceView::DropFiles(const QList<QUrl>& urls) {

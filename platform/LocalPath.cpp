@@ -145,3 +145,8 @@ bool CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to) {
     ::close(source);
     return copied;
 }
+
+bool IsMpegAudioName(const QByteArray& path) {
+    const QByteArray extension = path.right(3).toLower();
+    return extension == "mp3" || extension == "mp2" || extension == "mp1" || extension == "mpg";
+}

@@ -4,6 +4,8 @@
 #include "platform/CodePage.h"
 #include "player/EqualizerDlg.h"
 #include "player/LyricsDlg.h"
+#include "player/MediaPlayer2.h"
+#include "player/PlaybackControl.h"
 #include "player/PlaylistDlg.h"
 #include "player/SeekSlider.h"
 #include "player/SkinDlg.h"
@@ -14,8 +16,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 
@@ -74,6 +79,7 @@ void PaintText(QLabel* label, const QColor& text) {
 // Resources compiled into a static library must be registered by hand.
 static void InitResources() {
     Q_INIT_RESOURCE(player);
+    Q_INIT_RESOURCE(home);
 }
 
 CPlayerDlg::CPlayerDlg(const QStringList& engineCandidates, CPlayerEngine::Report report)
@@ -84,8 +90,10 @@ CPlayerDlg::CPlayerDlg(const QStringList& engineCandidates, CPlayerEngine::Repor
     CIconButton::SetIconPrefix(QStringLiteral(":/player/icon/"));
     QSize size;
     setWindowIcon(CIconButton::LoadIcon(QStringLiteral(":/player/icon/129"), &size));
+    setAcceptDrops(true);
     // Sliders come with the window itself, before its initialisation.
     CreateSliders();
+    m_playback = new CPlaybackControl(*this);
 }
 
 CPlayerDlg::~CPlayerDlg() {
@@ -125,7 +133,7 @@ bool CPlayerDlg::Create() {
     m_timeFont.SetHeight(16);
     m_timeFont.SetTextColor(Silver);
 
-    m_windows[Playlist] = new CPlaylistDlg(*this, this);
+    m_windows[Playlist] = new CPlaylistDlg(*this, m_model, this);
     m_windows[Equalizer] = new CEqualizerDlg(*this, m_engine.get(), QDir::currentPath(), this);
     auto* lyrics = new CLyricsDlg(*this, m_model, this);
     m_windows[Lyrics] = lyrics;
@@ -136,6 +144,9 @@ bool CPlayerDlg::Create() {
     m_playerFolder = QDir::currentPath();
     ConnectControls();
     ConnectEngine();
+    m_playback->Connect(*m_engine);
+    // Desktop media controls, where the desktop has a session bus.
+    CMediaPlayer2::Publish(*this);
     // Right button, F1: swallowed for this window and its controls.
     qApp->installEventFilter(this);
     m_closeRequests = new CCloseRequestServer(
@@ -164,14 +175,34 @@ void CPlayerDlg::ConnectControls() {
     onClicked(1110, [this] { ToggleLyrics(); });
     onClicked(1039, [this] { TogglePlaylist(); });
     onClicked(1006, [this] { ToggleEqualizer(); });
+    onClicked(1063, [this] { m_playback->Previous(); });
+    onClicked(1062, [this] { m_playback->PlaySelected(); });
+    onClicked(1065, [this] { m_playback->Pause(); });
+    onClicked(1066, [this] { m_playback->StopPlayback(); });
+    onClicked(1064, [this] { m_playback->Next(); });
+    onClicked(1067, [this] { m_playback->OpenFiles(); });
+    onClicked(1160, [this] { m_playback->StartEditor(); });
+    onClicked(1071, [this] { m_playback->OpenHomePage(); });
 }
 
 void CPlayerDlg::ConnectEngine() {
     connect(m_engine.get(), &CPlayerEngine::Ready, this,
             [this] { m_engine->StartSpectrumFeedback(m_spectrum->FeedbackWindow()); });
-    // The engine's master level moves the volume slider (values outside its range are ignored).
-    connect(m_engine.get(), &CPlayerEngine::MasterLevel, this,
-            [this](int level) { m_volume->SetPos(level); });
+}
+
+void CPlayerDlg::PlaySelected() {
+    m_playback->PlaySelected();
+}
+
+void CPlayerDlg::ComposeTitle() {
+    const lyrics::CLyricsHeader& header = m_model.Lyrics().header;
+    m_title.Compose(m_model.CurrentDisplayName(), FromAnsi(header.artist_url),
+                    FromAnsi(header.editor), FromAnsi(header.comment));
+    TextControl(1013)->setText(FromAnsi(m_title.Text()));
+}
+
+QString CPlayerDlg::TimeText() const {
+    return m_playback->TimeText();
 }
 
 CIconButton* CPlayerDlg::Button(int id) const {
@@ -239,7 +270,7 @@ void CPlayerDlg::Hide(Companion which) {
 }
 
 void CPlayerDlg::ScrollTitleStep() {
-    if (m_dragging) {
+    if (m_playback->IsDragging()) {
         return;
     }
     if (QLabel* title = TextControl(1013)) {
@@ -252,7 +283,7 @@ void CPlayerDlg::paintEvent(QPaintEvent* event) {
     CSkinnedWindow::paintEvent(event);
     QPainter painter(this);
     m_timeFont.Attach(&painter);
-    painter.drawText(QRect(38, 22, 120, 40), Qt::AlignLeft | Qt::AlignTop, m_timeText);
+    painter.drawText(QRect(38, 22, 120, 40), Qt::AlignLeft | Qt::AlignTop, m_playback->TimeText());
     m_timeFont.Detach();
 }
 
@@ -265,6 +296,10 @@ void CPlayerDlg::closeEvent(QCloseEvent* event) {
     // The exit path, for the exit button, Alt+F4, the taskbar and close requests alike.
     for (int i = 0; i < 4; ++i) {
         Hide(static_cast<Companion>(i));
+    }
+    // A list that cannot be written leaves the old pl.dat as it was; nothing to tell.
+    if (auto* playlist = static_cast<CPlaylistDlg*>(m_windows[Playlist])) {
+        playlist->SavePlaylist();
     }
     if (auto* equalizer = static_cast<CEqualizerDlg*>(m_windows[Equalizer])) {
         equalizer->SaveSettings();
@@ -281,14 +316,21 @@ void CPlayerDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CPlayerDlg::customEvent(QEvent* event) {
-    if (event->type() != CSliderNotifyEvent::Type || !m_engine) {
-        return;
+    if (event->type() == CSliderNotifyEvent::Type) {
+        const auto* note = static_cast<CSliderNotifyEvent*>(event);
+        m_playback->OnSliderNotify(note->Id(), note->NotifyCode());
     }
-    const auto* note = static_cast<CSliderNotifyEvent*>(event);
-    if (note->Id() == 104) {
-        m_engine->SetOutputVolume(VOX_LEVEL_UNCHANGED, VOX_LEVEL_UNCHANGED,
-                                  static_cast<uint8_t>(m_volume->Pos()));
+}
+
+void CPlayerDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
     }
+}
+
+void CPlayerDlg::dropEvent(QDropEvent* event) {
+    m_playback->TakeFiles(CPlaylistDlg::DroppedPaths(event->mimeData()));
+    event->acceptProposedAction();
 }
 
 bool CPlayerDlg::eventFilter(QObject* watched, QEvent* event) {

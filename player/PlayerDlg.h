@@ -15,6 +15,7 @@
 #include <memory>
 
 class CCloseRequestServer;
+class CPlaybackControl;
 class CCompanionWindow;
 class CEqualizerDlg;
 class CIconButton;
@@ -50,6 +51,7 @@ public:
     void HideEqualizer() override { Hide(Equalizer); }
     void HideLyrics() override { Hide(Lyrics); }
     void HideSkinList() override { Hide(SkinList); }
+    void PlaySelected() override;
 
     bool IsShown(Companion which) const { return m_shown[which]; }
     CCompanionWindow* Window(Companion which) const { return m_windows[which]; }
@@ -63,8 +65,11 @@ public:
     CSpectrumView* Spectrum() const { return m_spectrum; }
     CPlayerEngine* Engine() const { return m_engine.get(); }
     CPlayerModel& Model() { return m_model; }
+    CPlaybackControl& Playback() const { return *m_playback; }
     const CScrollingTitle& ScrollingTitle() const { return m_title; }
-    QString TimeText() const { return m_timeText; }
+    // The scrolling title of the current track with its lyrics' header fields, shown at once.
+    void ComposeTitle();
+    QString TimeText() const;
     QString PlayerFolder() const { return m_playerFolder; }
 
     // Swallows right-button presses and F1 aimed at this window or its controls.
@@ -79,6 +84,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateSliders();
@@ -97,9 +104,8 @@ private:
     CPlayerModel m_model;
     CScrollingTitle m_title;
     CTextFont m_timeFont;
-    QString m_timeText = QStringLiteral("00:00");
     QString m_playerFolder;
-    bool m_dragging = false; // the user holds the position slider
+    CPlaybackControl* m_playback = nullptr;
     CSeekSlider* m_seek = nullptr;
     CVolumeSlider* m_volume = nullptr;
     CSpectrumView* m_spectrum = nullptr;

@@ -3,7 +3,6 @@
 #include "playback/EngineSession.h"
 #include "player/FeedbackModule.h"
 
-#include <QFile>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -93,10 +92,8 @@ void CPlayerEngine::Seek(uint32_t offset, uint32_t range) {
     m_session->SendSeek(offset, range);
 }
 
-void CPlayerEngine::OpenInput(const QString* path) {
-    // Paths are the file system's own bytes.
-    const QByteArray bytes = path ? QFile::encodeName(*path) : QByteArray();
-    m_session->SendText(VOX_CMD_INPUT_OPEN, path ? bytes.constData() : nullptr);
+void CPlayerEngine::OpenInput(const QByteArray* path) {
+    m_session->SendText(VOX_CMD_INPUT_OPEN, path ? path->constData() : nullptr);
 }
 
 void CPlayerEngine::CloseInput() {

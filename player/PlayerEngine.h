@@ -36,8 +36,9 @@ public:
     void Pause();
     void Stop();
     void Seek(uint32_t offset, uint32_t range);
-    // A null path opens no input (what follows the end of a song).
-    void OpenInput(const QString* path);
+    // The file system's bytes of the path; a null path opens no input (what follows the end of a
+    // song).
+    void OpenInput(const QByteArray* path);
     void CloseInput();
     void SetPositionRange(uint32_t range);
     // 0..100 each; VOX_LEVEL_UNCHANGED keeps a value.

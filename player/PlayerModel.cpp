@@ -1,15 +1,17 @@
 #include "player/PlayerModel.h"
 
-void CPlayerModel::AddTrack(const QString& displayName, const QString& path) {
-    m_entries.push_back({displayName, path});
+void CPlayerModel::AddTrack(const QString& displayName, const QByteArray& path) {
+    m_playlist.Append({displayName, path});
 }
 
 QString CPlayerModel::DisplayNameOf(int i) const {
-    return i >= 0 && i < EntryCount() ? m_entries[i].displayName : QString();
+    const CPlaylistEntry* entry = m_playlist.Entry(i);
+    return entry ? entry->displayName : QString();
 }
 
-QString CPlayerModel::PathOf(int i) const {
-    return i >= 0 && i < EntryCount() ? m_entries[i].path : QString();
+QByteArray CPlayerModel::PathOf(int i) const {
+    const CPlaylistEntry* entry = m_playlist.Entry(i);
+    return entry ? entry->path : QByteArray();
 }
 
 void CPlayerModel::Select(int i) {
@@ -19,12 +21,13 @@ void CPlayerModel::Select(int i) {
 }
 
 bool CPlayerModel::MakeSelectionCurrent() {
-    if (m_selected < 0 || m_selected >= EntryCount()) {
+    const CPlaylistEntry* entry = m_playlist.Entry(m_selected);
+    if (!entry) {
         return false;
     }
     m_current = m_selected;
-    m_currentName = m_entries[m_selected].displayName;
-    m_currentPath = m_entries[m_selected].path;
+    m_currentName = entry->displayName;
+    m_currentPath = entry->path;
     return true;
 }
 
@@ -36,4 +39,23 @@ void CPlayerModel::SelectPrevious() {
     if (m_selected >= 1) {
         Select(m_selected - 1);
     }
+}
+
+bool CPlayerModel::RemoveSelected() {
+    if (!m_playlist.Entry(m_selected)) {
+        return false;
+    }
+    const int removed = m_selected;
+    m_playlist.Remove(removed);
+    if (EntryCount() == 0) {
+        m_selected = m_current = -1;
+    } else {
+        m_selected = std::min(removed, EntryCount() - 1);
+    }
+    return true;
+}
+
+void CPlayerModel::Clear() {
+    m_playlist.Clear();
+    m_selected = m_current = -1;
 }

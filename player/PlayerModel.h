@@ -4,25 +4,22 @@
 // current track. The windows show and change it; it knows no window.
 
 #include "lyrics/LyricsDocument.h"
+#include "player/PlaylistModel.h"
 
 #include <QString>
-#include <vector>
-
-struct CPlaylistEntry {
-    QString displayName;
-    QString path;
-};
 
 class CPlayerModel {
 public:
     enum PlayMode { Stopped = 0, Playing = 1, PausedByUser = 2 };
 
-    // Playlist.
-    void AddTrack(const QString& displayName, const QString& path);
-    int EntryCount() const { return static_cast<int>(m_entries.size()); }
+    // Playlist. Paths are the file system's bytes.
+    CPlaylistModel& Playlist() { return m_playlist; }
+    const CPlaylistModel& Playlist() const { return m_playlist; }
+    void AddTrack(const QString& displayName, const QByteArray& path);
+    int EntryCount() const { return m_playlist.Count(); }
     // Empty texts when there is no entry i.
     QString DisplayNameOf(int i) const;
-    QString PathOf(int i) const;
+    QByteArray PathOf(int i) const;
     void Select(int i);
     int SelectedIndex() const { return m_selected; }
     int CurrentIndex() const { return m_current; }
@@ -32,8 +29,13 @@ public:
     void SelectNext();
     // The entry before the selected one; the first stays selected.
     void SelectPrevious();
+    // Deletes the selected entry and selects the one that took its place, or the new last one;
+    // false when nothing is selected. The current index stays as it was unless the list is empty.
+    bool RemoveSelected();
+    // Every entry gone, nothing selected or current.
+    void Clear();
     QString CurrentDisplayName() const { return m_currentName; }
-    QString CurrentPath() const { return m_currentPath; }
+    QByteArray CurrentPath() const { return m_currentPath; }
 
     // Playback as the player and the engine see it.
     PlayMode Mode() const { return m_mode; }
@@ -48,11 +50,11 @@ public:
     void SetLyrics(lyrics::CLyricsDocument document) { m_lyrics = std::move(document); }
 
 private:
-    std::vector<CPlaylistEntry> m_entries;
+    CPlaylistModel m_playlist;
     int m_selected = -1;
     int m_current = -1;
     QString m_currentName;
-    QString m_currentPath;
+    QByteArray m_currentPath;
     PlayMode m_mode = Stopped;
     int m_engineState = 0;
     bool m_seekUsed = false;

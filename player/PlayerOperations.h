@@ -9,6 +9,8 @@ public:
     virtual void HideLyrics() = 0;
     virtual void HideSkinList() = 0;
     virtual void ToggleSkinList() = 0;
+    // As the Play button: resumes a pause, or opens and plays the selected entry.
+    virtual void PlaySelected() = 0;
 
 protected:
     ~CPlayerOperations() = default;

@@ -93,7 +93,7 @@ private slots:
         QSignalSpy info(engine.get(), &CPlayerEngine::StreamInfo);
         QVERIFY(ready.wait());
 
-        const QString song = QStringLiteral(VOX_FIXTURES "/untagged.mp3");
+        const QByteArray song = VOX_FIXTURES "/untagged.mp3";
         engine->OpenInput(&song);
         QTRY_VERIFY(!inputs.isEmpty() && !duration.isEmpty() && !info.isEmpty());
         QCOMPARE(inputs.first().first().toInt(), 0);

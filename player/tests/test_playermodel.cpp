@@ -23,7 +23,7 @@ private slots:
         QFETCH(int, after);
         CPlayerModel model;
         for (const char* name : {"a", "b", "c"}) {
-            model.AddTrack(name, QStringLiteral("/music/") + name + ".mp3");
+            model.AddTrack(name, QByteArray("/music/") + name + ".mp3");
         }
         model.Select(selected);
         next ? model.SelectNext() : model.SelectPrevious();
@@ -37,14 +37,14 @@ private slots:
         model.AddTrack("b", "/music/b.mp3");
         model.Select(5); // no such entry: nothing changes
         QCOMPARE(model.SelectedIndex(), -1);
-        QCOMPARE(model.PathOf(5), QString());
+        QCOMPARE(model.PathOf(5), QByteArray());
         model.Select(1);
         QVERIFY(model.MakeSelectionCurrent());
         QCOMPARE(model.CurrentIndex(), 1);
         QCOMPARE(model.CurrentDisplayName(), QStringLiteral("b"));
-        QCOMPARE(model.CurrentPath(), QStringLiteral("/music/b.mp3"));
+        QCOMPARE(model.CurrentPath(), QByteArray("/music/b.mp3"));
         model.Select(0); // selecting another entry leaves the current one
-        QCOMPARE(model.CurrentPath(), QStringLiteral("/music/b.mp3"));
+        QCOMPARE(model.CurrentPath(), QByteArray("/music/b.mp3"));
     }
 };
 

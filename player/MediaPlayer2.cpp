@@ -1,0 +1,225 @@
+#include "player/MediaPlayer2.h"
+
+#include "platform/CodePage.h"
+#include "platform/LocalPath.h"
+#include "player/PlaybackControl.h"
+#include "player/PlayerDlg.h"
+#include "player/VolumeSlider.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+const QString CMediaPlayer2::ServiceName = QStringLiteral("org.mpris.MediaPlayer2.voxliro");
+
+namespace {
+
+const QString ObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString PlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+// Positions on the bus are microseconds; the player counts tenths of a second.
+constexpr qlonglong MicrosecondsPerTenth = 100000;
+
+} // namespace
+
+CMediaPlayer2* CMediaPlayer2::Publish(CPlayerDlg& player) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return nullptr;
+    }
+    auto* published = new CMediaPlayer2(player);
+    new CMediaPlayer2Root(published);
+    new CMediaPlayer2Player(published);
+    if (!bus.registerObject(ObjectPath, published) || !bus.registerService(ServiceName)) {
+        bus.unregisterObject(ObjectPath);
+        delete published;
+        return nullptr;
+    }
+    return published;
+}
+
+CMediaPlayer2::CMediaPlayer2(CPlayerDlg& player) : QObject(&player), m_player(player) {
+    CPlaybackControl& playback = player.Playback();
+    connect(&playback, &CPlaybackControl::TrackChanged, this, [this] {
+        Announce({QStringLiteral("Metadata"), QStringLiteral("CanGoNext"),
+                  QStringLiteral("CanGoPrevious"), QStringLiteral("CanSeek")});
+    });
+    connect(&playback, &CPlaybackControl::PlaybackChanged, this, [this] {
+        Announce({QStringLiteral("PlaybackStatus"), QStringLiteral("CanGoNext"),
+                  QStringLiteral("CanGoPrevious")});
+    });
+    // What the engine really does, paused included (the play mode says what the user asked).
+    connect(player.Engine(), &CPlayerEngine::PlayerState, this, [this](int state) {
+        if (state != m_engineState) {
+            m_engineState = state;
+            Announce({QStringLiteral("PlaybackStatus")});
+        }
+    });
+}
+
+CMediaPlayer2::~CMediaPlayer2() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(ServiceName);
+    bus.unregisterObject(ObjectPath);
+}
+
+QString CMediaPlayer2::PlaybackStatus() const {
+    switch (m_engineState) {
+    case 1:
+        return QStringLiteral("Playing");
+    case 2:
+        return QStringLiteral("Paused");
+    default:
+        return QStringLiteral("Stopped");
+    }
+}
+
+QDBusObjectPath CMediaPlayer2::TrackId() const {
+    const int current = m_player.Model().CurrentIndex();
+    return QDBusObjectPath(current < 0 ? QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack")
+                                       : QStringLiteral("/org/voxliro/track/%1").arg(current));
+}
+
+QVariantMap CMediaPlayer2::Metadata() const {
+    const CPlayerModel& model = m_player.Model();
+    QVariantMap metadata;
+    metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(TrackId()));
+    if (model.CurrentIndex() < 0) {
+        return metadata;
+    }
+    // The lyrics' own header names the song when it has one; else the playlist's name does.
+    const lyrics::CLyricsHeader& header = model.Lyrics().header;
+    const QString title = FromAnsi(header.title);
+    metadata.insert(QStringLiteral("xesam:title"),
+                    title.isEmpty() ? model.CurrentDisplayName() : title);
+    if (!header.artist.empty()) {
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList{FromAnsi(header.artist)});
+    }
+    if (!header.album.empty()) {
+        metadata.insert(QStringLiteral("xesam:album"), FromAnsi(header.album));
+    }
+    metadata.insert(QStringLiteral("xesam:url"),
+                    QUrl::fromLocalFile(ShownLocalPath(model.CurrentPath())).toString());
+    const int range = m_player.Playback().PositionRange();
+    if (range > 0) {
+        metadata.insert(QStringLiteral("mpris:length"), qlonglong(range) * MicrosecondsPerTenth);
+    }
+    return metadata;
+}
+
+void CMediaPlayer2::Announce(const QStringList& names) {
+    const auto* adaptor = findChild<CMediaPlayer2Player*>();
+    if (!adaptor) {
+        return;
+    }
+    QVariantMap changed;
+    for (const QString& name : names) {
+        changed.insert(name, adaptor->property(name.toLatin1().constData()));
+    }
+    QDBusMessage signal =
+        QDBusMessage::createSignal(ObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    signal << PlayerInterface << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}
+
+CMediaPlayer2Root::CMediaPlayer2Root(CMediaPlayer2* owner)
+    : QDBusAbstractAdaptor(owner), m_owner(owner) {}
+
+QString CMediaPlayer2Root::Identity() const {
+    return CPlayerDlg::Title;
+}
+
+void CMediaPlayer2Root::Raise() {
+    CPlayerDlg& player = m_owner->Player();
+    player.showNormal();
+    player.raise();
+    player.activateWindow();
+}
+
+void CMediaPlayer2Root::Quit() {
+    m_owner->Player().close();
+}
+
+CMediaPlayer2Player::CMediaPlayer2Player(CMediaPlayer2* owner)
+    : QDBusAbstractAdaptor(owner), m_owner(owner) {
+    connect(&owner->Player().Playback(), &CPlaybackControl::Seeked, this,
+            [this](qint64 tenths) { emit Seeked(tenths * MicrosecondsPerTenth); });
+}
+
+double CMediaPlayer2Player::Volume() const {
+    return m_owner->Player().VolumeSlider()->Pos() / 100.0;
+}
+
+void CMediaPlayer2Player::SetVolume(double volume) {
+    // As if the user had moved the volume slider there.
+    CPlayerDlg& player = m_owner->Player();
+    player.VolumeSlider()->SetPos(qRound(std::clamp(volume, 0.0, 1.0) * 100));
+    player.Playback().OnSliderNotify(104, CSliderNotifyEvent::Released);
+}
+
+qlonglong CMediaPlayer2Player::Position() const {
+    return qlonglong(m_owner->Player().Playback().Position()) * MicrosecondsPerTenth;
+}
+
+bool CMediaPlayer2Player::CanGoNext() const {
+    const CPlayerModel& model = m_owner->Player().Model();
+    return model.Mode() != CPlayerModel::Stopped && model.EntryCount() > 0;
+}
+
+bool CMediaPlayer2Player::CanPlay() const {
+    return m_owner->Player().Model().EntryCount() > 0;
+}
+
+bool CMediaPlayer2Player::CanSeek() const {
+    return m_owner->Player().Playback().PositionRange() > 0;
+}
+
+void CMediaPlayer2Player::Next() {
+    m_owner->Player().Playback().Next();
+}
+
+void CMediaPlayer2Player::Previous() {
+    m_owner->Player().Playback().Previous();
+}
+
+void CMediaPlayer2Player::Pause() {
+    if (m_owner->PlaybackStatus() == QStringLiteral("Playing")) {
+        m_owner->Player().Playback().Pause();
+    }
+}
+
+void CMediaPlayer2Player::PlayPause() {
+    if (m_owner->PlaybackStatus() == QStringLiteral("Playing")) {
+        m_owner->Player().Playback().Pause();
+    } else {
+        m_owner->Player().Playback().PlaySelected();
+    }
+}
+
+void CMediaPlayer2Player::Stop() {
+    m_owner->Player().Playback().StopPlayback();
+}
+
+void CMediaPlayer2Player::Play() {
+    if (m_owner->PlaybackStatus() != QStringLiteral("Playing")) {
+        m_owner->Player().Playback().PlaySelected();
+    }
+}
+
+void CMediaPlayer2Player::Seek(qlonglong offset) {
+    CPlaybackControl& playback = m_owner->Player().Playback();
+    playback.SeekTo(playback.Position() + offset / MicrosecondsPerTenth);
+}
+
+void CMediaPlayer2Player::SetPosition(const QDBusObjectPath& track, qlonglong position) {
+    // A position meant for another track than the current one is ignored, as the interface asks.
+    if (track == m_owner->TrackId() && position >= 0) {
+        m_owner->Player().Playback().SeekTo(position / MicrosecondsPerTenth);
+    }
+}
+
+void CMediaPlayer2Player::OpenUri(const QString& uri) {
+    const QByteArray path = LocalPathOfUrl(QUrl(uri));
+    if (!path.isEmpty()) {
+        m_owner->Player().Playback().TakeFiles({path});
+    }
+}

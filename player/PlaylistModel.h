@@ -1,0 +1,41 @@
+#pragma once
+// The playlist's entries as the list shows them: one row per entry, its display name for the eye
+// and its path (the file system's bytes) under a role of its own, so a name never parts from its
+// path whatever is added, removed or exchanged. A model, not a row of widgets: ten thousand
+// entries cost the list no more than the rows on screen.
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QPixmap>
+#include <QString>
+#include <vector>
+
+struct CPlaylistEntry {
+    QString displayName;
+    QByteArray path;
+};
+
+class CPlaylistModel : public QAbstractListModel {
+public:
+    enum Role { PathRole = Qt::UserRole + 1 };
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // The picture in front of every row.
+    void SetDecoration(const QPixmap& picture) { m_decoration = picture; }
+
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    const CPlaylistEntry* Entry(int i) const;
+    const std::vector<CPlaylistEntry>& Entries() const { return m_entries; }
+
+    void Append(const CPlaylistEntry& entry);
+    void Append(std::vector<CPlaylistEntry> entries);
+    void Remove(int i);
+    void Clear();
+    void Exchange(int a, int b);
+
+private:
+    std::vector<CPlaylistEntry> m_entries;
+    QPixmap m_decoration;
+};

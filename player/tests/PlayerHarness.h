@@ -1,0 +1,100 @@
+#pragma once
+// A player for tests: the real engine on its silent output, a working folder of its own (where
+// pl.dat is read and written), and the engine's test clock, which stands still until a test moves
+// it, so a track ends exactly when the test says.
+#include "playback/EngineSession.h"
+#include "player/PlayerDlg.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <dlfcn.h>
+#include <memory>
+
+class CPlayerHarness {
+public:
+    // Entries of pl.dat as (name, path) pairs, written before the player starts.
+    explicit CPlayerHarness(const QList<std::pair<QByteArray, QByteArray>>& entries = {}) {
+        qputenv("VOXLIRO_OUTPUT", "null");
+        qputenv("VOXLIRO_CLOCK", "manual");
+        m_previous = QDir::currentPath();
+        QDir::setCurrent(m_folder.path());
+        if (!entries.isEmpty()) {
+            QByteArray list;
+            for (const auto& [name, path] : entries) {
+                list += "<name>" + name + "</name>\r\n<path>" + path + "</path>\r\n";
+            }
+            WriteFile("pl.dat", list);
+        }
+    }
+    ~CPlayerHarness() {
+        m_player.reset();
+        QDir::setCurrent(m_previous);
+    }
+
+    CPlayerDlg& Start() {
+        m_player = std::make_unique<CPlayerDlg>(
+            QStringList{VOX_XAUDIO_PATH}, [](const QString& title, const QString& text) {
+                qFatal("%s: %s", qPrintable(title), qPrintable(text));
+            });
+        if (!m_player->Create()) {
+            qFatal("the player did not start");
+        }
+        m_player->show();
+        QObject::connect(&m_player->Engine()->Session(), &CEngineSession::Notified,
+                         [this] { ++m_notifications; });
+        Settle();
+        return *m_player;
+    }
+    CPlayerDlg& Player() { return *m_player; }
+    QString Folder() const { return m_folder.path(); }
+    QString PathOf(const QString& name) const { return m_folder.filePath(name); }
+
+    void WriteFile(const QString& name, const QByteArray& bytes) const {
+        QFile file(m_folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            qFatal("cannot write %s", qPrintable(name));
+        }
+    }
+    QByteArray ReadFile(const QString& name) const {
+        QFile file(m_folder.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    // Moves the engine's clock on and handles everything the engine reports, and the commands
+    // those reports cause, until the engine has nothing more to say.
+    void Settle(long ms = 0) {
+        Advance(ms);
+        for (int quiet = 0; quiet < 3;) {
+            const long before = m_notifications;
+            Advance(0);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+            quiet = m_notifications == before ? quiet + 1 : 0;
+            if (quiet > 0) {
+                QTest::qWait(2);
+            }
+        }
+    }
+
+private:
+    static void Advance(long ms) {
+        using AdvanceFunction = void (*)(long);
+        static const auto advance = [] {
+            void* library = dlopen(VOX_XAUDIO_PATH, RTLD_NOW | RTLD_NOLOAD);
+            return library
+                       ? reinterpret_cast<AdvanceFunction>(dlsym(library, "vox_test_clock_advance"))
+                       : nullptr;
+        }();
+        if (advance) {
+            advance(ms);
+        }
+    }
+
+    QTemporaryDir m_folder;
+    QString m_previous;
+    std::unique_ptr<CPlayerDlg> m_player;
+    long m_notifications = 0;
+};
