@@ -18,9 +18,11 @@
 
 namespace {
 
-// The areas a notification repaints: the spectrum box, and the time text.
+// The areas a notification repaints: the spectrum box, and the time text. The time text is wider
+// in the fonts Linux has for "Arial" than the box of 34 pixels drawn for it, so the repaint
+// covers the dark box to its right edge.
 const QRect SpectrumArea(7, 24, 96, 52);
-const QRect TimeArea(38, 22, 34, 16);
+const QRect TimeArea(38, 22, 60, 18);
 
 // The editor beside the player (an installation), else in the player's folder, else on PATH.
 QString EditorProgram(const QString& playerFolder) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: format check, the Release build's tests
 # (warnings are errors, as users and packagers build), the same tests under AddressSanitizer +
-# UndefinedBehaviorSanitizer, the threaded parts (engine and playback) under ThreadSanitizer, and
-# a short fuzz run. The last line counts the tests that ran.
+# UndefinedBehaviorSanitizer, the threaded parts (engine, playback, the player's spectrum and
+# playback control) under ThreadSanitizer, and a short fuzz run. The last line counts the tests that ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -35,8 +35,9 @@ scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_tests --test-dir build/asan -j2
 
-echo "== thread sanitizer build and tests (engine, playback, the spectrum)"
-BUILD_TARGET="engine_tests playback_test_previewplayer player_test_spectrumengine" scripts/build.sh build/tsan \
+echo "== thread sanitizer build and tests (engine, playback, the spectrum, the playback control)"
+BUILD_TARGET="engine_tests playback_test_previewplayer player_test_spectrumengine \
+    player_test_playbackcontrol player_test_mediaplayer2" scripts/build.sh build/tsan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DVOX_TSAN=ON -DVOX_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp \
