@@ -1,5 +1,6 @@
 #include "player/PlaylistFile.h"
 
+#include "platform/LinePieces.h"
 #include "platform/LocalPath.h"
 
 #include <QFile>
@@ -23,14 +24,7 @@ QByteArray Without(QByteArray line, std::initializer_list<const char*> parts) {
 CPlaylistFile::Loaded CPlaylistFile::Parse(const QByteArray& bytes) {
     Loaded loaded;
     std::vector<QByteArray> names, paths;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        // One line with its LF, or the next MaxLineBytes bytes of a longer one.
-        qsizetype end = bytes.indexOf('\n', at);
-        end = end < 0 ? bytes.size() : end + 1;
-        end = std::min(end, at + MaxLineBytes);
-        const QByteArray line = bytes.mid(at, end - at);
-        at = end;
+    for (const QByteArray& line : LinePieces(bytes, MaxLineBytes)) {
         if (line.contains("<name>")) {
             names.push_back(Without(line, {"<name>", "</name>", "\r\n"}));
         } else if (line.contains("<path>")) {
@@ -61,8 +55,9 @@ QByteArray CPlaylistFile::Compose(const std::vector<CPlaylistEntry>& entries) {
 }
 
 CPlaylistFile::Loaded CPlaylistFile::Load(const QString& path) {
+    // A FIFO or a device under the name is never waited on.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!CanReadLocalFile(QFile::encodeName(path)) || !file.open(QIODevice::ReadOnly)) {
         return {};
     }
     return Parse(file.readAll());
