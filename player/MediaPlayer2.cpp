@@ -2,12 +2,14 @@
 
 #include "platform/CodePage.h"
 #include "platform/LocalPath.h"
+#include "player/LyricsDlg.h"
 #include "player/PlaybackControl.h"
 #include "player/PlayerDlg.h"
 #include "player/VolumeSlider.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QTextDocumentFragment>
 
 const QString CMediaPlayer2::ServiceName = QStringLiteral("org.mpris.MediaPlayer2.voxliro");
 
@@ -45,6 +47,14 @@ CMediaPlayer2::CMediaPlayer2(CPlayerDlg& player) : QObject(&player), m_player(pl
     connect(&playback, &CPlaybackControl::PlaybackChanged, this, [this] {
         Announce({QStringLiteral("PlaybackStatus"), QStringLiteral("CanGoNext"),
                   QStringLiteral("CanGoPrevious")});
+    });
+    // A new lyric line is new metadata.
+    connect(player.Engine(), &CPlayerEngine::Position, this, [this] {
+        const auto* lyrics = static_cast<const CLyricsDlg*>(m_player.Window(CPlayerDlg::Lyrics));
+        if (lyrics && lyrics->IsLoaded() && lyrics->CurrentIndex() != m_lyricLine) {
+            m_lyricLine = lyrics->CurrentIndex();
+            Announce({QStringLiteral("Metadata")});
+        }
     });
     // What the engine really does, paused included (the play mode says what the user asked).
     connect(player.Engine(), &CPlayerEngine::PlayerState, this, [this](int state) {
@@ -98,6 +108,13 @@ QVariantMap CMediaPlayer2::Metadata() const {
     }
     metadata.insert(QStringLiteral("xesam:url"),
                     QUrl::fromLocalFile(ShownLocalPath(model.CurrentPath())).toString());
+    // The lyric line being sung, as text (lyric lines are HTML).
+    const auto* lyricsWindow = static_cast<const CLyricsDlg*>(m_player.Window(CPlayerDlg::Lyrics));
+    if (lyricsWindow && lyricsWindow->IsLoaded()) {
+        metadata.insert(
+            QStringLiteral("xesam:asText"),
+            QTextDocumentFragment::fromHtml(FromAnsi(lyricsWindow->CurrentText())).toPlainText());
+    }
     const int range = m_player.Playback().PositionRange();
     if (range > 0) {
         metadata.insert(QStringLiteral("mpris:length"), qlonglong(range) * MicrosecondsPerTenth);

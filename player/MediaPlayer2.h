@@ -1,8 +1,8 @@
 #pragma once
 // The player on the desktop's session bus as org.mpris.MediaPlayer2.voxliro, so media keys, the
 // lock screen and panels control it: the commands take the same paths as the buttons, and the
-// metadata names the current track. Without a session bus nothing is published and the player
-// runs as before.
+// metadata names the current track and the lyric line being sung. Without a session bus nothing
+// is published and the player runs as before.
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
@@ -32,6 +32,7 @@ private:
 
     CPlayerDlg& m_player;
     int m_engineState = 0;
+    std::size_t m_lyricLine = 0; // the lyric line last announced
 };
 
 // org.mpris.MediaPlayer2: the application.

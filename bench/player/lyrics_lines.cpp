@@ -24,6 +24,7 @@ struct NoOperations : CPlayerOperations {
     void HideLyrics() override {}
     void HideSkinList() override {}
     void ToggleSkinList() override {}
+    void PlaySelected() override {}
 };
 
 bool CopyFolder(const QString& from, const QString& to) {

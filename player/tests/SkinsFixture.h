@@ -22,6 +22,7 @@ struct CountingOperations : CPlayerOperations {
     void HideLyrics() override { ++hideLyrics; }
     void HideSkinList() override { ++hideSkinList; }
     void ToggleSkinList() override { ++toggleSkinList; }
+    void PlaySelected() override {}
 };
 
 // A lyrics window of the working folder, with the main window's side and the model.

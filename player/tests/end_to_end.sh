@@ -2,7 +2,7 @@
 # The player as a user runs it, on an X server of its own and a session bus of its own: a pl.dat
 # of three songs, Play, the first song ends and the second starts, Next, Previous, Stop, exit;
 # pl.dat reads back unchanged. Buttons are clicked with xdotool; what plays is read from the
-# player's media-control interface.
+# player's media-control interface (the track's number in the list).
 #
 #   end_to_end.sh PLAYER FIXTURES      (run under dbus-run-session and xvfb-run)
 set -euo pipefail
@@ -50,13 +50,13 @@ click() {
 }
 
 click 46 111                                       # Play
-wait_for "'first'" property Metadata
+wait_for "track/0'" property Metadata
 wait_for Playing property PlaybackStatus
-wait_for "'second'" property Metadata              # the first song (2 s) ended
+wait_for "track/1'" property Metadata             # the first song (2 s) ended
 click 127 111                                      # Next
-wait_for "'third'" property Metadata
+wait_for "track/2'" property Metadata
 click 19 111                                       # Previous
-wait_for "'second'" property Metadata
+wait_for "track/1'" property Metadata
 click 100 111                                      # Stop
 wait_for Stopped property PlaybackStatus
 click 332 7                                        # exit

@@ -45,6 +45,7 @@ public:
     void HideLyrics() override {}
     void HideSkinList() override {}
     void ToggleSkinList() override {}
+    void PlaySelected() override {}
 };
 
 void WriteFile(const QString& path, const QByteArray& bytes) {

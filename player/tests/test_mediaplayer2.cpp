@@ -1,5 +1,5 @@
 // The desktop's media controls over a private session bus: commands sent over D-Bus change what
-// plays, and the metadata names the playing title.
+// plays, and the metadata names the playing title and the lyric line being sung.
 #include "PlayerHarness.h"
 #include "player/MediaPlayer2.h"
 
@@ -32,7 +32,7 @@ private slots:
     void controlsThePlayer() {
         const QByteArray fixtures = VOX_FIXTURES;
         CPlayerHarness h({{"first song.mp3", fixtures + "/untagged.mp3"},
-                          {"second song.mp3", fixtures + "/id3v1.mp3"}});
+                          {"second song.mp3", fixtures + "/legacy.mp3"}});
         CPlayerDlg& player = h.Start();
         // A client of its own, as a panel would be.
         QDBusConnection client = QDBusConnection::connectToBus(
@@ -73,10 +73,14 @@ private slots:
         QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("first song.mp3"));
         QCOMPARE(metadata.value("mpris:length").toLongLong(), 2000000);
 
+        // A song with lyrics is named by them, and the line being sung comes as text.
         call("Next");
         QCOMPARE(player.Model().CurrentIndex(), 1);
+        h.Settle(1100);
         read("Metadata").value<QDBusArgument>() >> metadata;
-        QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("second song.mp3"));
+        QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("시험 노래"));
+        QCOMPARE(metadata.value("xesam:artist").toStringList(), QStringList{"김가수"});
+        QCOMPARE(metadata.value("xesam:asText").toString(), QStringLiteral("하나 둘 셋"));
 
         call("PlayPause");
         QCOMPARE(read("PlaybackStatus").toString(), QStringLiteral("Paused"));

@@ -50,7 +50,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(spectrum->Picture().isNull());
 
-        const QString song = QStringLiteral(VOX_FIXTURES "/untagged.mp3");
+        const QByteArray song = VOX_FIXTURES "/untagged.mp3";
         player.Engine()->OpenInput(&song);
         player.Engine()->Play();
         QTRY_VERIFY_WITH_TIMEOUT(BarPixels(spectrum->Picture()) > 0, 5000);
