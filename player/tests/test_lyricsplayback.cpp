@@ -58,7 +58,8 @@ private slots:
 
         QVERIFY(lyrics->LoadLyrics(song));
         QElapsedTimer clock;
-        engine->OpenInput(&song);
+        const QByteArray path = QFile::encodeName(song);
+        engine->OpenInput(&path);
         clock.start();
         const QString shots = QStringLiteral(VOX_SHOTS);
         QDir().mkpath(shots);
