@@ -1,6 +1,7 @@
 #include "player/PlaylistDlg.h"
 
 #include "platform/LocalPath.h"
+#include "player/ListLook.h"
 #include "player/PlayerBitmap.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerOperations.h"
@@ -22,7 +23,6 @@ namespace {
 
 // The white box of bitmap 179 that the list fills.
 const QRect ListPlace(7, 22, 327, 326);
-const QColor Grey(0x80, 0x80, 0x80);
 
 // The picture in front of each row: image 0 of the 16 x 16 strip of bitmap 137, white clear.
 QPixmap RowPicture() {
@@ -80,15 +80,7 @@ void CPlaylistDlg::BuildList() {
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setDragEnabled(false);
-    QPalette palette = m_list->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Grey);
-    // The selection stays visible while another window has the focus.
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    m_list->setPalette(palette);
+    SetListLook(m_list);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,

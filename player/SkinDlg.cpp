@@ -1,5 +1,6 @@
 #include "player/SkinDlg.h"
 
+#include "player/ListLook.h"
 #include "player/LyricsDlg.h"
 #include "player/PlayerOperations.h"
 #include "widgets/IconButton.h"
@@ -10,8 +11,6 @@
 #include <QListWidget>
 
 namespace {
-
-const QColor Grey(128, 128, 128);
 
 // Image 0 of the list: bitmap 137 with white as the transparent colour.
 QIcon RowIcon() {
@@ -28,15 +27,7 @@ QListWidget* MakeTitleList(QWidget* parent) {
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setIconSize(QSize(16, 16));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Grey);
-    // Selection always shown, also when the window is not active.
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    list->setPalette(palette);
+    SetListLook(list);
     // Track selection: the row under a resting pointer becomes selected.
     list->setMouseTracking(true);
     QObject::connect(list, &QListWidget::itemEntered, list,
