@@ -16,7 +16,9 @@ QString FromEnvironment(const char* name, const QString& fallback) {
 } // namespace
 
 namespace {
-bool systemWide = ::geteuid() == 0;
+// Root installs for every user unless VOXLIRO_SYSTEM_WIDE=0 asks for its own home only (a root
+// shell in a container, or a throwaway home).
+bool systemWide = ::geteuid() == 0 && qEnvironmentVariable("VOXLIRO_SYSTEM_WIDE") != "0";
 } // namespace
 
 bool CSpecialFolders::SystemWide() {

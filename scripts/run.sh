@@ -1,14 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release flavour and starts the lyrics editor on the demo
-# song. The editor works on a copy in the user's data folder, so saving never touches the
+# Installs what is missing, builds the release flavour, stages the suite as its download holds it
+# and starts the player there, its working folder, with the demo song in its playlist and playing.
+# The editor is one click away (the player's editor button). `run.sh editor` starts the editor
+# alone on a copy of the demo song in the user's data folder, so that saving never touches the
 # repository's own file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-song="${XDG_DATA_HOME:-$HOME/.local/share}/voxliro/demo.mp3"
-if [ ! -f "$song" ]; then
-    mkdir -p "$(dirname "$song")"
-    cp resources/demo/demo.mp3 "$song"
+root=$PWD
+
+if [ "${1:-}" = editor ]; then
+    song="${XDG_DATA_HOME:-$HOME/.local/share}/voxliro/demo.mp3"
+    if [ ! -f "$song" ]; then
+        mkdir -p "$(dirname "$song")"
+        cp resources/demo/demo.mp3 "$song"
+    fi
+    exec build/release/editor/VOXLIRO_EDITOR "$song"
 fi
-exec build/release/editor/VOXLIRO_EDITOR "$song"
+
+cmake --build build/release --target stage >/dev/null
+folder=$root/build/release/stage/voxliro
+cd "$folder"
+# The playlist the installer writes; a list the user made in an earlier run is kept.
+if [ ! -f pl.dat ]; then
+    printf '<name>demo</name>\r\n<path>%s/demo.mp3</path>\r\n' "$folder" >pl.dat
+fi
+./VOXLIRO &
+player=$!
+# The player ignores its command line; Play is pressed through its desktop media interface once
+# it is on the session bus. Without a bus the user presses Play.
+if command -v dbus-send >/dev/null; then
+    for _ in $(seq 50); do
+        if dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.voxliro \
+            /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Player.Play >/dev/null 2>&1; then
+            break
+        fi
+        sleep 0.2
+    done
+fi
+wait "$player"

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The suite as a user gets it: the staged installer run in a throwaway home on a real X server,
+# driven by key presses; each menu entry's command started; then the uninstaller run from the
+# installation folder while the player and the editor are open. Afterwards nothing the installer
+# made remains and the user's own files are untouched.
+# Usage (under an X server and a session bus): installed_suite.sh STAGED_FOLDER
+set -euo pipefail
+stage=$(realpath "$1")
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+export HOME=$work/home VOXLIRO_SYSTEM_WIDE=0
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+unset XDG_DATA_DIRS XDG_CONFIG_DIRS
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME" "$HOME/Desktop" "$HOME/Templates" "$HOME/Music"
+printf 'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_TEMPLATES_DIR="$HOME/Templates"\n' \
+    >"$XDG_CONFIG_HOME/user-dirs.dirs"
+echo "the user's" >"$HOME/Music/song.mp3"
+before=$(cd "$HOME" && find . -type f | sort)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# The id of the newest visible window whose title or class matches, waiting up to 20 s.
+window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible "$@" 2>/dev/null | sort -n | tail -1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+# Focuses a window and presses a key in it (there is no window manager to activate it).
+press() {
+    xdotool windowfocus "$1" 2>/dev/null || true
+    sleep 0.3
+    xdotool key "$2"
+}
+gone() {
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    return 1
+}
+# A desktop entry's key, unescaped the simple way: our entries quote one absolute path.
+entry() {
+    sed -n "s/^$2=//p" "$1" | head -1
+}
+run_entry() {
+    local exec folder
+    exec=$(entry "$1" Exec)
+    folder=$(entry "$1" Path)
+    exec=${exec#\"}
+    exec=${exec%\"}
+    (cd "$folder" && exec "$exec") &
+    started=$!
+}
+
+# Install: accept the licence with the default button, wait for the end, press OK.
+(cd "$stage" && exec ./VOXLIRO_INSTALL) &
+installer=$!
+press "$(window --name '^사용권 계약$')" Return || fail "no licence page"
+install=$XDG_DATA_HOME/voxliro
+menu=$XDG_DATA_HOME/applications/voxliro
+for _ in $(seq 150); do
+    [ -f "$menu/Uninstall(삭제).desktop" ] && break
+    sleep 0.2
+done
+sleep 1
+press "$(window --class '^VOXLIRO_INSTALL$')" Return || fail "no installer window"
+gone "$installer" || fail "the installer did not end on OK"
+
+for f in VOXLIRO VOXLIRO_EDITOR VOXLIRO_UNINSTALL libxaudio.so demo.mp3; do
+    [ -e "$install/$f" ] || fail "$f not installed"
+done
+[ "$(cat "$install/pl.dat")" = "$(printf '<name>demo</name>\r\n<path>%s/demo.mp3</path>\r' "$install")" ] ||
+    fail "pl.dat is not the demo list: $(cat -A "$install/pl.dat")"
+while IFS= read -r skin; do
+    skin=${skin%$'\r'}
+    [ -z "$skin" ] || [ -f "$install/$skin" ] || fail "skin file $skin not installed"
+done < <(cat "$stage/skin.dat" 2>/dev/null)
+for e in "$HOME/Desktop/VOXLIRO.desktop" "$menu/VOXLIRO.desktop" "$menu/VOXLIRO 편집기.desktop" \
+    "$menu/Uninstall(삭제).desktop"; do
+    [ -f "$e" ] || fail "no entry $e"
+    desktop-file-validate "$e" || fail "invalid entry $e"
+done
+
+# The player from the desktop entry: it comes up and plays the demo song.
+run_entry "$HOME/Desktop/VOXLIRO.desktop"
+player=$started
+window --name '^VOXLIRO PLAYER$' >/dev/null || fail "the player did not come up"
+mpris=(--session --print-reply --dest=org.mpris.MediaPlayer2.voxliro /org/mpris/MediaPlayer2)
+for _ in $(seq 50); do
+    dbus-send "${mpris[@]}" org.mpris.MediaPlayer2.Player.Play >/dev/null 2>&1 && break
+    sleep 0.2
+done
+status=""
+for _ in $(seq 50); do
+    status=$(dbus-send "${mpris[@]}" org.freedesktop.DBus.Properties.Get \
+        string:org.mpris.MediaPlayer2.Player string:PlaybackStatus 2>/dev/null || true)
+    [[ $status == *Playing* ]] && break
+    sleep 0.2
+done
+[[ $status == *Playing* ]] || fail "the player does not play the demo: $status"
+
+# The editor from the menu entry.
+run_entry "$menu/VOXLIRO 편집기.desktop"
+editor=$started
+window --name '^VOXLIRO_EDITOR' >/dev/null || fail "the editor did not come up"
+
+# The uninstaller from the menu, with both open: they close, the question is answered yes.
+run_entry "$menu/Uninstall(삭제).desktop"
+uninstaller=$started
+press "$(window --name '^VOXLIRO_UNINSTALL$')" Return || fail "no question"
+gone "$player" || fail "the player was not closed"
+gone "$editor" || fail "the editor was not closed"
+sleep 1
+press "$(window --name '^VOXLIRO_UNINSTALL$')" Return || fail "no final message"
+gone "$uninstaller" || fail "the uninstaller did not end"
+# The second stage runs from the Templates folder and ends silently.
+for _ in $(seq 100); do
+    pgrep -f "^$HOME/Templates/VOXLIRO_UNINSTALL" >/dev/null || break
+    sleep 0.2
+done
+
+after=$(cd "$HOME" && find . -type f | sort |
+    grep -v -e '^./Templates/VOXLIRO_UNINSTALL$' -e '^./.config/' -e '^./.cache/' \
+        -e '^./.local/share/applications/mimeinfo.cache$' -e '^./.local/state/' || true)
+[ "$after" = "$before" ] || fail "left behind: $(diff <(echo "$before") <(echo "$after"))"
+[ ! -e "$install" ] || fail "the installation folder remains"
+[ ! -e "$menu" ] || fail "the menu folder remains"
+[ "$(cat "$HOME/Music/song.mp3")" = "the user's" ] || fail "the user's file changed"
+echo "installed suite: installed, started, removed"
