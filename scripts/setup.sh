@@ -12,7 +12,8 @@ packages=(
     qt6-translations-l10n
     libmpg123-dev libsdl2-dev nlohmann-json3-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev xvfb xauth desktop-file-utils dbus-daemon libglib2.0-bin
+    libgtest-dev libgmock-dev xvfb xauth desktop-file-utils dbus-daemon dbus-bin libglib2.0-bin
+    xdg-user-dirs
     # peers the benchmarks measure against side by side (never linked), and window grabs
     qmmp xdotool
     # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)
