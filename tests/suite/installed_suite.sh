@@ -17,7 +17,12 @@ mkdir -p "$XDG_CONFIG_HOME" "$HOME/Desktop" "$HOME/Templates" "$HOME/Music"
 printf 'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_TEMPLATES_DIR="$HOME/Templates"\n' \
     >"$XDG_CONFIG_HOME/user-dirs.dirs"
 echo "the user's" >"$HOME/Music/song.mp3"
-before=$(cd "$HOME" && find . -type f | sort)
+# The home's files, but for what programs keep for themselves (settings, caches, state).
+files() {
+    (cd "$HOME" && find . -type f | sort |
+        grep -v -e '^./.config/' -e '^./.cache/' -e '^./.local/state/' || true)
+}
+before=$(files)
 
 fail() {
     echo "FAIL: $*" >&2
@@ -113,7 +118,7 @@ done
 # The editor from the menu entry.
 run_entry "$menu/VOXLIRO 편집기.desktop"
 editor=$started
-window --name '^VOXLIRO_EDITOR' >/dev/null || fail "the editor did not come up"
+window --name '^VOXLIRO EDITOR' >/dev/null || fail "the editor did not come up"
 
 # The uninstaller from the menu, with both open: they close, the question is answered yes.
 run_entry "$menu/Uninstall(삭제).desktop"
@@ -130,9 +135,9 @@ for _ in $(seq 100); do
     sleep 0.2
 done
 
-after=$(cd "$HOME" && find . -type f | sort |
-    grep -v -e '^./Templates/VOXLIRO_UNINSTALL$' -e '^./.config/' -e '^./.cache/' \
-        -e '^./.local/share/applications/mimeinfo.cache$' -e '^./.local/state/' || true)
+# Left besides: the uninstaller's copy and the desktop's menu cache (refreshed, not ours).
+after=$(files | grep -v -e '^./Templates/VOXLIRO_UNINSTALL$' \
+    -e '^./.local/share/applications/mimeinfo.cache$' || true)
 [ "$after" = "$before" ] || fail "left behind: $(diff <(echo "$before") <(echo "$after"))"
 [ ! -e "$install" ] || fail "the installation folder remains"
 [ ! -e "$menu" ] || fail "the menu folder remains"
