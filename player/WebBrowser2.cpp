@@ -18,10 +18,24 @@ void AllowRunWithoutSandbox() {
     }
 }
 
+// The pane shows one still page a line: drawn in software it costs the player a fraction of what
+// the GPU path costs it (without a GPU that path is software GL, frame after frame, several times
+// the player's whole budget while a song plays). Someone who sets either value keeps theirs.
+void DrawInSoftware() {
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        qputenv("QT_QUICK_BACKEND", "software");
+    }
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("gpu")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
+    }
+}
+
 } // namespace
 
 void CWebBrowser2::PrepareProcess() {
     AllowRunWithoutSandbox();
+    DrawInSoftware();
     CSkinAccess::RegisterScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

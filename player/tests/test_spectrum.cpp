@@ -11,6 +11,7 @@
 #include "player/VuHandler.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -38,9 +39,12 @@ struct CBlock {
     uint16_t channels, samples;
 
     CBlock(const std::vector<int8_t>& first, const std::vector<int8_t>& second = {})
-        : data(first), channels(second.empty() ? 1 : 2),
+        : data(first.size() + second.size()), channels(second.empty() ? 1 : 2),
           samples(static_cast<uint16_t>(first.size())) {
-        data.insert(data.end(), second.begin(), second.end());
+        // Copied into place rather than appended: GCC 12 at -O3 misreads the append as out of
+        // bounds.
+        std::copy(second.begin(), second.end(),
+                  std::copy(first.begin(), first.end(), data.begin()));
     }
     VoxSampleBlock Block() const {
         VoxSampleBlock block{};
