@@ -306,7 +306,8 @@ bool CPlaybackControl::StartEditor() {
 }
 
 QUrl CPlaybackControl::HomePage() {
-    const CSettingsStore settings(QStringLiteral("VOXLIRO"), CPlayerDlg::Title);
+    // The player keeps its few settings in one file, the lyrics window's.
+    const CSettingsStore settings(CLyricsDlg::SettingsKey, CLyricsDlg::SettingsApplication);
     const QString value =
         settings.Value(QStringLiteral("Settings"), QStringLiteral("HomePage")).toString().trimmed();
     return value.isEmpty() ? CShellActions::BundledPage(QStringLiteral(":/player/home.html"),
