@@ -23,7 +23,6 @@ CWindowTemplate EqualizerTemplate() {
     CWindowTemplate t;
     t.id = 134;
     t.size = QSize(195, 124);
-    t.fontFace = QStringLiteral("굴림");
     t.pointSize = 10;
     t.fixedBaseUnits = QSize(7, 13);
     t.controls = {

@@ -36,7 +36,6 @@ CWindowTemplate PlayerTemplate() {
     CWindowTemplate t;
     t.id = 102;
     t.size = QSize(195, 95);
-    t.fontFace = QStringLiteral("굴림");
     t.pointSize = 8;
     t.fixedBaseUnits = QSize(7, 11);
     t.controls = {

@@ -4,8 +4,8 @@
 // test: bench_lyrics_lines [song.mp3 [Skins folder]]
 #include "player/LyricsDlg.h"
 #include "player/PlayerModel.h"
-#include "player/PlayerOperations.h"
 #include "player/WebBrowser2.h"
+#include "player/tests/NoOperations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,15 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-struct NoOperations : CPlayerOperations {
-    void HidePlaylist() override {}
-    void HideEqualizer() override {}
-    void HideLyrics() override {}
-    void HideSkinList() override {}
-    void ToggleSkinList() override {}
-    void PlaySelected() override {}
-};
 
 bool CopyFolder(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -65,7 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(skins));
         return 1;
     }
-    NoOperations operations;
+    CNoOperations operations;
     CPlayerModel model;
     CLyricsDlg lyrics(operations, model, nullptr);
     lyrics.SetSkinTemplate(folder.path() + "/Skins/basic.htm");

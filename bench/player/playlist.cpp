@@ -5,8 +5,8 @@
 //
 //   bench_playlist [ROUNDS]     (default 5; the median of the rounds is reported)
 #include "player/PlayerModel.h"
-#include "player/PlayerOperations.h"
 #include "player/PlaylistDlg.h"
+#include "player/tests/NoOperations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,15 +21,6 @@
 #include <vector>
 
 namespace {
-
-struct NoOperations : CPlayerOperations {
-    void HidePlaylist() override {}
-    void HideEqualizer() override {}
-    void HideLyrics() override {}
-    void HideSkinList() override {}
-    void ToggleSkinList() override {}
-    void PlaySelected() override {}
-};
 
 double Milliseconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -70,7 +61,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         file.close();
-        NoOperations operations;
+        CNoOperations operations;
         CPlayerModel model;
         std::unique_ptr<CPlaylistDlg> dialog;
         times["load 10,000 entries"].push_back(Milliseconds([&] {

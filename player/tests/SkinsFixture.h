@@ -5,8 +5,8 @@
 
 #include "player/LyricsDlg.h"
 #include "player/PlayerModel.h"
-#include "player/PlayerOperations.h"
 #include "player/WebBrowser2.h"
+#include "player/tests/NoOperations.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,14 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-struct CountingOperations : CPlayerOperations {
+struct CountingOperations : CNoOperations {
     int hideLyrics = 0, hideSkinList = 0, toggleSkinList = 0;
-    void HidePlaylist() override {}
-    void HideEqualizer() override {}
     void HideLyrics() override { ++hideLyrics; }
     void HideSkinList() override { ++hideSkinList; }
     void ToggleSkinList() override { ++toggleSkinList; }
-    void PlaySelected() override {}
 };
 
 // A lyrics window of the working folder, with the main window's side and the model.

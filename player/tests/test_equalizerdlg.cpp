@@ -4,7 +4,7 @@
 #include "player/EngineCommands.h"
 #include "player/EqualizerDlg.h"
 #include "player/PlayerDlg.h"
-#include "player/PlayerOperations.h"
+#include "player/tests/NoOperations.h"
 #include "widgets/IconButton.h"
 
 #include <QDir>
@@ -36,16 +36,6 @@ public:
     void RequestEqualizer() override { sent.push_back({66, {}}); }
 
     std::vector<CSentCommand> sent;
-};
-
-class CNoPlayer : public CPlayerOperations {
-public:
-    void HidePlaylist() override {}
-    void HideEqualizer() override {}
-    void HideLyrics() override {}
-    void HideSkinList() override {}
-    void ToggleSkinList() override {}
-    void PlaySelected() override {}
 };
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -282,7 +272,7 @@ private:
 
     QTemporaryDir m_folder;
     CRecordingEngine m_engine;
-    CNoPlayer m_player;
+    CNoOperations m_player;
 };
 
 QTEST_MAIN(EqualizerDlgTest)

@@ -1,8 +1,8 @@
 // The playlist window on its own: pl.dat read at start, the exchange drag, deleting, clearing,
 // adding files, the selection that the list shows, and a double-click that plays.
 #include "player/PlayerModel.h"
-#include "player/PlayerOperations.h"
 #include "player/PlaylistDlg.h"
+#include "player/tests/NoOperations.h"
 #include "widgets/IconButton.h"
 
 #include <QDir>
@@ -13,12 +13,8 @@
 
 namespace {
 
-struct Operations : CPlayerOperations {
+struct Operations : CNoOperations {
     void HidePlaylist() override { ++hidden; }
-    void HideEqualizer() override {}
-    void HideLyrics() override {}
-    void HideSkinList() override {}
-    void ToggleSkinList() override {}
     void PlaySelected() override { ++played; }
     int hidden = 0;
     int played = 0;
