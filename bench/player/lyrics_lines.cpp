@@ -1,7 +1,8 @@
 // Line changes in the lyrics pane: from the position report that starts a new line to the
 // pane's load finished, over 200 line changes of a real song (its lines in turn, the last back
-// to the first by the search), in a throwaway copy of the Skins set. Run by hand, never as a
-// test: bench_lyrics_lines [song.mp3 [Skins folder]]
+// to the first by the search), in a throwaway copy of the Skins set, for each skin named (by
+// default the three that ship). Run by hand, never as a test:
+//   bench_lyrics_lines [song.mp3 [Skins folder [skin.htm...]]]
 #include "player/LyricsDlg.h"
 #include "player/PlayerModel.h"
 #include "player/WebBrowser2.h"
@@ -56,40 +57,51 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(skins));
         return 1;
     }
+    QStringList skinNames;
+    for (int i = 3; i < argc; ++i) {
+        skinNames << QString::fromLocal8Bit(argv[i]);
+    }
+    if (skinNames.isEmpty()) {
+        skinNames = {QStringLiteral("basic.htm"), QStringLiteral("karaoke.htm"),
+                     QStringLiteral("quiet.htm")};
+    }
     CNoOperations operations;
     CPlayerModel model;
     CLyricsDlg lyrics(operations, model, nullptr);
-    lyrics.SetSkinTemplate(folder.path() + "/Skins/basic.htm");
     lyrics.show();
     QElapsedTimer clock;
     clock.start();
     WaitForLoad(lyrics.Browser(), clock);
-    clock.restart();
-    if (!lyrics.LoadLyrics(song) || model.Lyrics().lines.size() < 2) {
-        std::fprintf(stderr, "%s has no timed lines to change between\n", qPrintable(song));
-        return 1;
-    }
-    const double first = WaitForLoad(lyrics.Browser(), clock);
-    const auto& lines = model.Lyrics().lines;
-
-    std::vector<double> times;
-    for (std::size_t i = 1; times.size() < 200; ++i) {
-        const std::size_t k = i % lines.size();
-        const auto position = static_cast<uint32_t>(std::stoul(lines[k].start));
+    for (const QString& skin : skinNames) {
+        lyrics.SetSkinTemplate(folder.path() + "/Skins/" + skin);
         clock.restart();
-        lyrics.OnPlayPosition(position);
-        const double ms = WaitForLoad(lyrics.Browser(), clock);
-        if (lyrics.CurrentIndex() != k || ms < 0) {
-            std::fprintf(stderr, "line %zu did not show\n", k);
+        if (!lyrics.LoadLyrics(song) || model.Lyrics().lines.size() < 2) {
+            std::fprintf(stderr, "%s has no timed lines to change between\n", qPrintable(song));
             return 1;
         }
-        times.push_back(ms);
+        const double first = WaitForLoad(lyrics.Browser(), clock);
+        const auto& lines = model.Lyrics().lines;
+
+        std::vector<double> times;
+        for (std::size_t i = 1; times.size() < 200; ++i) {
+            const std::size_t k = i % lines.size();
+            const auto position = static_cast<uint32_t>(std::stoul(lines[k].start));
+            clock.restart();
+            lyrics.OnPlayPosition(position);
+            const double ms = WaitForLoad(lyrics.Browser(), clock);
+            if (lyrics.CurrentIndex() != k || ms < 0) {
+                std::fprintf(stderr, "%s: line %zu did not show\n", qPrintable(skin), k);
+                return 1;
+            }
+            times.push_back(ms);
+        }
+        std::sort(times.begin(), times.end());
+        const auto at = [&](double q) { return times[std::size_t(q * double(times.size() - 1))]; };
+        std::printf("%s: first line after loading the song %.1f ms; %zu line changes, report to "
+                    "load finished: median %.1f ms, 95th percentile %.1f ms, fastest %.1f ms, "
+                    "slowest %.1f ms\n",
+                    qPrintable(skin), first, times.size(), at(0.5), at(0.95), times.front(),
+                    times.back());
     }
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double q) { return times[std::size_t(q * double(times.size() - 1))]; };
-    std::printf("first line after loading the song: %.1f ms\n", first);
-    std::printf("%zu line changes, report to load finished: median %.1f ms, 95th percentile "
-                "%.1f ms, fastest %.1f ms, slowest %.1f ms\n",
-                times.size(), at(0.5), at(0.95), times.front(), times.back());
     return 0;
 }

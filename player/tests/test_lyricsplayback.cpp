@@ -81,7 +81,7 @@ private slots:
         skins->TitleList()->setCurrentItem(found.first());
         skins->ApplySelectedSkin();
         QCOMPARE(lyrics->SkinTemplate(), folder.SkinPath("karaoke.htm"));
-        QVERIFY(folder.Read(lyrics->PagePath()).contains("Image/stage.svg"));
+        QVERIFY(folder.Read(lyrics->PagePath()).contains("Image/stage.png"));
         QTRY_COMPARE_WITH_TIMEOUT(PaneText(lyrics->Browser()).trimmed(),
                                   FromAnsi(demo.lines[2].text), 3000);
         QTest::qWait(300);

@@ -7,10 +7,14 @@
 //                                            and has the size the editor's layout relies on
 //   art_render bitmaps RESOURCE_DIR          renders each art/<n>.svg to bitmaps/<n>.png and
 //                                            bitmaps/<n>@2x.png (the player's bitmaps)
+//   art_render skin-pictures RESOURCE_DIR    renders each art/skins/<name>.svg to
+//                                            Skins/Image/<name>.png at twice its own size
 //   art_render check-player RESOURCE_DIR     the same check for the player, and every bitmap
-//                                            equal to a fresh rendering of its source
+//                                            and skin picture equal to a fresh rendering of
+//                                            its source
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -285,6 +289,34 @@ int writeBitmaps(const QString& dir) {
     return 0;
 }
 
+// The lyrics pane's pictures are PNG: the browser engine builds a whole document for every SVG
+// image, which cost each line change several milliseconds a picture. Twice the own size keeps
+// them sharp on high-density screens at no measurable cost.
+QStringList skinPictures(const QString& dir) {
+    return QDir(dir + "/art/skins").entryList({"*.svg"}, QDir::Files, QDir::Name);
+}
+
+QImage renderSkinPicture(const QString& dir, const QString& svgName) {
+    const QString svg = dir + "/art/skins/" + svgName;
+    return renderSvg(svg, QSvgRenderer(svg).defaultSize() * 2);
+}
+
+QString skinPicturePath(const QString& dir, const QString& svgName) {
+    return dir + "/Skins/Image/" + QFileInfo(svgName).completeBaseName() + ".png";
+}
+
+int writeSkinPictures(const QString& dir) {
+    QDir().mkpath(dir + "/Skins/Image");
+    for (const QString& name : skinPictures(dir)) {
+        const QImage image = renderSkinPicture(dir, name);
+        if (image.isNull() || !image.save(skinPicturePath(dir, name), "PNG", 9)) {
+            std::fprintf(stderr, "art_render: cannot render skin picture %s\n", qPrintable(name));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // Largest difference of one colour channel between two images of one size (-1: sizes differ).
 int largestDifference(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
@@ -333,6 +365,15 @@ int checkPlayer(const QString& dir) {
             }
         }
     }
+    for (const QString& name : skinPictures(dir)) {
+        const int diff =
+            largestDifference(QImage(skinPicturePath(dir, name)), renderSkinPicture(dir, name));
+        if (diff < 0 || diff > 3) {
+            std::fprintf(stderr, "skin picture %s is not its source's rendering (%d)\n",
+                         qPrintable(name), diff);
+            failures = 1;
+        }
+    }
     return failures;
 }
 
@@ -349,11 +390,13 @@ int main(int argc, char** argv) {
         return check(QDir(args[2]).absolutePath());
     if (args.size() == 3 && args[1] == "bitmaps")
         return writeBitmaps(QDir(args[2]).absolutePath());
+    if (args.size() == 3 && args[1] == "skin-pictures")
+        return writeSkinPictures(QDir(args[2]).absolutePath());
     if (args.size() == 3 && args[1] == "check-player")
         return checkPlayer(QDir(args[2]).absolutePath());
     std::fprintf(stderr,
                  "usage: art_render png SVG SIZE OUT.png | art_render sheet RESOURCE_DIR "
                  "OUT.png | art_render check RESOURCE_DIR | art_render bitmaps RESOURCE_DIR | "
-                 "art_render check-player RESOURCE_DIR\n");
+                 "art_render skin-pictures RESOURCE_DIR | art_render check-player RESOURCE_DIR\n");
     return 2;
 }
