@@ -11,6 +11,10 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
 export HOME=$work/home VOXLIRO_SYSTEM_WIDE=0
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+# A runtime folder of its own: the programs' one-instance locks live there, and a player the same
+# user has open elsewhere must not stand in for the one under test.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_DATA_DIRS XDG_CONFIG_DIRS
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME" "$HOME/Desktop" "$HOME/Templates" "$HOME/Music"
