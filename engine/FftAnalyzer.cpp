@@ -78,8 +78,10 @@ void CFftAnalyzer::GetSpectrum(std::span<uint8_t> bands) const {
         for (size_t bin = first; bin < last && bin < bins; ++bin) {
             strongest = std::max(strongest, std::abs(m_work[bin]));
         }
-        // Amplitude of a sine = 2|X| / sum of the window; the value is twice that.
-        const float value = windowSum > 0 ? 4.0f * strongest / windowSum : 0.0f;
+        // Amplitude of a sine = 2|X| / sum of the window. The square root keeps the quiet upper
+        // bands of music visible beside the loud low ones, as the ear hears them.
+        const float amplitude = windowSum > 0 ? 2.0f * strongest / windowSum : 0.0f;
+        const float value = 254.0f * std::sqrt(amplitude / 127.0f);
         bands[band] = static_cast<uint8_t>(std::min(255.0f, std::round(value)));
     }
 }

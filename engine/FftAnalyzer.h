@@ -17,8 +17,9 @@ public:
     // Keeps up to kMaxSize samples; fewer than kMinSize are padded with silence.
     void SetSamples(std::span<const int8_t> samples);
     // Fills the bands, lowest frequency first, each the strongest bin in its equal share of
-    // 0 .. half the sample rate. The value is twice the amplitude of a sine in that band (a
-    // full-scale sine gives 254), capped at 255.
+    // 0 .. half the sample rate. The value grows with the square root of the amplitude of a
+    // sine in that band: 254 for a full-scale sine, 127 for a quarter of full scale, 22 for
+    // one step of the 8-bit samples; capped at 255.
     void GetSpectrum(std::span<uint8_t> bands) const;
 
 private:

@@ -154,7 +154,8 @@ std::vector<uint8_t> Spectrum(const std::vector<int8_t>& samples) {
 
 } // namespace
 
-// A pure sine shows as the strongest band where its frequency lies, about twice its amplitude.
+// A pure sine shows as the strongest band where its frequency lies, by the square root of its
+// amplitude (254 at full scale).
 TEST(FftAnalyzer, PeakBandOfASine) {
     struct SCase {
         size_t count;
@@ -172,9 +173,10 @@ TEST(FftAnalyzer, PeakBandOfASine) {
         const std::vector<uint8_t> bands = Spectrum(Sine(c.count, centreBin / double(size), 100));
         const auto peak = std::max_element(bands.begin(), bands.end()) - bands.begin();
         EXPECT_EQ(size_t(peak), c.band) << c.count << " samples";
-        EXPECT_NEAR(bands[c.band], 200, 12) << c.count << " samples";
+        EXPECT_NEAR(bands[c.band], 225, 8) << c.count << " samples"; // 254 * sqrt(100 / 127)
     }
-    EXPECT_NEAR(Spectrum(Sine(64, 8.0 / 64, 127))[8], 254, 6); // full scale
+    EXPECT_NEAR(Spectrum(Sine(64, 8.0 / 64, 127))[8], 254, 4); // full scale
+    EXPECT_NEAR(Spectrum(Sine(64, 8.0 / 64, 32))[8], 127, 6);  // a quarter
 }
 
 TEST(FftAnalyzer, SilenceShortAndBadInput) {
