@@ -33,7 +33,9 @@ QString QuoteArgument(QString argument) {
 QByteArray DesktopEntryText(const CShortcut& shortcut) {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\n");
     text += "Name=" + EscapeString(shortcut.linkName) + "\n";
-    text += "Comment=" + EscapeString(shortcut.description) + "\n";
+    // A comment that only repeats the name tells nothing; the entry's checkers warn about it.
+    if (shortcut.description != shortcut.linkName)
+        text += "Comment=" + EscapeString(shortcut.description) + "\n";
     text += "Exec=" + EscapeString(QuoteArgument(shortcut.target)) + "\n";
     text += "Path=" + EscapeString(shortcut.workingFolder) + "\n";
     if (!shortcut.icon.isEmpty())

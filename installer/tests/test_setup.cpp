@@ -94,8 +94,11 @@ private slots:
             {"/opt/my apps/$x\\\"VOXLIRO", "VOXLIRO 편집기", "설명", "/opt/my apps", ""});
         QVERIFY(text.contains("Exec=\"/opt/my apps/\\\\$x\\\\\\\\\\\\\"VOXLIRO\"\n"));
         QVERIFY(text.contains("Name=VOXLIRO 편집기\n"));
+        QVERIFY(text.contains("Comment=설명\n"));
         QVERIFY(text.contains("Path=/opt/my apps\n"));
         QVERIFY(!text.contains("Icon="));
+        QVERIFY(!DesktopEntryText({"/opt/VOXLIRO", "VOXLIRO", "VOXLIRO", "/opt", ""})
+                     .contains("Comment="));
     }
 
     void installsIntoTheFolder() {
