@@ -36,8 +36,13 @@ void CBitmapSlider::SetPos(int position) {
     if (position < m_minimum || position > m_maximum) {
         return;
     }
+    const QRect before = ThumbRect();
     m_position = position;
-    repaint();
+    // Positions come several times a second while a song plays, and on a long song most of them
+    // leave the thumb on the same pixel: only a moved thumb is drawn again.
+    if (ThumbRect() != before) {
+        repaint();
+    }
 }
 
 void CBitmapSlider::TrackEnds(int* a, int* b) const {

@@ -10,6 +10,13 @@ int main(int argc, char** argv) {
     if (!windowSystem.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", windowSystem);
     }
+    // The spectrum repaints a small area fifty times a second. Through X shared memory each
+    // repaint also waits for the server's completion event, which made the playing player cost
+    // one to three times as much as plain requests, which copy so small a picture for less.
+    // Whoever sets the value keeps it.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
     CWebBrowser2::PrepareProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("voxliro"));

@@ -107,6 +107,34 @@ private slots:
         QCOMPARE(slider.Pos(), 60);
     }
 
+    // Playing positions repaint the slider only when its thumb moves to another pixel.
+    void repaintsOnlyAMovedThumb() {
+        struct PaintCounter : CSeekSlider {
+            int paints = 0;
+            void paintEvent(QPaintEvent* event) override {
+                ++paints;
+                CSeekSlider::paintEvent(event);
+            }
+        };
+        QWidget parent;
+        PaintCounter slider;
+        slider.Create(QRect(7, 86, 327, 9), &parent, 1045);
+        slider.SetRange(0, 3000); // a five-minute song in tenths, about ten to a pixel
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        slider.paints = 0;
+        QRect last = slider.ThumbRect();
+        int moves = 0;
+        for (int tenths = 1; tenths <= 3000; ++tenths) {
+            slider.SetPos(tenths);
+            moves += slider.ThumbRect() != last;
+            last = slider.ThumbRect();
+        }
+        QCOMPARE(slider.paints, moves);
+        QVERIFY(moves > 250 && moves < 400);
+        QCOMPARE(slider.ThumbRect().right(), 326);
+    }
+
     // A press posts tracking even without a change, a drag past the end posts once, a release
     // always posts; none of them reaches the parent before the event loop runs.
     void mouseNotificationsArePosted() {
