@@ -94,12 +94,16 @@ void CPlaybackControl::PlaySelected() {
     }
     const int state = m_model.EngineState();
     if (state == 0 || state == 1 || state == 3) {
-        // A play the user asked for starts a new round of the list.
-        m_failedOpens = 0;
-        if (OpenSelected()) {
-            m_model.SetMode(CPlayerModel::Playing);
-            engine->Play();
-        }
+        PlayNewRound(*engine);
+    }
+}
+
+void CPlaybackControl::PlayNewRound(CPlayerEngine& engine) {
+    // A track the user asked for starts a new round of the list.
+    m_failedOpens = 0;
+    if (OpenSelected()) {
+        m_model.SetMode(CPlayerModel::Playing);
+        engine.Play();
     }
 }
 
@@ -141,11 +145,7 @@ void CPlaybackControl::MoveAndPlay(void (CPlaylistDlg::*select)()) {
         return;
     }
     (Playlist().*select)();
-    m_failedOpens = 0;
-    if (OpenSelected()) {
-        m_model.SetMode(CPlayerModel::Playing);
-        engine->Play();
-    }
+    PlayNewRound(*engine);
 }
 
 bool CPlaybackControl::EveryEntryFailed() {

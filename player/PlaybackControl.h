@@ -69,6 +69,8 @@ private:
     void OnInputDuration(uint32_t seconds);
     void OnStreamInfo(uint32_t frequency, int bitrate, int channels);
     void OnPositionSlider(CSliderNotifyEvent::Code code);
+    // Opens the selected entry and plays it, the list's round of failed opens begun afresh.
+    void PlayNewRound(CPlayerEngine& engine);
     // Next and previous: only while playing or paused.
     void MoveAndPlay(void (CPlaylistDlg::*select)());
     // A round of the playlist in which no file opened ends playback instead of going on.
