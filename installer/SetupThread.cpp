@@ -3,6 +3,7 @@
 #include "installer/DesktopEntry.h"
 #include "installer/InstallDlg.h"
 #include "installer/SkinManifest.h"
+#include "platform/CheckedFile.h"
 #include "platform/LocalPath.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SuiteLayout.h"
@@ -50,7 +51,7 @@ void CSetupThread::MakeFolder(const QString& path) {
 
 void CSetupThread::Copy(const QByteArray& name, const QString& destination) {
     const QByteArray from = QFile::encodeName(m_source) + '/' + name;
-    if (!CopyLocalFileReplacing(from, QFile::encodeName(destination)))
+    if (!CopyLocalFileReplacing(from, QFile::encodeName(destination)).Ok())
         Fail(QStringLiteral("복사하지 못했습니다: ") + QFile::decodeName(name));
 }
 

@@ -9,9 +9,11 @@ constexpr qsizetype LineLimit = 4095;
 } // namespace
 
 std::vector<QByteArray> SkinManifestNames(const QByteArray& content) {
-    std::vector<QByteArray> names = LinePieces(content, LineLimit);
-    for (QByteArray& name : names)
-        name.replace("\r\n", "");
+    std::vector<QByteArray> names;
+    for (CTextLine& line : SplitTextLines(content, LineLimit)) {
+        if (!line.tooLong)
+            names.push_back(std::move(line.text));
+    }
     return names;
 }
 

@@ -5,10 +5,9 @@
 #include <QByteArray>
 #include <vector>
 
-// The names in a skin.dat as the installer has always read them: lines of at most 4095 bytes
-// (a longer line is read in pieces), each with every CR LF pair removed. A line that ends in a
-// line feed alone keeps it, so it names no file. Lines that would reach outside the folders
-// (absolute, or with a ".." part) are kept too; IsInsideFolder tells them apart.
+// The names in a skin.dat: its lines of at most 4095 bytes with their line ends (a longer line
+// names no file and is left out). Lines that would reach outside the folders (absolute, or with a
+// ".." part) are kept; IsInsideFolder tells them apart.
 std::vector<QByteArray> SkinManifestNames(const QByteArray& content);
 
 // Whether a relative name stays inside the folder it is joined to.

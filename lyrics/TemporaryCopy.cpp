@@ -114,8 +114,8 @@ bool CTemporaryCopy::Append(std::string_view bytes) {
     return false;
 }
 
-bool CTemporaryCopy::Replace(const std::string& name) {
-    if (Retried([&] { return ::fdatasync(m_file.Fd()); }) != 0) {
+bool CTemporaryCopy::Replace(const std::string& name, bool toDisk) {
+    if (toDisk && Retried([&] { return ::fdatasync(m_file.Fd()); }) != 0) {
         m_error = errno;
         return false;
     }
@@ -129,7 +129,9 @@ bool CTemporaryCopy::Replace(const std::string& name) {
         return false;
     }
     m_replaced = true;
-    ::fsync(m_folderFd); // the song is replaced either way; a failed folder flush changes nothing
+    if (toDisk)
+        ::fsync(
+            m_folderFd); // the song is replaced either way; a failed folder flush changes nothing
     return true;
 }
 

@@ -33,8 +33,9 @@ public:
     bool Append(std::string_view bytes);
 
     // Flushes the copy to the disk and renames it over `name` in the same folder; the folder is
-    // flushed too, so that the new name survives a crash.
-    bool Replace(const std::string& name);
+    // flushed too, so that the new name survives a crash. Without toDisk the rename alone makes
+    // the change: for files made again and again, where after a crash either version will do.
+    bool Replace(const std::string& name, bool toDisk = true);
 
 private:
     int m_folderFd;

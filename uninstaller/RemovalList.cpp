@@ -7,7 +7,7 @@ namespace {
 constexpr qsizetype LineLimit = 4095;
 
 QByteArray Strip(QByteArray line, const char* open, const char* close) {
-    return line.replace(open, "").replace(close, "").replace("\r\n", "");
+    return line.replace(open, "").replace(close, "");
 }
 
 } // namespace
@@ -22,7 +22,10 @@ QByteArray ComposeRemovalList(const QByteArray& desktop, const QByteArray& syste
 
 std::vector<CRemovalEntry> ParseRemovalList(const QByteArray& content) {
     std::vector<CRemovalEntry> entries;
-    for (const QByteArray& line : LinePieces(content, LineLimit)) {
+    for (const CTextLine& piece : SplitTextLines(content, LineLimit)) {
+        const QByteArray& line = piece.text;
+        if (piece.tooLong)
+            continue; // names no path this list can hold
         if (line.contains("<file>"))
             entries.push_back({false, Strip(line, "<file>", "</file>")});
         else if (line.contains("<dir>"))

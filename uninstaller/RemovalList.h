@@ -16,5 +16,5 @@ QByteArray ComposeRemovalList(const QByteArray& desktop, const QByteArray& syste
                               const QByteArray& installFolder, const QByteArray& applications);
 
 // The entries up to the first line that is neither (an empty line ends the list too). Lines are
-// read as the list has always been read: up to 4095 bytes each, tags and CR LF pairs removed.
+// at most 4095 bytes with their line end; a longer line is left out (it names no entry).
 std::vector<CRemovalEntry> ParseRemovalList(const QByteArray& content);

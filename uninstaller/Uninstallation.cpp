@@ -1,5 +1,6 @@
 #include "uninstaller/Uninstallation.h"
 
+#include "platform/CheckedFile.h"
 #include "platform/CloseRequestClient.h"
 #include "platform/LocalPath.h"
 #include "platform/SpecialFolders.h"
@@ -33,7 +34,8 @@ bool CUninstallation::WriteRemovalList(const QString& installFolder, const QStri
     QDir().mkpath(templates);
     const auto copy = [&](const char* name) {
         return CopyLocalFileReplacing(QFile::encodeName(installFolder + '/' + name),
-                                      QFile::encodeName(templates + '/' + name));
+                                      QFile::encodeName(templates + '/' + name))
+            .Ok();
     };
     return copy(UninstallProgram) && copy(RemovalList);
 }

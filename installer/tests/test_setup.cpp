@@ -57,13 +57,13 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("names");
         QTest::newRow("CR LF lines") << QByteArray("Skins/a.htm\r\nSkins/Image/b.png\r\nc\r\n")
                                      << QList<QByteArray>{"Skins/a.htm", "Skins/Image/b.png", "c"};
-        QTest::newRow("LF lines keep the LF") << QByteArray("Skins/a.htm\nSkins/b.htm")
-                                              << QList<QByteArray>{"Skins/a.htm\n", "Skins/b.htm"};
+        QTest::newRow("LF lines") << QByteArray("Skins/a.htm\nSkins/b.htm")
+                                  << QList<QByteArray>{"Skins/a.htm", "Skins/b.htm"};
         QTest::newRow("CR LF inside a line goes too")
             << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
-        QTest::newRow("long line in pieces")
-            << QByteArray(5000, 'x')
-            << QList<QByteArray>{QByteArray(4095, 'x'), QByteArray(905, 'x')};
+        QTest::newRow("a line over 4095 bytes is refused whole, the next still counts")
+            << QByteArray(4094, 'x') + "\r\n" + QByteArray(4093, 'y') + "\r\nSkins/c.htm"
+            << QList<QByteArray>{QByteArray(4093, 'y'), "Skins/c.htm"};
         QTest::newRow("empty") << QByteArray() << QList<QByteArray>{};
     }
     void readsSkinManifestLinesAsAlways() {
@@ -138,9 +138,9 @@ private slots:
     }
 
     void countsAndListsFailedSteps() {
-        // A line in a folder the installer does not make, and LF-only lines, name no file.
+        // A line in a folder the installer does not make, and a file the source lacks.
         WriteFile(source + "/skin.dat", "Skins/basic.htm\r\nSkins/Other/x.htm\r\nSkins/main.htm\n"
-                                        "Skins/Image/back.png");
+                                        "Skins/gone.htm\nSkins/Image/back.png");
         QFile::remove(source + "/VOXLIRO_EDITOR");
         const QString folder = home + "/apps/voxliro";
         Install(folder);
@@ -150,9 +150,9 @@ private slots:
         const QString details = box->detailedText();
         QVERIFY(details.contains("VOXLIRO_EDITOR"));
         QVERIFY(details.contains("Skins/Other/x.htm"));
-        QVERIFY(details.contains("Skins/main.htm\n"));
+        QVERIFY(details.contains("Skins/gone.htm"));
         QVERIFY(QFile::exists(folder + "/Skins/basic.htm"));
-        QVERIFY(!QFile::exists(folder + "/Skins/main.htm"));
+        QVERIFY(QFile::exists(folder + "/Skins/main.htm"));       // lines may end in LF alone
         QVERIFY(QFile::exists(folder + "/Skins/Image/back.png")); // the last line has no end
         QVERIFY(QFile::exists(folder + "/pl.dat"));
     }
