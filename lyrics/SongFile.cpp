@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace lyrics {
 
@@ -127,7 +128,8 @@ bool StillTheSong(int folderFd, const std::string& name, CRegularFile& song,
 
 class CSongSaver {
 public:
-    CSongSaver(std::string_view tail) : tail_(tail) {}
+    // tail: the markup, its trailer and the tag record built for `genre`.
+    CSongSaver(std::string tail, std::string_view genre) : tail_(std::move(tail)), genre_(genre) {}
 
     SaveFailure Save(const std::string& path);
 
@@ -135,7 +137,8 @@ private:
     enum class Step { Done, Again, Failed };
     Step Attempt(int folderFd, const std::string& name);
 
-    std::string_view tail_;
+    std::string tail_;
+    std::string_view genre_;
     SaveFailure failure_ = SaveFailure::None;
 };
 
@@ -188,6 +191,7 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name) {
         return fail(SaveFailure::ReadFailed);
     if (layout->BlockSize() > kMaxBlockSize)
         return fail(SaveFailure::BlockTooLarge);
+    tail_.back() = SavedGenreByte(genre_, layout->tagRecord);
 
     CTemporaryCopy copy(folderFd);
     if (!copy.Valid())
@@ -285,9 +289,9 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document) 
         return outcome;
     }
     const CLyricsHeader& h = document.header;
-    const std::string tail = *markup + SizeTrailer(markup->size()) +
-                             BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
-    outcome.failure = CSongSaver(tail).Save(path);
+    std::string tail = *markup + SizeTrailer(markup->size()) +
+                       BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    outcome.failure = CSongSaver(std::move(tail), h.genre).Save(path);
     return outcome;
 }
 
