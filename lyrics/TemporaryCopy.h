@@ -13,7 +13,9 @@ namespace lyrics {
 class CTemporaryCopy {
 public:
     // Creates an empty file (mode 0600) in the folder `folderFd` under a new random name,
-    // exclusively: an existing file is never reused. Valid() tells whether that worked.
+    // exclusively: an existing file is never reused. Valid() tells whether that worked. The
+    // copy is locked (flock) until it is renamed or removed; copies in the folder that no live
+    // process holds, left by saves killed outright, are removed first.
     explicit CTemporaryCopy(int folderFd);
     // Removes the copy unless it replaced the song.
     ~CTemporaryCopy();
@@ -38,9 +40,13 @@ public:
     bool Replace(const std::string& name, bool toDisk = true);
 
 private:
+    // Removes the copy unless it replaced the song, and lets go of it.
+    void Discard();
+
     int m_folderFd;
     std::string m_name;
     CRegularFile m_file;
+    CRegularFile m_lock; // a second descriptor of the copy: its lock outlives m_file's close
     int m_error = 0;
     bool m_replaced = false;
 };
