@@ -1,5 +1,8 @@
 #include "player/PageTemplate.h"
 
+#include "lyrics/ByteSearch.h"
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -7,10 +10,14 @@ namespace {
 
 constexpr std::string_view Placeholder = "VOXLIRO";
 
-void EraseAll(std::string& s, std::string_view what) {
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at)) {
-        s.erase(at, what.size());
+// Placeholders in a text, counted in one pass.
+size_t CountPlaceholders(std::string_view text) {
+    size_t count = 0;
+    for (size_t at = text.find(Placeholder); at != std::string_view::npos;
+         at = text.find(Placeholder, at + Placeholder.size())) {
+        ++count;
     }
+    return count;
 }
 
 } // namespace
@@ -23,8 +30,8 @@ bool IsMediaLine(std::string_view text) {
 std::string FillTemplateLine(std::string_view line, std::string_view text, bool media) {
     std::string source(line);
     if (media) {
-        EraseAll(source, "<h5>");
-        EraseAll(source, "</h5>");
+        lyrics::RemoveEvery(source, "<h5>");
+        lyrics::RemoveEvery(source, "</h5>");
     }
     std::string filled;
     filled.reserve(source.size() + text.size());
@@ -45,6 +52,13 @@ std::optional<std::string> FillTemplate(const std::string& templatePath, std::st
     }
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
+        return std::nullopt;
+    }
+    // Each placeholder takes the whole text: a template full of them and a long line would make
+    // a page of their product.
+    if (whole.size() > MaxPageSize ||
+        CountPlaceholders(whole) >
+            (MaxPageSize - whole.size()) / std::max<size_t>(text.size(), 1)) {
         return std::nullopt;
     }
     const bool media = IsMediaLine(text);

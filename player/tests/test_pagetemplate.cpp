@@ -66,6 +66,22 @@ private slots:
         QVERIFY(!FillTemplate(QFile::encodeName(dir.filePath("none.htm")).toStdString(), "x"));
     }
 
+    // Every placeholder takes the whole line: a template full of them with a long line would make
+    // a page of their product, and is refused like a template that cannot be read.
+    void refusesAPageOfTheirProduct() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.htm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("VOXLIRO").repeated(20000));
+        file.close();
+        const std::string templatePath = QFile::encodeName(path).toStdString();
+        QVERIFY(!FillTemplate(templatePath, std::string(8 * 1024, 'x'))); // 160 MB
+        const auto page = FillTemplate(templatePath, "xy");
+        QVERIFY(page);
+        QCOMPARE(page->size(), size_t(40000));
+    }
+
     // The page replaces the old one whole and leaves no temporary file; where it cannot be put,
     // the old page stays and nothing is left behind.
     void writesPageReplacing() {
