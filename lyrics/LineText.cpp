@@ -43,18 +43,23 @@ bool IsNamed(std::string_view name, std::string_view lower) {
 }
 
 // Elements whose start or end breaks the line, as a browser would lay them out.
+constexpr std::string_view LineBreakers[] = {"br", "p",  "div", "li",    "tr",        "h1", "h2",
+                                             "h3", "h4", "h5",  "h6",    "hr",        "ul", "ol",
+                                             "dt", "dd", "pre", "table", "blockquote"};
+// Elements whose contents are no text.
+constexpr std::string_view RawTextElements[] = {"script", "style"};
+
 bool BreaksLine(std::string_view name) {
-    for (std::string_view block : {"br", "p", "div", "li", "tr", "h1", "h2", "h3", "h4", "h5", "h6",
-                                   "hr", "ul", "ol", "table", "blockquote", "pre", "dt", "dd"}) {
+    for (const std::string_view block : LineBreakers) {
         if (IsNamed(name, block))
             return true;
     }
     return false;
 }
 
-// Elements whose contents are no text, by their lower-case name; empty for any other.
+// The lower-case name of a raw-text element; empty for any other.
 std::string_view RawTextName(std::string_view name) {
-    for (std::string_view raw : {"script", "style"}) {
+    for (const std::string_view raw : RawTextElements) {
         if (IsNamed(name, raw))
             return raw;
     }

@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
     std::printf("line text, %zu KiB of <b> (the part of a line that is read): %.3f ms\n",
                 lyrics::kLineTextInputLimit / 1024,
                 BestMs([&] { sink += lyrics::LineText(longest).size(); }));
-    std::printf(
-        "line text, 64 MiB of <b> (the largest block): %.3f ms\n",
-        BestMs([&] { sink += lyrics::LineText(Repeated("<b>", (64 << 20) / 3)).size(); }, 1));
+    const std::string block = Repeated("<b>", (64 << 20) / 3);
+    std::printf("line text, 64 MiB of <b> (the largest block): %.3f ms\n",
+                BestMs([&] { sink += lyrics::LineText(block).size(); }));
 
     const std::string comment(1 << 20, 'c');
     CScrollingTitle title;
