@@ -125,7 +125,7 @@ bool CPlayerDlg::Create() {
     PaintText(TextControl(1013), Silver);
     PaintText(TextControl(1012), Silver);
     PaintText(TextControl(1032), Qt::black);
-    TextControl(1013)->setText(FromAnsi(m_title.Text()));
+    TextControl(1013)->setText(m_title.Shown());
     // The title steps at a pace a reader can follow, whatever repaints the window.
     auto* titleTimer = new QTimer(this);
     connect(titleTimer, &QTimer::timeout, this, &CPlayerDlg::ScrollTitleStep);
@@ -201,7 +201,7 @@ void CPlayerDlg::PlaySelected() {
 void CPlayerDlg::ComposeTitle() {
     const lyrics::CLyricsHeader& header = m_model.Lyrics().header;
     m_title.Compose(m_model.CurrentDisplayName(), header.artist_url, header.editor, header.comment);
-    TextControl(1013)->setText(FromAnsi(m_title.Text()));
+    TextControl(1013)->setText(m_title.Shown());
 }
 
 QString CPlayerDlg::TimeText() const {

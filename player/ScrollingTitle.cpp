@@ -39,7 +39,9 @@ std::size_t NextStart(const std::string& text, std::size_t from, std::size_t at)
 
 } // namespace
 
-CScrollingTitle::CScrollingTitle() : m_text("         MY FRIEND VOXLIRO         ") {}
+CScrollingTitle::CScrollingTitle() : m_text("         MY FRIEND VOXLIRO         ") {
+    m_shown = Window();
+}
 
 void CScrollingTitle::Compose(const QString& displayName, std::string_view artistUrl,
                               std::string_view editor, std::string_view comment) {
@@ -67,9 +69,20 @@ void CScrollingTitle::Compose(const QString& displayName, std::string_view artis
     }
     m_offset = 0;
     m_start = 0;
+    m_shown = Window();
 }
 
 QString CScrollingTitle::Step() {
+    m_shown = Window();
+    m_offset += 2;
+    if (m_offset >= static_cast<int>(m_text.size())) {
+        m_offset = 0;
+        m_start = 0;
+    }
+    return m_shown;
+}
+
+QString CScrollingTitle::Window() {
     const std::size_t size = m_text.size();
     const auto offset = static_cast<std::size_t>(m_offset);
     const std::size_t length = std::min<std::size_t>(size, PaddedLength);
@@ -87,11 +100,5 @@ QString CScrollingTitle::Step() {
     if (!shown.empty() && tailSplit) {
         shown.back() = ' ';
     }
-    m_shown = FromAnsi(shown);
-    m_offset += 2;
-    if (m_offset >= static_cast<int>(size)) {
-        m_offset = 0;
-        m_start = 0;
-    }
-    return m_shown;
+    return FromAnsi(shown);
 }

@@ -17,7 +17,7 @@ public:
 
     // " TITLE:" + the display name without ".mp3", then each field that is not empty with its
     // label, spaces up to 61 bytes, and "_" and "-" made two spaces each. The fields are the
-    // lyrics header's own CP949 bytes. The offset restarts.
+    // lyrics header's own CP949 bytes. The offset restarts, and Shown is the new title's start.
     void Compose(const QString& displayName, std::string_view artistUrl, std::string_view editor,
                  std::string_view comment);
 
@@ -27,10 +27,13 @@ public:
 
     const std::string& Text() const { return m_text; }
     int Offset() const { return m_offset; }
-    // What the last step showed.
+    // What the display shows: the last step, or the start of a title just composed.
     QString Shown() const { return m_shown; }
 
 private:
+    // The text from the offset, cut to what the display holds.
+    QString Window();
+
     std::string m_text;
     int m_offset = 0;
     // The first character start at or after the offset, walked forward step by step.

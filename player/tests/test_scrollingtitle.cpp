@@ -88,6 +88,7 @@ private slots:
         title.Compose(QStringLiteral("song.mp3"), "", "", comment);
         const QString head = QStringLiteral(" TITLE:song  Comment:"); // 21 bytes
         QCOMPARE(title.Text().size(), size_t(21 + comment.size()));
+        QCOMPARE(title.Shown(), head + QString(40, 'c')); // what the display takes at once
         QCOMPARE(title.Step(), head + QString(40, 'c'));
         QCOMPARE(title.Step(), head.mid(2) + QString(42, 'c'));
 
