@@ -21,6 +21,10 @@ private slots:
                                                  << ""
                                                  << ""
                                                  << " TITLE:my  song  title" + QString(41, ' ');
+        // One "?" for a character the code page lacks, the rest of the name kept.
+        QTest::newRow("character CP949 lacks") << QStringLiteral("가\U0001F3B5b.mp3") << ""
+                                               << ""
+                                               << " TITLE:가?b" + QString(50, ' ');
         QTest::newRow("fields with labels")
             << "song.mp3"
             << "http://a.b/"
