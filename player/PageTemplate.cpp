@@ -1,10 +1,10 @@
 #include "player/PageTemplate.h"
 
 #include "lyrics/ByteSearch.h"
+#include "lyrics/RegularFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 
 namespace {
 
@@ -46,19 +46,18 @@ std::string FillTemplateLine(std::string_view line, std::string_view text, bool 
 }
 
 std::optional<std::string> FillTemplate(const std::string& templatePath, std::string_view text) {
-    std::ifstream in(templatePath, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // A regular file only, opened without waiting: a template that is a FIFO or a device (or a
+    // link to one) would stall the window or never end.
+    lyrics::CRegularFile file(AT_FDCWD, templatePath, O_RDONLY);
+    std::string whole;
+    if (!file.Valid() || file.Status().st_size > static_cast<off_t>(MaxPageSize) ||
+        !file.ReadAt(0, static_cast<size_t>(file.Status().st_size), whole)) {
         return std::nullopt;
     }
     // Each placeholder takes the whole text: a template full of them and a long line would make
     // a page of their product.
-    if (whole.size() > MaxPageSize ||
-        CountPlaceholders(whole) >
-            (MaxPageSize - whole.size()) / std::max<size_t>(text.size(), 1)) {
+    if (CountPlaceholders(whole) >
+        (MaxPageSize - whole.size()) / std::max<size_t>(text.size(), 1)) {
         return std::nullopt;
     }
     const bool media = IsMediaLine(text);

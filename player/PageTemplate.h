@@ -19,5 +19,5 @@ std::string FillTemplateLine(std::string_view line, std::string_view text, bool 
 inline constexpr size_t MaxPageSize = size_t{128} << 20;
 
 // The whole template file filled line by line, however long its lines are; nothing when it
-// cannot be read or the page would be larger than MaxPageSize.
+// is no regular file or cannot be read, or when the page would be larger than MaxPageSize.
 std::optional<std::string> FillTemplate(const std::string& templatePath, std::string_view text);
