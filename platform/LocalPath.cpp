@@ -62,9 +62,11 @@ bool WriteAll(int fd, const char* data, ssize_t size) {
     return true;
 }
 
-bool CopyContents(int from, int to) {
+bool CopyContents(int from, int to, const std::function<bool()>& stopped) {
     char buffer[65536];
     for (;;) {
+        if (stopped && stopped())
+            return false;
         const ssize_t read = ::read(from, buffer, sizeof buffer);
         if (read < 0 && errno == EINTR)
             continue;
@@ -125,7 +127,8 @@ bool CanReadLocalFile(const QByteArray& path) {
     return regular;
 }
 
-bool CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to) {
+bool CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to,
+                            const std::function<bool()>& stopped) {
     const int source = ::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (source < 0)
         return false;
@@ -135,8 +138,8 @@ bool CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to) {
     bool copied = false;
     if (::fstat(source, &st) == 0 && S_ISREG(st.st_mode) &&
         (target = ::mkostemp(temporary.data(), O_CLOEXEC)) >= 0) {
-        copied = ::fchmod(target, st.st_mode & 0777) == 0 && CopyContents(source, target) &&
-                 ::fsync(target) == 0;
+        copied = ::fchmod(target, st.st_mode & 0777) == 0 &&
+                 CopyContents(source, target, stopped) && ::fsync(target) == 0;
         copied = ::close(target) == 0 && copied;
         copied = copied && ::rename(temporary.constData(), to.constData()) == 0;
         if (!copied)
