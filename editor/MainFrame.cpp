@@ -146,16 +146,23 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // Cancel (and Escape with it) keeps the window and the work as they are; only No discards.
     QMessageBox ask(QMessageBox::Question, CMyEditorApp::AppName,
                     QStringLiteral("저장하고 종료 하시겠습니까?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    if (ask.exec() == QMessageBox::Yes) {
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    ask.setEscapeButton(QMessageBox::Cancel);
+    switch (ask.exec()) {
+    case QMessageBox::No:
+        event->accept();
+        return;
+    case QMessageBox::Yes:
         // Stay open on the save screen so that the user can save and close again.
         ShowScreen(SaveScreen);
-        event->ignore();
-        return;
+        break;
+    default:
+        break;
     }
-    event->accept();
+    event->ignore();
 }
 
 void CMainFrame::CreateShortcuts() {

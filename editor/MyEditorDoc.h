@@ -62,8 +62,11 @@ public:
     // CP949 lacks; *problem then says where and which.
     std::optional<lyrics::CLyricsDocument> StoredDocument(CForeignText* problem) const;
 
-    // Any change of the fields or lines is work not saved yet; opening a song and a successful
-    // save leave none.
+    // The source screen's raw lyrics were typed or pasted into: work not saved yet as well.
+    void SourceTextEdited() { Change(); }
+
+    // Any change of the fields, the lines or the raw lyrics is work not saved yet; opening a
+    // song and a successful save leave none.
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
 

@@ -2,6 +2,7 @@
 
 #include "editor/ByteLimit.h"
 #include "editor/MyEditorApp.h"
+#include "platform/CheckedFile.h"
 #include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"

@@ -95,6 +95,12 @@ void CSourceView::ConnectMessages() {
     m_lyricsViewport->installEventFilter(this);
     connect(&m_document, &CMyEditorDoc::SongOpened, this, &CSourceView::OnSongOpened);
     connect(&m_document, &CMyEditorDoc::SongNotOpened, this, &CSourceView::OnSongNotOpened);
+    // Typed or pasted lyrics are work too, though only "가사 입력" puts them into the lines.
+    connect(&m_lyricsBox, &QTextEdit::textChanged, this, [this] {
+        if (!m_fillingBox) {
+            m_document.SourceTextEdited();
+        }
+    });
 }
 
 void CSourceView::OnInitialUpdate() {
@@ -117,7 +123,9 @@ void CSourceView::OnInitialUpdate() {
     QPalette colours = m_lyricsBox.palette();
     colours.setColor(QPalette::Text, QColor(128, 128, 255));
     m_lyricsBox.setPalette(colours);
+    m_fillingBox = true;
     m_lyricsBox.SetInset(QMargins(10, 10, 10, 10));
+    m_fillingBox = false;
     NameControl(IdLyricsBox, QStringLiteral("가사 원본"));
     NameControl(IdPathBox, QStringLiteral("MP3파일"), true);
     NameControl(IdSlider, QStringLiteral("재생 위치"));
@@ -145,7 +153,9 @@ void CSourceView::OnSongNotOpened(const QByteArray& path, lyrics::SaveFailure fa
 }
 
 void CSourceView::SetLyricsText(const QString& text) {
+    m_fillingBox = true;
     m_lyricsBox.SetText(text);
+    m_fillingBox = false;
 }
 
 QString CSourceView::LyricsText() const {

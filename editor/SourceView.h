@@ -73,6 +73,8 @@ private:
     QSlider* m_slider = nullptr;
     QLineEdit* m_pathBox = nullptr;
 
+    bool m_fillingBox = false; // the screen itself is changing the lyrics box
+
     int m_state = NoPlayer;
     CPreview m_preview;
 };

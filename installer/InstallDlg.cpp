@@ -110,7 +110,8 @@ void CInstallDlg::reject() {
     if (!m_controls.Control(2)->isEnabled())
         return;
     if (m_worker) {
-        // The worker stops between blocks of a copy and takes back what this run made.
+        // The worker stops at its next file or while a desktop tool runs, and takes back what
+        // this run made.
         m_worker->requestInterruption();
         m_worker->wait();
     }

@@ -3,7 +3,7 @@
 #include "installer/DesktopEntry.h"
 #include "installer/InstallDlg.h"
 #include "installer/SkinManifest.h"
-#include "platform/LocalPath.h"
+#include "platform/CheckedFile.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SuiteLayout.h"
 
@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <optional>
@@ -25,21 +24,17 @@ namespace {
 // Icons the installation source may carry for the shortcuts: they go beside the programs.
 constexpr const char* IconFiles[] = {"voxliro.png", "voxliro-editor.png", "voxliro-uninstall.png"};
 
-// A playlist is small; a bigger file is not one the installer wrote or compares.
+// A playlist or skin list is small; a bigger file is not one the installer wrote or reads.
 constexpr qint64 PlaylistLimit = 16 << 20;
+constexpr qint64 ManifestLimit = 16 << 20;
 
 bool Exists(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
-// The bytes of a regular file, or nothing (missing, not regular, too big, unreadable).
-std::optional<QByteArray> ReadSmallFile(const QString& path) {
-    QFile file(path);
-    if (!CanReadLocalFile(QFile::encodeName(path)) || file.size() > PlaylistLimit ||
-        !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+std::optional<QByteArray> ReadPlaylist(const QString& path) {
+    return ReadRegularFile(QFile::encodeName(path), PlaylistLimit);
 }
 
 } // namespace
@@ -91,9 +86,11 @@ bool CSetupThread::MakeFolder(const QString& path) {
 bool CSetupThread::Copy(const QByteArray& name, const QString& destination) {
     const QByteArray from = QFile::encodeName(m_source) + '/' + name;
     const bool existed = Exists(destination);
-    if (!CopyLocalFileReplacing(from, QFile::encodeName(destination),
-                                [this] { return Stopped(); })) {
-        Fail(QStringLiteral("복사하지 못했습니다: ") + QFile::decodeName(name));
+    if (const CFileWriteResult copied =
+            CopyLocalFileReplacing(from, QFile::encodeName(destination));
+        !copied.Ok()) {
+        Fail(QStringLiteral("복사하지 못했습니다: ") + QFile::decodeName(name) + " (" +
+             copied.Text() + ')');
         return false;
     }
     MadeIfNew(destination, existed);
@@ -102,10 +99,9 @@ bool CSetupThread::Copy(const QByteArray& name, const QString& destination) {
 
 bool CSetupThread::Write(const QString& path, const QByteArray& bytes, mode_t mode) {
     const bool existed = Exists(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.setPermissions(QFileDevice::Permissions(mode)) || !file.commit()) {
-        Fail(QStringLiteral("쓰지 못했습니다: ") + path);
+    if (const CFileWriteResult written = WriteFileReplacing(QFile::encodeName(path), bytes, mode);
+        !written.Ok()) {
+        Fail(QStringLiteral("쓰지 못했습니다: ") + path + " (" + written.Text() + ')');
         return false;
     }
     MadeIfNew(path, existed);
@@ -180,18 +176,26 @@ void CSetupThread::CopyEngineLibrary() {
 }
 
 void CSetupThread::CopySkinFiles() {
-    QFile manifest(m_source + '/' + SkinManifest);
-    if (!manifest.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> manifest =
+        ReadRegularFile(QFile::encodeName(m_source + '/' + SkinManifest), ManifestLimit);
+    if (!manifest)
         return;
-    for (const QByteArray& name : SkinManifestNames(manifest.readAll())) {
+    const std::vector<CTextLine> lines = SkinManifestLines(*manifest);
+    for (size_t i = 0; i < lines.size(); ++i) {
         if (Stopped())
             return;
-        if (!IsInsideFolder(name)) {
+        const QByteArray& name = lines[i].text;
+        if (lines[i].tooLong) {
+            Fail(
+                QStringLiteral("skin.dat의 %1번째 줄이 너무 길어 복사하지 않았습니다.").arg(i + 1));
+        } else if (name.isEmpty()) {
+            continue; // an empty line names nothing (a blank last line, say)
+        } else if (!IsInsideFolder(name)) {
             Fail(QStringLiteral("설치 폴더 밖의 파일은 복사하지 않습니다: ") +
                  QFile::decodeName(name));
-            continue;
+        } else {
+            Copy(name, m_installFolder + '/' + QFile::decodeName(name));
         }
-        Copy(name, m_installFolder + '/' + QFile::decodeName(name));
     }
 }
 
@@ -204,7 +208,7 @@ void CSetupThread::WritePlaylist() {
     const QByteArray demo = "<name>demo</name>\r\n<path>" +
                             QFile::encodeName(m_installFolder + '/' + DemoSong) + "</path>\r\n";
     if (Exists(playlist)) {
-        const std::optional<QByteArray> current = ReadSmallFile(playlist);
+        const std::optional<QByteArray> current = ReadPlaylist(playlist);
         if (!current) {
             Fail(QStringLiteral("재생목록을 읽지 못해 그대로 두었습니다: ") + playlist);
             return;
@@ -214,10 +218,11 @@ void CSetupThread::WritePlaylist() {
             // another list is the user's too: then neither is replaced.
             const QString kept = playlist + ".bak";
             if (Exists(kept)) {
-                if (ReadSmallFile(kept) != current)
+                if (ReadPlaylist(kept) != current)
                     return;
             } else {
-                if (!CopyLocalFileReplacing(QFile::encodeName(playlist), QFile::encodeName(kept))) {
+                if (!CopyLocalFileReplacing(QFile::encodeName(playlist), QFile::encodeName(kept))
+                         .Ok()) {
                     Fail(QStringLiteral("이전 재생목록을 pl.dat.bak으로 남기지 못했습니다."));
                     return;
                 }

@@ -1,18 +1,13 @@
 #include "installer/SkinManifest.h"
 
-#include "platform/LinePieces.h"
-
 #include <QList>
 
 namespace {
 constexpr qsizetype LineLimit = 4095;
 } // namespace
 
-std::vector<QByteArray> SkinManifestNames(const QByteArray& content) {
-    std::vector<QByteArray> names = LinePieces(content, LineLimit);
-    for (QByteArray& name : names)
-        name.replace("\r\n", "");
-    return names;
+std::vector<CTextLine> SkinManifestLines(const QByteArray& content) {
+    return SplitTextLines(content, LineLimit);
 }
 
 bool IsInsideFolder(const QByteArray& name) {

@@ -5,18 +5,16 @@
 
 namespace lyrics {
 
-namespace {
-
 // One iconv descriptor per call keeps the functions thread-safe; opening one costs microseconds.
-class Converter {
+class IconvConverter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
+    IconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~IconvConverter() {
         if (valid())
             iconv_close(cd_);
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
 
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
@@ -39,14 +37,15 @@ public:
         return true;
     }
 
+    // Forgets a character left half converted by a failure.
+    void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+
 private:
     iconv_t cd_;
 };
 
-} // namespace
-
 std::optional<std::string> Utf8ToCp949(std::string_view utf8) {
-    Converter conv("CP949", "UTF-8");
+    IconvConverter conv("CP949", "UTF-8");
     std::string out;
     if (!conv.valid() || !conv.Run(utf8, out))
         return std::nullopt;
@@ -54,13 +53,46 @@ std::optional<std::string> Utf8ToCp949(std::string_view utf8) {
 }
 
 std::string Cp949ToUtf8(std::string_view cp949) {
-    Converter conv("UTF-8", "CP949");
+    IconvConverter conv("UTF-8", "CP949");
     std::string out;
     if (!conv.valid())
         return out;
     while (!conv.Run(cp949, out)) {
         out += "\xEF\xBF\xBD";
         cp949.remove_prefix(1);
+    }
+    return out;
+}
+
+CCp949Encoder::CCp949Encoder() : m_converter(std::make_unique<IconvConverter>("CP949", "UTF-8")) {}
+
+CCp949Encoder::~CCp949Encoder() = default;
+
+std::optional<std::string> CCp949Encoder::Encode(char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF || !m_converter->valid())
+        return std::nullopt;
+    char utf8[4];
+    std::size_t size = 0;
+    if (c < 0x80) {
+        utf8[size++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+        utf8[size++] = static_cast<char>(0xC0 | (c >> 6));
+        utf8[size++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        utf8[size++] = static_cast<char>(0xE0 | (c >> 12));
+        utf8[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8[size++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        utf8[size++] = static_cast<char>(0xF0 | (c >> 18));
+        utf8[size++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8[size++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    std::string_view in(utf8, size);
+    std::string out;
+    if (!m_converter->Run(in, out)) {
+        m_converter->Reset();
+        return std::nullopt;
     }
     return out;
 }

@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace lyrics {
 
@@ -22,8 +23,10 @@ namespace {
 
 // A song that keeps changing under the save is given up after this many readings.
 constexpr int kAttempts = 3;
-// How long a save waits for another save of the same song to end.
+// How long a save waits in all for other saves of the same song to end: a song that another
+// program holds locked longer is reported as in use.
 constexpr auto kLockWait = std::chrono::seconds(5);
+using Deadline = std::chrono::steady_clock::time_point;
 
 // Why a path names no song we can open.
 bool NamesNoFile(int error) {
@@ -90,9 +93,8 @@ std::string Resolved(const std::string& path) {
     return resolved;
 }
 
-// Waits a bounded time for the song's lock; a file system without locks saves unlocked.
-bool Lock(int fd) {
-    const auto until = std::chrono::steady_clock::now() + kLockWait;
+// Waits until `until` for the song's lock; a file system without locks saves unlocked.
+bool Lock(int fd, Deadline until) {
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return true;
@@ -127,15 +129,20 @@ bool StillTheSong(int folderFd, const std::string& name, CRegularFile& song,
 
 class CSongSaver {
 public:
-    CSongSaver(std::string_view tail) : tail_(tail) {}
+    // tail: the markup, its trailer and the tag record built for `genre`.
+    CSongSaver(std::string tail, std::string_view genre) : tail_(std::move(tail)), genre_(genre) {}
 
     SaveFailure Save(const std::string& path);
 
 private:
-    enum class Step { Done, Again, Failed };
-    Step Attempt(int folderFd, const std::string& name);
+    // Replaced: the song was replaced while this save waited for its lock (another save had
+    // its turn first). Changed: it changed while this save held it (a program that does not
+    // lock).
+    enum class Step { Done, Replaced, Changed, Failed };
+    Step Attempt(int folderFd, const std::string& name, Deadline until);
 
-    std::string_view tail_;
+    std::string tail_;
+    std::string_view genre_;
     SaveFailure failure_ = SaveFailure::None;
 };
 
@@ -150,17 +157,29 @@ SaveFailure CSongSaver::Save(const std::string& path) {
     if (folderFd < 0)
         return NamesNoFile(errno) ? SaveFailure::NoFile : WriteFailureOf(errno);
     CRegularFile folderFile(folderFd); // closes it
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const Step step = Attempt(folderFd, name);
-        if (step == Step::Done)
+    // Saves of one song take their turns, each reading the song the one before left, for as
+    // long as the lock's wait allows.
+    const Deadline until = std::chrono::steady_clock::now() + kLockWait;
+    int changes = 0;
+    for (;;) {
+        switch (Attempt(folderFd, name, until)) {
+        case Step::Done:
             return SaveFailure::None;
-        if (step == Step::Failed)
+        case Step::Failed:
             return failure_;
+        case Step::Replaced:
+            if (std::chrono::steady_clock::now() >= until)
+                return SaveFailure::WriteFailed;
+            break;
+        case Step::Changed:
+            if (++changes == kAttempts)
+                return SaveFailure::WriteFailed; // the song kept changing
+            break;
+        }
     }
-    return SaveFailure::WriteFailed; // the song kept changing
 }
 
-CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name) {
+CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name, Deadline until) {
     const auto fail = [this](SaveFailure failure) {
         failure_ = failure;
         return Step::Failed;
@@ -175,19 +194,20 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name) {
     // A file without any write permission counts as read-only, even for the superuser.
     if ((song.Status().st_mode & 0222) == 0)
         return fail(SaveFailure::NotWritable);
-    if (!Lock(song.Fd()))
+    if (!Lock(song.Fd(), until))
         return fail(SaveFailure::WriteFailed);
     // The song may have been replaced or changed between the open and the lock.
     struct stat seen {};
     if (::fstat(song.Fd(), &seen) != 0)
         return fail(SaveFailure::ReadFailed);
     if (!StillTheSong(folderFd, name, song, seen))
-        return Step::Again;
+        return Step::Replaced;
     const auto layout = LocateTail(song, seen.st_size);
     if (!layout)
         return fail(SaveFailure::ReadFailed);
     if (layout->BlockSize() > kMaxBlockSize)
         return fail(SaveFailure::BlockTooLarge);
+    tail_.back() = SavedGenreByte(genre_, layout->tagRecord);
 
     CTemporaryCopy copy(folderFd);
     if (!copy.Valid())
@@ -198,7 +218,7 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name) {
     case CopyResult::All:
         break;
     case CopyResult::SourceEnded:
-        return Step::Again; // the song shrank under us
+        return Step::Changed; // the song shrank under us
     case CopyResult::ReadError:
         return fail(SaveFailure::ReadFailed);
     case CopyResult::WriteError:
@@ -207,7 +227,7 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name) {
     if (!copy.Append(tail_))
         return fail(WriteFailureOf(copy.Error()));
     if (!StillTheSong(folderFd, name, song, seen))
-        return Step::Again;
+        return Step::Changed;
     if (!copy.Replace(name))
         return fail(WriteFailureOf(copy.Error()));
     return Step::Done;
@@ -285,9 +305,9 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document) 
         return outcome;
     }
     const CLyricsHeader& h = document.header;
-    const std::string tail = *markup + SizeTrailer(markup->size()) +
-                             BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
-    outcome.failure = CSongSaver(tail).Save(path);
+    std::string tail = *markup + SizeTrailer(markup->size()) +
+                       BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    outcome.failure = CSongSaver(std::move(tail), h.genre).Save(path);
     return outcome;
 }
 

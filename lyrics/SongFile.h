@@ -72,6 +72,8 @@ struct CSaveOutcome {
 // the file, after the file's audio, through a temporary copy in the file's folder (a name of
 // its own, created exclusively) that replaces the file in one step. The song is locked
 // against other saves for the whole sequence, and a song that changed meanwhile is read again.
+// A genre byte only other programs know stays while the genre is still the name it reads as
+// (SavedGenreByte).
 // A symbolic link is followed: the song it names is replaced, keeping its mode and, where the
 // system allows, its owner and group. On any failure the file is left as it was and no
 // temporary copy remains.

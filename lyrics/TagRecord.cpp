@@ -150,15 +150,27 @@ std::string FieldText(std::string_view field) {
     return std::string(field.substr(0, std::min(field.find('\0'), field.size())));
 }
 
+// The genre's index in the list, or kNoGenre for a name the list lacks.
+char GenreByte(std::string_view genre) {
+    const auto found = std::find(GenreNames.begin(), GenreNames.end(), genre);
+    return static_cast<char>(found == GenreNames.end()
+                                 ? kNoGenre
+                                 : static_cast<unsigned char>(found - GenreNames.begin()));
+}
+
+// The name a genre byte reads as.
+std::string GenreName(unsigned char genre) {
+    return genre < GenreNames.size() ? std::string(GenreNames[genre])
+           : genre == kNoGenre       ? std::string()
+                                     : std::string("Unknown");
+}
+
 } // namespace
 
 std::string BuildTagRecord(std::string_view title, std::string_view artist, std::string_view album,
                            std::string_view year, std::string_view comment,
                            std::string_view genre) {
-    const auto found = std::find(GenreNames.begin(), GenreNames.end(), genre);
-    const char genreByte = static_cast<char>(
-        found == GenreNames.end() ? kNoGenre
-                                  : static_cast<unsigned char>(found - GenreNames.begin()));
+    const char genreByte = GenreByte(genre);
     std::string record = "TAG";
     record.reserve(kTagRecordSize);
     AppendField(record, std::string(kMarker) + std::string(title), 29, 30);
@@ -184,11 +196,17 @@ CTagFields DecodeTagRecord(std::string_view record) {
     // Byte 125 is the comment's last byte unless it is 0: only then is byte 126 a track number.
     if (record[125] == '\0')
         f.track = static_cast<unsigned char>(record[126]);
-    const auto genre = static_cast<unsigned char>(record[127]);
-    f.genre = genre < GenreNames.size() ? std::string(GenreNames[genre])
-              : genre == kNoGenre       ? std::string()
-                                        : std::string("Unknown");
+    f.genre = GenreName(static_cast<unsigned char>(record[127]));
     return f;
+}
+
+char SavedGenreByte(std::string_view genre, std::string_view current) {
+    if (IsTagRecord(current)) {
+        const auto old = static_cast<unsigned char>(current[127]);
+        if (old >= GenreNames.size() && old != kNoGenre && GenreName(old) == genre)
+            return static_cast<char>(old);
+    }
+    return GenreByte(genre);
 }
 
 CTagFields DisplayTagFields(const CTagFields& fields) {

@@ -30,6 +30,12 @@ extern const std::array<std::string_view, 126> GenreNames;
 std::string BuildTagRecord(std::string_view title, std::string_view artist, std::string_view album,
                            std::string_view year, std::string_view comment, std::string_view genre);
 
+// The genre byte a save writes over a song whose current record is `current` (empty when the
+// song is untagged): a byte beyond the list (126 to 254, read as "Unknown") stays as long as the
+// genre is still the name it reads as, so that a genre only other programs know is not erased;
+// otherwise the byte BuildTagRecord gives the name.
+char SavedGenreByte(std::string_view genre, std::string_view current);
+
 // Whether 128 bytes are a tag record (they begin with "TAG").
 bool IsTagRecord(std::string_view record);
 

@@ -1,11 +1,17 @@
 #pragma once
-// Text files of the suite (skin.dat, uninstall.dat, pl.dat) are read as a line reader with a
-// fixed buffer reads them: a line longer than the buffer comes in pieces, and every piece keeps
-// its line feed, if it has one.
+// The suite's small text files (skin.dat, uninstall.dat, pl.dat) are lists of lines, each at most
+// a fixed number of bytes, as the reader of the original lists took them. A longer line was once
+// cut into pieces, and a piece read as a line of its own names something else than the line does:
+// such a line is now refused whole, and the lines after it still count.
 
 #include <QByteArray>
 #include <vector>
 
-// The pieces of content, in order: each up to and including a line feed, and at most limit bytes
-// long (limit > 0). Their concatenation is content.
-std::vector<QByteArray> LinePieces(const QByteArray& content, qsizetype limit);
+struct CTextLine {
+    QByteArray text;      // the line without its line end (LF or CR LF)
+    bool tooLong = false; // longer than the limit with its line end; text is then empty
+};
+
+// The lines of content in order, in one pass (time proportional to the content's size). A last
+// line without a line feed counts as a line; an empty content has none.
+std::vector<CTextLine> SplitTextLines(const QByteArray& content, qsizetype limit);

@@ -49,36 +49,6 @@ QByteArray FindShownPath(const QString& shown) {
     return path;
 }
 
-bool WriteAll(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-bool CopyContents(int from, int to, const std::function<bool()>& stopped) {
-    char buffer[65536];
-    for (;;) {
-        if (stopped && stopped())
-            return false;
-        const ssize_t read = ::read(from, buffer, sizeof buffer);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return false;
-        if (read == 0)
-            return true;
-        if (!WriteAll(to, buffer, read))
-            return false;
-    }
-}
-
 } // namespace
 
 QByteArray AbsoluteLocalPath(const QByteArray& path) {
@@ -125,28 +95,6 @@ bool CanReadLocalFile(const QByteArray& path) {
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
     return regular;
-}
-
-bool CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to,
-                            const std::function<bool()>& stopped) {
-    const int source = ::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (source < 0)
-        return false;
-    struct stat st {};
-    QByteArray temporary = to + ".XXXXXX";
-    int target = -1;
-    bool copied = false;
-    if (::fstat(source, &st) == 0 && S_ISREG(st.st_mode) &&
-        (target = ::mkostemp(temporary.data(), O_CLOEXEC)) >= 0) {
-        copied = ::fchmod(target, st.st_mode & 0777) == 0 &&
-                 CopyContents(source, target, stopped) && ::fsync(target) == 0;
-        copied = ::close(target) == 0 && copied;
-        copied = copied && ::rename(temporary.constData(), to.constData()) == 0;
-        if (!copied)
-            ::unlink(temporary.constData());
-    }
-    ::close(source);
-    return copied;
 }
 
 bool IsMpegAudioName(const QByteArray& path) {

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 
 class QUrl;
 
@@ -25,12 +24,6 @@ QString ShownLocalPath(const QByteArray& path);
 
 // Whether the path names a regular file that can be opened for reading. A FIFO is never waited on.
 bool CanReadLocalFile(const QByteArray& path);
-
-// Copies a file over another through a new file beside the target, flushed and renamed over it,
-// so that a failed copy never leaves a half-written file under the target's name. A copy for
-// which stopped() turns true (asked between blocks) ends as a failed one.
-bool CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to,
-                            const std::function<bool()>& stopped = {});
 
 // Whether the name ends in one of the MPEG audio extensions the programs take: "mp3", "mp2", "mp1"
 // or "mpg", in any case (the last three characters, as on the system the files come from).

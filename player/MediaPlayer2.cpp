@@ -1,5 +1,6 @@
 #include "player/MediaPlayer2.h"
 
+#include "lyrics/LineText.h"
 #include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 #include "player/LyricsDlg.h"
@@ -9,7 +10,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QTextDocumentFragment>
 
 const QString CMediaPlayer2::ServiceName = QStringLiteral("org.mpris.MediaPlayer2.voxliro");
 
@@ -108,12 +108,12 @@ QVariantMap CMediaPlayer2::Metadata() const {
     }
     metadata.insert(QStringLiteral("xesam:url"),
                     QUrl::fromLocalFile(ShownLocalPath(model.CurrentPath())).toString());
-    // The lyric line being sung, as text (lyric lines are HTML).
+    // The lyric line being sung, as text (lyric lines are HTML; stripped, never laid out, since
+    // a document would load the stylesheets a line names).
     const auto* lyricsWindow = static_cast<const CLyricsDlg*>(m_player.Window(CPlayerDlg::Lyrics));
     if (lyricsWindow && lyricsWindow->IsLoaded()) {
-        metadata.insert(
-            QStringLiteral("xesam:asText"),
-            QTextDocumentFragment::fromHtml(FromAnsi(lyricsWindow->CurrentText())).toPlainText());
+        metadata.insert(QStringLiteral("xesam:asText"),
+                        FromAnsi(lyrics::LineText(lyricsWindow->CurrentText())));
     }
     const int range = m_player.Playback().PositionRange();
     if (range > 0) {

@@ -1,16 +1,23 @@
 #include "player/PageTemplate.h"
 
-#include <fstream>
-#include <iterator>
+#include "lyrics/ByteSearch.h"
+#include "lyrics/RegularFile.h"
+
+#include <algorithm>
+#include <fcntl.h>
 
 namespace {
 
 constexpr std::string_view Placeholder = "VOXLIRO";
 
-void EraseAll(std::string& s, std::string_view what) {
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at)) {
-        s.erase(at, what.size());
+// Placeholders in a text, counted in one pass.
+size_t CountPlaceholders(std::string_view text) {
+    size_t count = 0;
+    for (size_t at = text.find(Placeholder); at != std::string_view::npos;
+         at = text.find(Placeholder, at + Placeholder.size())) {
+        ++count;
     }
+    return count;
 }
 
 } // namespace
@@ -23,8 +30,8 @@ bool IsMediaLine(std::string_view text) {
 std::string FillTemplateLine(std::string_view line, std::string_view text, bool media) {
     std::string source(line);
     if (media) {
-        EraseAll(source, "<h5>");
-        EraseAll(source, "</h5>");
+        lyrics::RemoveEvery(source, "<h5>");
+        lyrics::RemoveEvery(source, "</h5>");
     }
     std::string filled;
     filled.reserve(source.size() + text.size());
@@ -39,12 +46,18 @@ std::string FillTemplateLine(std::string_view line, std::string_view text, bool 
 }
 
 std::optional<std::string> FillTemplate(const std::string& templatePath, std::string_view text) {
-    std::ifstream in(templatePath, std::ios::binary);
-    if (!in) {
+    // A regular file only, opened without waiting: a template that is a FIFO or a device (or a
+    // link to one) would stall the window or never end.
+    lyrics::CRegularFile file(AT_FDCWD, templatePath, O_RDONLY);
+    std::string whole;
+    if (!file.Valid() || file.Status().st_size > static_cast<off_t>(MaxPageSize) ||
+        !file.ReadAt(0, static_cast<size_t>(file.Status().st_size), whole)) {
         return std::nullopt;
     }
-    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // Each placeholder takes the whole text: a template full of them and a long line would make
+    // a page of their product.
+    if (CountPlaceholders(whole) >
+        (MaxPageSize - whole.size()) / std::max<size_t>(text.size(), 1)) {
         return std::nullopt;
     }
     const bool media = IsMediaLine(text);

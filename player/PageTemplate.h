@@ -14,6 +14,10 @@ bool IsMediaLine(std::string_view text);
 // placeholder is replaced; the text is never searched again.
 std::string FillTemplateLine(std::string_view line, std::string_view text, bool media);
 
+// The largest page a template is filled to: twice the largest lyrics block, so any line fits a
+// template with a placeholder or two.
+inline constexpr size_t MaxPageSize = size_t{128} << 20;
+
 // The whole template file filled line by line, however long its lines are; nothing when it
-// cannot be read.
+// is no regular file or cannot be read, or when the page would be larger than MaxPageSize.
 std::optional<std::string> FillTemplate(const std::string& templatePath, std::string_view text);

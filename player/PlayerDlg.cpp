@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 const QString CPlayerDlg::Title = QStringLiteral("VOXLIRO PLAYER");
 
@@ -124,7 +125,11 @@ bool CPlayerDlg::Create() {
     PaintText(TextControl(1013), Silver);
     PaintText(TextControl(1012), Silver);
     PaintText(TextControl(1032), Qt::black);
-    TextControl(1013)->setText(FromAnsi(m_title.Text()));
+    TextControl(1013)->setText(m_title.Shown());
+    // The title steps at a pace a reader can follow, whatever repaints the window.
+    auto* titleTimer = new QTimer(this);
+    connect(titleTimer, &QTimer::timeout, this, &CPlayerDlg::ScrollTitleStep);
+    titleTimer->start(TitleStepMs);
     LayOutButtons();
     setWindowTitle(Title);
     m_timeFont.SetBold(true);
@@ -195,9 +200,8 @@ void CPlayerDlg::PlaySelected() {
 
 void CPlayerDlg::ComposeTitle() {
     const lyrics::CLyricsHeader& header = m_model.Lyrics().header;
-    m_title.Compose(m_model.CurrentDisplayName(), FromAnsi(header.artist_url),
-                    FromAnsi(header.editor), FromAnsi(header.comment));
-    TextControl(1013)->setText(FromAnsi(m_title.Text()));
+    m_title.Compose(m_model.CurrentDisplayName(), header.artist_url, header.editor, header.comment);
+    TextControl(1013)->setText(m_title.Shown());
 }
 
 QString CPlayerDlg::TimeText() const {
@@ -278,7 +282,6 @@ void CPlayerDlg::ScrollTitleStep() {
 }
 
 void CPlayerDlg::paintEvent(QPaintEvent* event) {
-    ScrollTitleStep();
     CSkinnedWindow::paintEvent(event);
     QPainter painter(this);
     m_timeFont.Attach(&painter);

@@ -31,6 +31,8 @@ class CPlayerDlg : public CSkinnedWindow, public CPlayerOperations {
     Q_OBJECT
 public:
     static const QString Title; // "VOXLIRO PLAYER"
+    // The scrolling title moves on by one step this often.
+    static constexpr int TitleStepMs = 250;
 
     enum Companion { Playlist = 0, Equalizer = 1, Lyrics = 2, SkinList = 3 };
 

@@ -1,5 +1,6 @@
 #include "player/PlaylistFile.h"
 
+#include "platform/CheckedFile.h"
 #include "platform/LinePieces.h"
 #include "platform/LocalPath.h"
 
@@ -12,10 +13,6 @@ QByteArray Without(QByteArray line, std::initializer_list<const char*> parts) {
     for (const char* part : parts) {
         line.replace(part, "");
     }
-    // A list edited by hand on Linux ends its lines with LF alone; that LF is no part of the value.
-    if (line.endsWith('\n')) {
-        line.chop(1);
-    }
     return line;
 }
 
@@ -24,11 +21,15 @@ QByteArray Without(QByteArray line, std::initializer_list<const char*> parts) {
 CPlaylistFile::Loaded CPlaylistFile::Parse(const QByteArray& bytes) {
     Loaded loaded;
     std::vector<QByteArray> names, paths;
-    for (const QByteArray& line : LinePieces(bytes, MaxLineBytes)) {
+    for (const CTextLine& piece : SplitTextLines(bytes, MaxLineBytes)) {
+        const QByteArray& line = piece.text;
+        if (piece.tooLong) {
+            continue; // holds no name or path this list can keep
+        }
         if (line.contains("<name>")) {
-            names.push_back(Without(line, {"<name>", "</name>", "\r\n"}));
+            names.push_back(Without(line, {"<name>", "</name>"}));
         } else if (line.contains("<path>")) {
-            paths.push_back(Without(line, {"\r\n", "<path>", "</path>"}));
+            paths.push_back(Without(line, {"<path>", "</path>"}));
         } else {
             names.clear();
             paths.clear();
@@ -66,7 +67,7 @@ CPlaylistFile::Loaded CPlaylistFile::Load(const QString& path) {
 bool CPlaylistFile::Save(const QString& path, const std::vector<CPlaylistEntry>& entries,
                          bool keepOld) {
     const QByteArray target = QFile::encodeName(path);
-    if (keepOld && QFile::exists(path) && !CopyLocalFileReplacing(target, target + ".bak")) {
+    if (keepOld && QFile::exists(path) && !CopyLocalFileReplacing(target, target + ".bak").Ok()) {
         // Writing now would lose the list that could not be read back.
         return false;
     }

@@ -12,7 +12,7 @@
 
 class CPlaylistFile {
 public:
-    static constexpr int MaxLineBytes = 4095; // a longer line is read in pieces of this size
+    static constexpr int MaxLineBytes = 4095; // a longer line (with its line end) is refused whole
 
     struct Loaded {
         std::vector<CPlaylistEntry> entries;

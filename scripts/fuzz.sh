@@ -29,3 +29,4 @@ run() {
 
 run fuzz_parse_markup fuzz/seeds/markup/*
 run fuzz_read_tail tests/fixtures/*.mp3
+run fuzz_line_text fuzz/seeds/line_text/*

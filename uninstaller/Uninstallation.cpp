@@ -1,7 +1,7 @@
 #include "uninstaller/Uninstallation.h"
 
+#include "platform/CheckedFile.h"
 #include "platform/CloseRequestClient.h"
-#include "platform/LocalPath.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SuiteLayout.h"
 
@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <optional>
 
 using namespace SuiteLayout;
@@ -32,12 +32,12 @@ bool IsCleanAbsolute(const QString& path) {
     return QDir::isAbsolutePath(path) && QDir::cleanPath(path) == path;
 }
 
-// The bytes of a regular file; a FIFO or device is never read.
-std::optional<QByteArray> ReadRegular(const QString& path) {
-    QFile file(path);
-    if (!CanReadLocalFile(QFile::encodeName(path)) || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+// Bigger files are none the installer or the first stage wrote.
+constexpr qint64 ProgramLimit = qint64(1) << 30;
+constexpr qint64 ListLimit = 64 << 20;
+
+std::optional<QByteArray> ReadRegular(const QString& path, qint64 limit) {
+    return ReadRegularFile(QFile::encodeName(path), limit);
 }
 
 bool Inside(const QString& path, const QString& folder) {
@@ -52,7 +52,8 @@ CInstalledPlaces CInstalledPlaces::Find(const std::vector<CRemovalEntry>& entrie
     places.desktopEntry = Resolved(CSpecialFolders::Desktop() + '/' + DesktopEntry);
     places.engineLibrary = Resolved(CSpecialFolders::SystemLibraries() + '/' + EngineLibrary);
     places.menuFolder = Resolved(CSpecialFolders::Applications() + '/' + FolderName);
-    const std::optional<QByteArray> program = ReadRegular(listFolder + '/' + UninstallProgram);
+    const std::optional<QByteArray> program =
+        ReadRegular(listFolder + '/' + UninstallProgram, ProgramLimit);
     if (!program)
         return places;
     const QString listFolderResolved = QFileInfo(listFolder).canonicalFilePath();
@@ -64,13 +65,13 @@ CInstalledPlaces CInstalledPlaces::Find(const std::vector<CRemovalEntry>& entrie
         const QString folder = Resolved(path);
         if (folder.isEmpty() || folder == listFolderResolved ||
             CSpecialFolders::IsStandardFolder(folder) ||
-            ReadRegular(folder + '/' + UninstallProgram) != program)
+            ReadRegular(folder + '/' + UninstallProgram, ProgramLimit) != program)
             continue;
         // The first stage, started from there, left there the list that names that folder.
-        const std::optional<QByteArray> own = ReadRegular(folder + '/' + RemovalList);
+        const std::optional<QByteArray> own = ReadRegular(folder + '/' + RemovalList, ListLimit);
         if (!own)
             continue;
-        for (const CRemovalEntry& ownEntry : ParseRemovalList(*own)) {
+        for (const CRemovalEntry& ownEntry : ParseRemovalList(*own).entries) {
             if (ownEntry.folder && Resolved(QFile::decodeName(ownEntry.path)) == folder) {
                 places.installFolder = folder;
                 return places;
@@ -118,17 +119,17 @@ bool CUninstallation::WriteRemovalList(const QString& installFolder, const QStri
     // A program started in the Templates folder is never an installation to remove.
     if (IsSecondStage(installFolder, templates))
         return false;
-    const QString list = installFolder + '/' + RemovalList;
-    QSaveFile file(list);
     const QByteArray text = ComposeRemovalList(
         QFile::encodeName(CSpecialFolders::Desktop()),
         QFile::encodeName(CSpecialFolders::SystemLibraries()), QFile::encodeName(installFolder),
         QFile::encodeName(CSpecialFolders::Applications()));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // A write that fails leaves the list that was there, never an empty one.
+    if (!WriteFileReplacing(QFile::encodeName(installFolder + '/' + RemovalList), text).Ok())
         return false;
     const auto copy = [&](const char* name) {
         return CopyLocalFileReplacing(QFile::encodeName(installFolder + '/' + name),
-                                      QFile::encodeName(templates + '/' + name));
+                                      QFile::encodeName(templates + '/' + name))
+            .Ok();
     };
     return copy(UninstallProgram) && copy(RemovalList);
 }
@@ -139,12 +140,16 @@ bool CUninstallation::StartSecondStage(const QString& templates) {
 
 CUninstallation::Result CUninstallation::RemoveListed(const QString& folder) {
     Result result;
-    QFile list(folder + '/' + RemovalList);
-    if (!CanReadLocalFile(QFile::encodeName(list.fileName())) || !list.open(QIODevice::ReadOnly))
+    const QString list = folder + '/' + RemovalList;
+    int error = 0;
+    const std::optional<QByteArray> content =
+        ReadRegularFile(QFile::encodeName(list), ListLimit, &error);
+    if (!content && error == ENOENT)
         return result;
-    result.listFound = true;
-    const std::vector<CRemovalEntry> entries = ParseRemovalList(list.readAll());
-    list.close();
+    result.listFound = true; // a list that cannot be read removes nothing, and says so
+    const CRemovalList parsed = ParseRemovalList(content.value_or(QByteArray()));
+    const std::vector<CRemovalEntry>& entries = parsed.entries;
+    result.refused = parsed.refused;
     result.entries = int(entries.size());
     // Known before anything goes: the installation folder is recognised by what lies in it.
     const CInstalledPlaces places = CInstalledPlaces::Find(entries, folder);
@@ -163,7 +168,7 @@ CUninstallation::Result CUninstallation::RemoveListed(const QString& folder) {
         if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
             result.failed.append(path);
     }
-    list.remove();
+    QFile::remove(list);
     if (const QString tool = QStandardPaths::findExecutable("update-desktop-database");
         !tool.isEmpty()) {
         QProcess::execute(tool, {CSpecialFolders::Applications()});

@@ -8,8 +8,10 @@
 // Default other program: qmmp. Each program gets a home and working folder of its own, kept
 // across its rounds; its first round warms the caches and is not counted. A window counts as
 // shown when it is a viewable top-level window of the program's process (_NET_WM_PID). Memory is
-// read 1.5 s after that: resident set (RSS) and proportional set (PSS, shared pages divided
-// among their users). Target: the player no slower and no heavier than the other.
+// read 1.5 s after that over the program and every process it started (a browser engine's
+// helpers count too): resident sets (RSS, added up, so pages the processes share count more than
+// once) and proportional sets (PSS, shared pages divided among their users: the fair total).
+// Target: the player no slower and no heavier (PSS) than the other.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <signal.h>
 #include <string>
@@ -33,6 +36,7 @@ struct Round {
     double startMs = -1;
     long rssKb = 0;
     long pssKb = 0;
+    int processes = 0;
 };
 
 xcb_atom_t Atom(xcb_connection_t* x, const char* name) {
@@ -98,6 +102,39 @@ long StatusKb(pid_t pid, const char* file, const char* field) {
     return 0;
 }
 
+pid_t ParentOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // pid (comm) state ppid ...: the name may hold blanks and parentheses, so read after the last.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    char state = 0;
+    int parent = 0;
+    return std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
+}
+
+// The process and all its descendants.
+std::vector<pid_t> ProcessTree(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> all; // pid, parent
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* entry = readdir(proc)) {
+            const pid_t pid = std::atoi(entry->d_name);
+            if (pid > 0)
+                all.emplace_back(pid, ParentOf(pid));
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> tree{root};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        for (const auto& [pid, parent] : all) {
+            if (parent == tree[i])
+                tree.push_back(pid);
+        }
+    }
+    return tree;
+}
+
 // One connection for the whole run: an X server without clients may reset itself between rounds.
 Round RunOnce(xcb_connection_t* x, const std::vector<std::string>& command,
               const std::string& title, const std::string& folder) {
@@ -133,8 +170,11 @@ Round RunOnce(xcb_connection_t* x, const std::vector<std::string>& command,
     }
     if (round.startMs >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        round.rssKb = StatusKb(pid, "status", "VmRSS:");
-        round.pssKb = StatusKb(pid, "smaps_rollup", "Pss:");
+        for (const pid_t member : ProcessTree(pid)) {
+            round.rssKb += StatusKb(member, "status", "VmRSS:");
+            round.pssKb += StatusKb(member, "smaps_rollup", "Pss:");
+            ++round.processes;
+        }
     }
     kill(pid, SIGTERM);
     int status = 0;
@@ -165,8 +205,9 @@ Summary Measure(xcb_connection_t* x, const char* name, const std::vector<std::st
             std::fprintf(stderr, "%s: no window within 20 s\n", name);
             std::exit(2);
         }
-        std::printf("  %-8s round %d: %7.1f ms  RSS %6ld KB  PSS %6ld KB%s\n", name, i,
-                    round.startMs, round.rssKb, round.pssKb, i == 0 ? "  (warm-up)" : "");
+        std::printf("  %-8s round %d: %7.1f ms  %d processes: RSS %6ld KB  PSS %6ld KB%s\n", name,
+                    i, round.startMs, round.processes, round.rssKb, round.pssKb,
+                    i == 0 ? "  (warm-up)" : "");
         if (i > 0) {
             results.push_back(round);
         }
@@ -205,7 +246,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_player_start: no X server (run under xvfb-run)\n");
         return 2;
     }
-    std::printf("start to first window shown, and memory 1.5 s later (%d rounds each)\n", rounds);
+    std::printf("start to first window shown, and memory of all the program's processes 1.5 s "
+                "later (%d rounds each)\n",
+                rounds);
     const Summary player = Measure(x, "VOXLIRO", {VOX_PLAYER}, "VOXLIRO PLAYER", rounds);
     const Summary rival = Measure(x, other[0].c_str(), other, std::string(), rounds);
     xcb_disconnect(x);
@@ -216,7 +259,7 @@ int main(int argc, char** argv) {
     std::printf("%-10s %12.1f %12.1f %12ld %12ld\n", other[0].c_str(), rival.bestMs, rival.medianMs,
                 rival.rssKb, rival.pssKb);
     const bool faster = player.medianMs <= rival.medianMs;
-    const bool lighter = player.rssKb <= rival.rssKb;
+    const bool lighter = player.pssKb <= rival.pssKb;
     std::printf("start: %s   memory: %s\n", faster ? "PASS" : "FAIL", lighter ? "PASS" : "FAIL");
     return faster && lighter ? 0 : 1;
 }

@@ -93,8 +93,8 @@ private slots:
     void cleanup() { m_editor.reset(); }
 };
 
-// Presses `answer` on the next message box that opens while the test waits in it, and keeps its
-// text; `asked` stays false when none opens.
+// Presses `answer` on the next message box that opens while the test waits in it (NoButton:
+// the Escape key), and keeps its text and buttons; `asked` stays false when none opens.
 class MessageBoxAnswer : public QObject {
 public:
     explicit MessageBoxAnswer(QMessageBox::StandardButton answer) : m_answer(answer) {
@@ -103,14 +103,22 @@ public:
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 asked = true;
                 text = box->text();
+                buttons = box->standardButtons();
                 m_poll.stop();
-                box->button(m_answer)->click();
+                if (m_answer == QMessageBox::NoButton) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                } else if (QAbstractButton* button = box->button(m_answer)) {
+                    button->click();
+                } else {
+                    box->done(QMessageBox::NoButton); // the box lacks the answer: the test fails
+                }
             }
         });
         m_poll.start();
     }
     bool asked = false;
     QString text;
+    QMessageBox::StandardButtons buttons;
 
 private:
     QMessageBox::StandardButton m_answer;

@@ -1,6 +1,7 @@
 // Start-up of the editor: the command line and the recent-file list in the settings store.
 
 #include "editor/tests/EditorTestSupport.h"
+#include "platform/CheckedFile.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
 
@@ -75,7 +76,7 @@ private slots:
     // A name that is not UTF-8 goes into the list and comes back byte for byte.
     void recentListKeepsNamesThatAreNotUtf8() {
         const QByteArray song = QFile::encodeName(m_folder.path()) + "/\xB3\xEB\xB7\xA1.mp3";
-        QVERIFY(CopyLocalFileReplacing(MakeFile("plain.mp3"), song));
+        QVERIFY(CopyLocalFileReplacing(MakeFile("plain.mp3"), song).Ok());
         {
             CMyEditorApp app;
             QVERIFY(app.InitInstance({song}));

@@ -12,6 +12,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -255,16 +256,22 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("saved: no question") << 1 << int(QMessageBox::Yes) << false << true;
+        QTest::addColumn<int>("screen"); // shown after the question, when the window stays
+        QTest::newRow("saved: no question") << 1 << int(QMessageBox::Yes) << false << true << 0;
         QTest::newRow("unsaved, Yes: stays on the save screen")
-            << 0 << int(QMessageBox::Yes) << true << false;
-        QTest::newRow("unsaved, No: closes") << 0 << int(QMessageBox::No) << true << true;
+            << 0 << int(QMessageBox::Yes) << true << false << 3;
+        QTest::newRow("unsaved, No: closes") << 0 << int(QMessageBox::No) << true << true << 0;
+        QTest::newRow("unsaved, Cancel: stays as it was")
+            << 0 << int(QMessageBox::Cancel) << true << false << 1;
+        QTest::newRow("unsaved, Escape: stays as it was")
+            << 0 << int(QMessageBox::NoButton) << true << false << 1;
     }
     void closingAsksOnlyWithUnsavedWork() {
         QFETCH(int, saved);
         QFETCH(int, answer);
         QFETCH(bool, asked);
         QFETCH(bool, closed);
+        QFETCH(int, screen);
         m_session->doc->SetModified(saved == 0);
         MessageBoxAnswer box(static_cast<QMessageBox::StandardButton>(answer));
         QCOMPARE(m_frame->close(), closed);
@@ -272,17 +279,20 @@ private slots:
         QCOMPARE(m_frame->isVisible(), !closed);
         if (asked) {
             QCOMPARE(box.text, QStringLiteral("저장하고 종료 하시겠습니까?"));
+            QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         }
-        if (asked && !closed) {
-            QCOMPARE(Shown(), 3);
+        if (!closed) {
+            QCOMPARE(Shown(), screen);
+            QVERIFY(m_session->doc->IsModified()); // the work is still there to save
         }
     }
 
     // Any change of the work arms the close prompt, not only a stamp.
     void everyChangeOfTheWorkArmsTheClosePrompt_data() {
         QTest::addColumn<QString>("change");
-        for (const char* change : {"lines entered", "stamp", "stamp deleted", "line text changed",
-                                   "tag field typed", "genre chosen"}) {
+        for (const char* change :
+             {"lines entered", "stamp", "stamp deleted", "line text changed", "tag field typed",
+              "genre chosen", "source text typed", "source text pasted"}) {
             QTest::newRow(change) << QString::fromUtf8(change);
         }
     }
@@ -317,6 +327,16 @@ private slots:
             timing->Control<CTimingList>(1020)->SelectRow(1, true);
             timing->Control<CInsetTextEdit>(1026)->SetText(QStringLiteral("b, fixed"));
             m_session->Click(timing, 1027);
+        } else if (change == "source text typed" || change == "source text pasted") {
+            m_frame->ShowScreen(CMainFrame::SourceScreen);
+            auto* box = m_frame->SourceView()->Control<CInsetTextEdit>(1006);
+            box->setFocus();
+            if (change == "source text typed") {
+                QTest::keyClicks(box, "la la");
+            } else {
+                QApplication::clipboard()->setText(QStringLiteral("첫 줄\n둘째 줄"));
+                box->paste();
+            }
         } else if (change == "tag field typed") {
             ClickNavigation(1002);
             QTest::keyClicks(save->Control<QLineEdit>(CSavingView::IdTitle), "Title");
@@ -381,8 +401,18 @@ private slots:
             }
             return answer.get();
         };
-        // Unsaved work: the user keeps the window open the first time, then lets it go.
+        // Unsaved work: the user cancels the first time, keeps the window open for saving the
+        // second, then lets it go.
         m_session->doc->SetModified(true);
+        {
+            MessageBoxAnswer cancel(QMessageBox::Cancel);
+            auto answer = request();
+            QCOMPARE(wait(answer), CCloseRequestClient::StayedOpen);
+            QVERIFY(cancel.asked);
+            QVERIFY(m_frame->isVisible());
+            QCOMPARE(Shown(), 1);
+            QVERIFY(m_session->doc->IsModified());
+        }
         {
             MessageBoxAnswer keep(QMessageBox::Yes);
             auto answer = request();

@@ -615,6 +615,24 @@ private slots:
         QCOMPARE(box->count(), items - 1);
     }
 
+    // A genre byte only other programs know (126 to 254) shows as "Unknown" and is written back
+    // as it was, save after save, until the user chooses another genre.
+    void genreBytesOtherProgramsKnowAreKept() {
+        const QString path = m_dir.filePath(QStringLiteral("genre147.mp3"));
+        WriteAll(path, m_audio + ForeignTag("Title", "2001", '\x93'));
+        Start(path);
+        auto* genre = Box<QComboBox>(CSavingView::IdGenre);
+        QCOMPARE(genre->currentText(), QStringLiteral("Unknown"));
+        SetLines({{"0", "line"}});
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+            QCOMPARE(ReadAll(path).back(), '\x93');
+        }
+        genre->setCurrentIndex(0);
+        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        QCOMPARE(ReadAll(path).back(), '\xFF');
+    }
+
     // A block's value the list has in other letter case is saved as the list spells it.
     void listValuesTakeTheListsSpelling() {
         const QString path = Fixture(QStringLiteral("untagged.mp3"));

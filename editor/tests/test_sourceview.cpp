@@ -2,6 +2,7 @@
 
 #include "editor/InsetTextEdit.h"
 #include "editor/SavingView.h"
+#include "platform/CheckedFile.h"
 #include "platform/LocalPath.h"
 
 #include <QDir>
@@ -161,7 +162,7 @@ private slots:
     void namesThatAreNotUtf8StayWhole() {
         QFETCH(QString, way);
         const QByteArray path = QFile::encodeName(m_folder.path()) + "/\xB3\xEB\xB7\xA1.mp3";
-        QVERIFY(CopyLocalFileReplacing(QFile::encodeName(SongPath()), path));
+        QVERIFY(CopyLocalFileReplacing(QFile::encodeName(SongPath()), path).Ok());
         const QString shown = QFile::decodeName(path);
         if (way == "command line") {
             m_editor = std::make_unique<EditorSession>();

@@ -67,25 +67,29 @@ private slots:
         QDir().mkpath(m_home.path());
     }
 
-    void readsSkinManifestLinesAsAlways_data() {
+    // skin.dat lines without their ends; an over-long line is refused whole ("<too long>") and
+    // the lines after it still count.
+    void readsSkinManifestLines_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QList<QByteArray>>("names");
         QTest::newRow("CR LF lines") << QByteArray("Skins/a.htm\r\nSkins/Image/b.png\r\nc\r\n")
                                      << QList<QByteArray>{"Skins/a.htm", "Skins/Image/b.png", "c"};
-        QTest::newRow("LF lines keep the LF") << QByteArray("Skins/a.htm\nSkins/b.htm")
-                                              << QList<QByteArray>{"Skins/a.htm\n", "Skins/b.htm"};
-        QTest::newRow("CR LF inside a line goes too")
-            << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
-        QTest::newRow("long line in pieces")
-            << QByteArray(5000, 'x')
-            << QList<QByteArray>{QByteArray(4095, 'x'), QByteArray(905, 'x')};
+        QTest::newRow("LF lines") << QByteArray("Skins/a.htm\nSkins/b.htm")
+                                  << QList<QByteArray>{"Skins/a.htm", "Skins/b.htm"};
+        QTest::newRow("over-long line") << QByteArray(5000, 'x') + "\r\nSkins/a.htm\r\n"
+                                        << QList<QByteArray>{"<too long>", "Skins/a.htm"};
+        QTest::newRow("4095 bytes with CR LF")
+            << QByteArray(4093, 'x') + "\r\n" + QByteArray(4094, 'y') + "\r\nz"
+            << QList<QByteArray>{QByteArray(4093, 'x'), "<too long>", "z"};
         QTest::newRow("empty") << QByteArray() << QList<QByteArray>{};
     }
-    void readsSkinManifestLinesAsAlways() {
+    void readsSkinManifestLines() {
         QFETCH(QByteArray, content);
         QFETCH(QList<QByteArray>, names);
-        const std::vector<QByteArray> read = SkinManifestNames(content);
-        QCOMPARE(QList<QByteArray>(read.begin(), read.end()), names);
+        QList<QByteArray> read;
+        for (const CTextLine& line : SkinManifestLines(content))
+            read.append(line.tooLong ? QByteArray("<too long>") : line.text);
+        QCOMPARE(read, names);
     }
 
     void keepsManifestNamesInsideTheFolder() {
@@ -166,9 +170,11 @@ private slots:
     }
 
     void countsAndListsFailedSteps() {
-        // A line in a folder the installer does not make, and LF-only lines, name no file.
-        WriteFile(source + "/skin.dat", "Skins/basic.htm\r\nSkins/Other/x.htm\r\nSkins/main.htm\n"
-                                        "Skins/Image/back.png");
+        // A line in a folder the installer does not make names no file; an over-long line is
+        // refused whole, and the lines after it, LF-ended or without an end, still count.
+        WriteFile(source + "/skin.dat", "Skins/basic.htm\r\nSkins/Other/x.htm\r\n" +
+                                            QByteArray(5000, 'x') +
+                                            "\r\nSkins/main.htm\nSkins/Image/back.png");
         QFile::remove(source + "/demo.mp3");
         const QString folder = home + "/apps/voxliro";
         Install(folder);
@@ -179,10 +185,9 @@ private slots:
         const QString details = box->detailedText();
         QVERIFY(details.contains("demo.mp3"));
         QVERIFY(details.contains("Skins/Other/x.htm"));
-        QVERIFY(details.contains("Skins/main.htm\n"));
-        QVERIFY(QFile::exists(folder + "/Skins/basic.htm"));
-        QVERIFY(!QFile::exists(folder + "/Skins/main.htm"));
-        QVERIFY(QFile::exists(folder + "/Skins/Image/back.png")); // the last line has no end
+        QVERIFY(details.contains("skin.dat의 3번째 줄"));
+        for (const char* name : {"Skins/basic.htm", "Skins/main.htm", "Skins/Image/back.png"})
+            QVERIFY(QFile::exists(folder + '/' + name));
         QVERIFY(QFile::exists(folder + "/pl.dat"));
     }
 
@@ -289,8 +294,8 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
-    // Cancel while a big file is being copied: the copy stops at once, everything this run made
-    // goes, and the window closes.
+    // Cancel while a step takes long (here a desktop tool that hangs): the worker stops at once,
+    // everything this run made goes, and the window closes.
     void cancelStopsTheWorkerAndTakesBackWhatItMade_data() {
         QTest::addColumn<bool>("escape");
         QTest::newRow("Cancel") << false;
@@ -298,24 +303,27 @@ private slots:
     }
     void cancelStopsTheWorkerAndTakesBackWhatItMade() {
         QFETCH(bool, escape);
-        QFile song(source + "/demo.mp3");
-        QVERIFY(song.open(QIODevice::WriteOnly) && song.resize(qint64(8) << 30)); // sparse
-        song.close();
+        const QString tools = m_home.path() + "/tools";
+        WriteFile(tools + "/gio", "#!/bin/sh\nsleep 60\n");
+        QFile::setPermissions(tools + "/gio", QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", tools.toUtf8() + ':' + path);
         const QString folder = home + "/.local/share/voxliro";
         const QStringList before = EntriesBelow(home);
         CInstallDlg dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.StartWorker(folder);
-        // The song's copy has begun when its new file stands beside its name.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !QDir(folder).entryList({"demo.mp3.*"}, QDir::Files | QDir::Hidden).isEmpty(), 20000);
+        // The desktop's entry is marked trusted once it is written.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home + "/바탕화면/VOXLIRO.desktop"), 20000);
+        QTest::qWait(100);
         QElapsedTimer timer;
         timer.start();
         if (escape)
             QTest::keyClick(&dialog, Qt::Key_Escape);
         else
             QTest::mouseClick(CancelButton(dialog), Qt::LeftButton);
+        qputenv("PATH", path);
         QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(EntriesBelow(home), before);

@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -339,8 +341,103 @@ TEST_F(SongFile, LongNamesLinksModesAndOwners) {
     EXPECT_EQ(Entries(m_dir).size(), 2u);
 }
 
+// Copies that killed saves left are removed by the next save in the folder; copies a live
+// saver holds (locked), one being made right now (not locked yet) and anything else stay.
+TEST_F(SongFile, TheNextSaveRemovesCopiesNoSaverHolds) {
+    const fs::path song = Copy("untagged.mp3");
+    const auto copy = [this](const std::string& name, fs::perms mode) {
+        Spit(m_dir / name, "part of a song");
+        fs::permissions(m_dir / name, mode);
+        return m_dir / name;
+    };
+    using fs::perms;
+    copy(".voxliro-0123456789", perms::owner_read | perms::owner_write);
+    copy(".voxliro-abcdefghij", perms::owner_read | perms::owner_write | perms::group_read);
+    const fs::path oldUnlocked = copy(".voxliro-unlockedxx", perms::owner_read);
+    const timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, oldUnlocked.c_str(), hourAgo, 0), 0);
+    const std::set<std::string> kept = {
+        "untagged.mp3",
+        ".voxliro-livesaving", // locked below, as its saver holds it
+        ".voxliro-beingmade0", // just created: its saver is about to lock it
+        ".voxliro-short",      ".voxliro-UPPERCASE0", "voxliro-0123456789a",
+        ".voxliro-folder0000", ".voxliro-alinkxxxxx"};
+    const int live =
+        ::open(copy(".voxliro-livesaving", perms::owner_read | perms::owner_write).c_str(),
+               O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    copy(".voxliro-beingmade0", perms::owner_read);
+    copy(".voxliro-short", perms::owner_read | perms::owner_write);
+    copy(".voxliro-UPPERCASE0", perms::owner_read | perms::owner_write);
+    copy("voxliro-0123456789a", perms::owner_read | perms::owner_write);
+    fs::create_directory(m_dir / ".voxliro-folder0000");
+    fs::create_symlink(m_dir / "voxliro-0123456789a", m_dir / ".voxliro-alinkxxxxx");
+
+    ASSERT_TRUE(SaveSong(song, Doc("t")));
+    EXPECT_EQ(Entries(m_dir), kept);
+    ::close(live);
+    ASSERT_TRUE(SaveSong(song, Doc("t")));
+    std::set<std::string> unlocked = kept;
+    unlocked.erase(".voxliro-livesaving");
+    EXPECT_EQ(Entries(m_dir), unlocked);
+}
+
+// Eight processes save one song at the same moment: they take turns, every save succeeds, and
+// the song is the last one's.
+TEST_F(SongFile, SimultaneousSavesTakeTurns) {
+    const fs::path song = Copy("untagged.mp3");
+    const std::string audio = Slurp(song);
+    constexpr int kSavers = 8;
+    std::set<std::string> versions;
+    for (int i = 0; i < kSavers; ++i)
+        versions.insert(audio + Tail(Doc("saver " + std::to_string(i))));
+    for (int round = 0; round < 5; ++round) {
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t children[kSavers];
+        for (int i = 0; i < kSavers; ++i) {
+            children[i] = ::fork();
+            if (children[i] == 0) {
+                char go = 0;
+                ::close(start[1]);
+                if (::read(start[0], &go, 1) != 0)
+                    std::_Exit(2);
+                std::_Exit(
+                    static_cast<int>(SaveSong(song, Doc("saver " + std::to_string(i))).failure));
+            }
+        }
+        ::close(start[0]);
+        ::close(start[1]); // every saver starts now
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(static_cast<SaveFailure>(WEXITSTATUS(status)), SaveFailure::None)
+                << "round " << round;
+        }
+        EXPECT_TRUE(versions.count(Slurp(song))) << "round " << round;
+        EXPECT_EQ(Entries(m_dir), std::set<std::string>{"untagged.mp3"});
+    }
+}
+
+// A song another program keeps locked is reported as in use once the wait for it ends.
+TEST_F(SongFile, ASongLockedElsewhereIsInUse) {
+    const fs::path song = Copy("untagged.mp3");
+    const std::string before = Slurp(song);
+    const int holder = ::open(song.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SaveSong(song, Doc("t")).failure, SaveFailure::WriteFailed);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ::close(holder);
+    EXPECT_EQ(Slurp(song), before);
+    EXPECT_EQ(Entries(m_dir), std::set<std::string>{"untagged.mp3"});
+}
+
 // Two processes save the same song over and over while one of them is killed at random
 // moments: the song is always one whole version, and a save that reported success holds.
+// A killed save's copy is gone after the next round's saves (unless it was killed in the
+// instant between creating its copy and locking it: such a copy waits a minute).
 TEST_F(SongFile, ConcurrentSavesNeverLoseTheSong) {
     const fs::path song = m_dir / "song.mp3";
     std::string audio(1 << 20, '\0');
@@ -378,13 +475,13 @@ TEST_F(SongFile, ConcurrentSavesNeverLoseTheSong) {
         if (codes[0] == 0 || codes[1] == 0) {
             ASSERT_NE(now, audio) << "round " << round;
         }
-        if (victim < 0) {
-            ASSERT_EQ(Entries(m_dir), std::set<std::string>{"song.mp3"}) << "round " << round;
-        }
-        // A killed save may leave its copy: nothing can remove it at that moment.
-        for (const std::string& name : Entries(m_dir)) {
-            if (name != "song.mp3")
-                fs::remove(m_dir / name);
-        }
+        // At most this round's victim's copy is left.
+        std::set<std::string> left = Entries(m_dir);
+        left.erase("song.mp3");
+        std::erase_if(left, [this](const std::string& name) {
+            return (fs::status(m_dir / name).permissions() & fs::perms::all) ==
+                   fs::perms::owner_read; // killed before its lock
+        });
+        ASSERT_LE(left.size(), victim < 0 ? 0u : 1u) << "round " << round << ": " << *left.begin();
     }
 }

@@ -52,6 +52,32 @@ TEST(TagRecord, GenresByteForByte) {
     EXPECT_EQ(GenreNames[67], "Psychadelic"); // the list's own spelling
 }
 
+// A genre byte only other programs know survives a save of the name it reads as; any other
+// genre, the empty one included, is the user's choice and gets its own byte.
+TEST(TagRecord, SavedGenreKeepsBytesOtherProgramsKnow) {
+    struct Case {
+        std::string genre;
+        int current; // the song's genre byte; -1: untagged
+        char saved;
+    };
+    for (const Case& c : std::vector<Case>{{"Unknown", 147, '\x93'},
+                                           {"Unknown", 126, '\x7E'},
+                                           {"Unknown", 254, '\xFE'},
+                                           {"", 147, '\xFF'},
+                                           {"Pop", 147, 13},
+                                           {"Unknown", 0xFF, '\xFF'},
+                                           {"Unknown", 13, '\xFF'},
+                                           {"Unknown", -1, '\xFF'},
+                                           {"Blues", -1, 0}}) {
+        std::string current;
+        if (c.current >= 0) {
+            current = BuildTagRecord("", "", "", "", "", "");
+            current[127] = static_cast<char>(c.current);
+        }
+        EXPECT_EQ(SavedGenreByte(c.genre, current), c.saved) << c.genre << " over " << c.current;
+    }
+}
+
 TEST(TagRecord, DecodingKeepsBlanksAndStopsAtNul) {
     std::string r = BuildTagRecord("제목", "a", "b", "", "0123456789012345678901234567XY", "Pop");
     CTagFields f = DecodeTagRecord(r);

@@ -1,13 +1,21 @@
 // The desktop's media controls over a private session bus: commands sent over D-Bus change what
 // plays, and the metadata names the playing title and the lyric line being sung.
 #include "PlayerHarness.h"
+#include "lyrics/SongFile.h"
+#include "platform/CodePage.h"
 #include "player/MediaPlayer2.h"
+#include "player/PlaybackControl.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QProcess>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 class MediaPlayer2Test : public QObject {
     Q_OBJECT
@@ -89,6 +97,50 @@ private slots:
         call("Stop");
         QCOMPARE(int(player.Model().Mode()), 0);
         QCOMPARE(read("PlaybackStatus").toString(), QStringLiteral("Stopped"));
+    }
+
+    // A lyric line is HTML from the song file: its text for the bus comes without opening what
+    // it names (a FIFO there would hang the player for good) and without laying out its nesting.
+    void lyricLineTextLoadsNothing() {
+        QTemporaryDir dir;
+        const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+        QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+        const QString song = dir.filePath(QStringLiteral("song.mp3"));
+        QVERIFY(QFile::copy(QStringLiteral(VOX_FIXTURES "/untagged.mp3"), song));
+        std::string line = "<link rel=stylesheet href=\"" + pipe.toStdString() +
+                           "\"><style>@import \"" + pipe.toStdString() + "\";</style>";
+        for (int i = 0; i < 50000; ++i) {
+            line += "<b>";
+        }
+        line += *ToAnsi(QStringLiteral("가사 &amp; 곡"));
+        lyrics::CLyricsDocument document;
+        document.lines = {{"0", line}};
+        QVERIFY(lyrics::SaveSong(QFile::encodeName(song).toStdString(), document));
+
+        CPlayerHarness h({{"song.mp3", QFile::encodeName(song)}});
+        CPlayerDlg& player = h.Start();
+        // Whoever opens the FIFO to read is let go at once, and told on.
+        std::atomic<bool> stop{false}, opened{false};
+        std::thread writer([&] {
+            while (!stop) {
+                const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    opened = true;
+                    ::close(fd);
+                }
+                ::usleep(1000);
+            }
+        });
+        player.Playback().PlaySelected();
+        h.Settle();
+        const auto* published = player.findChild<CMediaPlayer2*>();
+        const QString text =
+            published ? published->Metadata().value("xesam:asText").toString() : QString();
+        stop = true;
+        writer.join();
+        QVERIFY(published);
+        QVERIFY(!opened);
+        QCOMPARE(text, QStringLiteral("가사 & 곡"));
     }
 
 private:

@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 class PageTemplateTest : public QObject {
     Q_OBJECT
@@ -64,6 +69,45 @@ private slots:
         expected.replace("<h5>", "").replace("</h5>", "").replace("VOXLIRO", "<img src=x>");
         QCOMPARE(QByteArray::fromStdString(*page), expected);
         QVERIFY(!FillTemplate(QFile::encodeName(dir.filePath("none.htm")).toStdString(), "x"));
+    }
+
+    // Every placeholder takes the whole line: a template full of them with a long line would make
+    // a page of their product, and is refused like a template that cannot be read.
+    void refusesAPageOfTheirProduct() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.htm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("VOXLIRO").repeated(20000));
+        file.close();
+        const std::string templatePath = QFile::encodeName(path).toStdString();
+        QVERIFY(!FillTemplate(templatePath, std::string(8 * 1024, 'x'))); // 160 MB
+        const auto page = FillTemplate(templatePath, "xy");
+        QVERIFY(page);
+        QCOMPARE(page->size(), size_t(40000));
+    }
+
+    // A template that is a FIFO is no template: nothing waits for a writer. (Whoever opens it to
+    // read is let go at once, so a fault shows as a page rather than a hang.)
+    void onlyARegularFileIsATemplate() {
+        QTemporaryDir dir;
+        const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe.htm")));
+        QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            while (!stop) {
+                const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+                ::usleep(1000);
+            }
+        });
+        const bool filled = FillTemplate(pipe.toStdString(), "x").has_value();
+        stop = true;
+        writer.join();
+        QVERIFY(!filled);
+        QVERIFY(!FillTemplate(QFile::encodeName(dir.path()).toStdString(), "x"));
     }
 
     // The page replaces the old one whole and leaves no temporary file; where it cannot be put,

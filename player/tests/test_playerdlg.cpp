@@ -86,6 +86,22 @@ private slots:
     }
 
     // Moving the main window moves all four companions to their places, hidden ones too.
+    // The scrolling title moves on a timer of its own: repaints, which come with every position
+    // report and every hover change, do not move it.
+    void titleStepsOnItsOwnTimer() {
+        auto player = MakePlayer();
+        QVERIFY(player->Create());
+        player->show();
+        QVERIFY(QTest::qWaitForWindowExposed(player.get()));
+        const int offset = player->ScrollingTitle().Offset();
+        for (int i = 0; i < 10; ++i) {
+            player->repaint();
+        }
+        QCOMPARE(player->ScrollingTitle().Offset(), offset);
+        QTRY_VERIFY(player->ScrollingTitle().Offset() != offset);
+        QCOMPARE(player->TextControl(1013)->text(), player->ScrollingTitle().Shown());
+    }
+
     void dockingFollowsTheMainWindow() {
         auto player = MakePlayer();
         QVERIFY(player->Create());

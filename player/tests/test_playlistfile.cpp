@@ -49,10 +49,10 @@ private slots:
             << QByteArray("<name>a</name>\r\n<path>/a.mp3</path>\r\n\r\n<name>b</name>\r\n"
                           "<path>/b.mp3</path>\r\n")
             << Entries{} << true;
-        QTest::newRow("a 5,000-byte line is read in pieces; the second piece has no tag")
+        QTest::newRow("a 5,000-byte line is refused whole; the rest still counts")
             << "<name>a</name>\r\n<path>/a.mp3</path>\r\n<name>" + QByteArray(4987, 'x') +
                    "</name>\r\n"
-            << Entries{} << true;
+            << Entries{{"a", "/a.mp3"}} << false;
         QTest::newRow("more names than paths: the extra entries have no path")
             << QByteArray("<name>a</name>\r\n<path>/a.mp3</path>\r\n<name>b</name>\r\n")
             << Entries{{"a", "/a.mp3"}, {"b", ""}} << false;

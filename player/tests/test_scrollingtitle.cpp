@@ -21,6 +21,10 @@ private slots:
                                                  << ""
                                                  << ""
                                                  << " TITLE:my  song  title" + QString(41, ' ');
+        // One "?" for a character the code page lacks, the rest of the name kept.
+        QTest::newRow("character CP949 lacks") << QStringLiteral("가\U0001F3B5b.mp3") << ""
+                                               << ""
+                                               << " TITLE:가?b" + QString(50, ' ');
         QTest::newRow("fields with labels")
             << "song.mp3"
             << "http://a.b/"
@@ -34,7 +38,7 @@ private slots:
         QFETCH(QString, text);
         CScrollingTitle title;
         title.Step();
-        title.Compose(name, url, QString(), comment);
+        title.Compose(name, *ToAnsi(url), "", *ToAnsi(comment));
         QCOMPARE(title.Offset(), 0);
         QCOMPARE(FromAnsi(title.Text()), text);
     }
@@ -56,7 +60,7 @@ private slots:
     // as blanks, never as stray symbols.
     void koreanTitleTurnsWithoutGarbage() {
         CScrollingTitle title;
-        title.Compose(QStringLiteral("x가나"), QString(), QString(), QString());
+        title.Compose(QStringLiteral("x가나"), "", "", "");
         // " TITLE:x" is 8 bytes, then 가 and 나 (2 bytes each), then 49 spaces.
         QCOMPARE(title.Text().size(), size_t(61));
         QStringList shown;
@@ -67,13 +71,44 @@ private slots:
         QCOMPARE(shown[5], QStringLiteral("나") + QString(49, ' ') + " TITLE:x가");
 
         // Without the "x" the characters start at an odd byte, and even offsets split them.
-        title.Compose(QStringLiteral("가나"), QString(), QString(), QString());
+        title.Compose(QStringLiteral("가나"), "", "", "");
         QStringList turns;
         for (int i = 0; i < 31; ++i) {
             turns << title.Step();
         }
         QCOMPARE(turns[4], QStringLiteral(" 나") + QString(50, ' ') + " TITLE: ");
         for (const QString& text : turns + shown) {
+            QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(text));
+            QCOMPARE(AnsiLength(text), 61);
+        }
+    }
+
+    // A title longer than the display is kept whole, but a step shows only the 61 bytes that fit,
+    // rotated: the end runs into the start, and a Korean character cut at the right edge shows
+    // as a blank.
+    void longTitleShowsWhatFits() {
+        CScrollingTitle title;
+        const std::string comment(1 << 20, 'c');
+        title.Compose(QStringLiteral("song.mp3"), "", "", comment);
+        const QString head = QStringLiteral(" TITLE:song  Comment:"); // 21 bytes
+        QCOMPARE(title.Text().size(), size_t(21 + comment.size()));
+        QCOMPARE(title.Shown(), head + QString(40, 'c')); // what the display takes at once
+        QCOMPARE(title.Step(), head + QString(40, 'c'));
+        QCOMPARE(title.Step(), head.mid(2) + QString(42, 'c'));
+
+        title.Compose(QStringLiteral("song"), "", "", std::string(100, 'c'));
+        QStringList shown;
+        for (int i = 0; i < 61; ++i) {
+            shown << title.Step();
+        }
+        QCOMPARE(shown[60], QStringLiteral("c") + head + QString(39, 'c'));
+
+        // " TITLE:x  Comment:" is 18 bytes, so the characters start at even offsets and every
+        // right edge (an even offset + 61) falls inside one.
+        title.Compose(QStringLiteral("x"), "", "", std::string(*ToAnsi(QString(50, u'가'))));
+        QCOMPARE(title.Step(), QStringLiteral(" TITLE:x  Comment:") + QString(21, u'가') + " ");
+        for (int i = 0; i < 70; ++i) {
+            const QString text = title.Step();
             QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(text));
             QCOMPARE(AnsiLength(text), 61);
         }

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sched.h>
 #include <sys/mount.h>
@@ -68,12 +69,13 @@ public:
     }
     bool RealFileSystem() const { return m_tmpfs; }
 
-    void Fill() {
+    // Leaves room bytes free (with the size limit: no file may grow past room bytes).
+    void Fill(qint64 room = 0) {
         if (!m_tmpfs) {
             rlimit limit{};
             ::getrlimit(RLIMIT_FSIZE, &limit);
             m_limit = limit;
-            limit.rlim_cur = 0;
+            limit.rlim_cur = rlim_t(room);
             ::setrlimit(RLIMIT_FSIZE, &limit);
             return;
         }
@@ -82,6 +84,7 @@ public:
         const QByteArray block(4096, 'x');
         while (filler.write(block) == block.size()) {
         }
+        QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - room)));
     }
     void Free() {
         if (m_tmpfs)
@@ -177,14 +180,52 @@ private slots:
         QCOMPARE(WithoutLeftovers(FilesBelow(home)).join('\n'),
                  WithoutLeftovers(installed).join('\n'));
 
+        // The first stage without room writes nothing over a good list, and says so.
         QVERIFY(CUninstallation::WriteRemovalList(install, templates));
+        const QByteArray list = Read(templates + "/uninstall.dat");
         m_disk->Fill();
+        QVERIFY(!CUninstallation::WriteRemovalList(install, templates));
+        QCOMPARE(Read(templates + "/uninstall.dat"), list);
+        QCOMPARE(Read(install + "/uninstall.dat"), list);
         // Removing needs no room.
         const CUninstallation::Result result = CUninstallation::RemoveListed(templates);
         m_disk->Free();
         QCOMPARE(result.entries, 4);
         QCOMPARE(result.failed, QStringList());
         QCOMPARE(WithoutLeftovers(FilesBelow(home)).join('\n'), before.join('\n'));
+    }
+
+    // However little room is left, every file the installer writes is whole or its step is
+    // named as failed: no empty desktop entry or playlist counted as done.
+    void anyRoomGivesWholeFilesOrNamedFailures() {
+        const QStringList before = FilesBelow(home);
+        const QString menu = home + "/.local/share/applications/voxliro";
+        for (int pages = 0; pages <= 16; ++pages) {
+            m_disk->Fill(pages * 4096);
+            Install();
+            m_disk->Free();
+            const QByteArray at = "with " + QByteArray::number(pages) + " pages of room";
+            if (m_status == "VOXLIRO를 설치하지 못했습니다.") {
+                QVERIFY2(WithoutLeftovers(FilesBelow(home)) == before, at);
+                continue;
+            }
+            QStringList entries = {home + "/Desktop/VOXLIRO.desktop", menu + "/VOXLIRO.desktop",
+                                   menu + "/VOXLIRO 편집기.desktop",
+                                   menu + "/Uninstall(삭제).desktop"};
+            const bool whole = m_status == "VOXLIRO를 설치하였습니다.";
+            for (const QString& entry : entries) {
+                const QByteArray text = Read(entry);
+                QVERIFY2(text == "<missing>" ? !whole : text.endsWith(";\n"), at + ": " + text);
+            }
+            const QByteArray list = Read(install + "/pl.dat");
+            QVERIFY2(list == "<missing>" ? !whole : list.endsWith("/demo.mp3</path>\r\n"), at);
+            for (const QString& file : WithoutLeftovers(FilesBelow(home)))
+                QVERIFY2(!file.endsWith('='), at + ": empty " + file.toUtf8());
+            // Back to the home before, for the next round.
+            QVERIFY(QDir(install).removeRecursively() && QDir(menu).removeRecursively());
+            QFile::remove(entries[0]);
+            QFile::remove(home + "/.local/lib/libxaudio.so");
+        }
     }
 
 private:

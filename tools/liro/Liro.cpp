@@ -123,14 +123,10 @@ std::string TailProblem(const lyrics::CSongTail& tail) {
 }
 
 // The header a file already has: from its lyrics block, else from a tag of another program
-// (as a user sees its fields; a genre byte outside the list gives no genre).
+// (as a user sees its fields; a genre byte outside the list reads as "Unknown", which the save
+// writes back as that same byte).
 lyrics::CLyricsHeader HeaderOf(const lyrics::CSongTail& tail) {
-    if (tail.hasBlock)
-        return tail.Document().header;
-    lyrics::CLyricsHeader h = tail.TagHeader();
-    if (h.genre == "Unknown")
-        h.genre.clear();
-    return h;
+    return tail.hasBlock ? tail.Document().header : tail.TagHeader();
 }
 
 } // namespace

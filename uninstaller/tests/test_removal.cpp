@@ -41,15 +41,33 @@ private slots:
                             "<dir>/h/.local/share/applications/voxliro</dir>\r\n"));
     }
 
-    void readsUpToTheFirstOtherLine() {
-        const auto entries =
-            ParseRemovalList("<file>/a/VOXLIRO.desktop</file>\r\n\r\n<dir>/b/voxliro</dir>\r\n");
-        QCOMPARE(entries.size(), size_t(1));
-        QCOMPARE(entries[0].path, QByteArray("/a/VOXLIRO.desktop"));
-        const auto both = ParseRemovalList("<dir>/b/voxliro</dir>\n<file>/c/libxaudio.so</file>");
-        QCOMPARE(both.size(), size_t(2));
-        QVERIFY(both[0].folder && !both[1].folder);
-        QCOMPARE(both[1].path, QByteArray("/c/libxaudio.so"));
+    // Entries up to the first line that is neither; an over-long line is refused whole and
+    // named by its number, and the lines after it still count.
+    void readsTheList_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QByteArray>>("paths"); // folders end in "/"
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("an empty line ends it")
+            << QByteArray("<file>/a/VOXLIRO.desktop</file>\r\n\r\n<dir>/b/voxliro</dir>\r\n")
+            << QList<QByteArray>{"/a/VOXLIRO.desktop"} << QStringList();
+        QTest::newRow("LF lines, no last end")
+            << QByteArray("<dir>/b/voxliro</dir>\n<file>/c/libxaudio.so</file>")
+            << QList<QByteArray>{"/b/voxliro/", "/c/libxaudio.so"} << QStringList();
+        // Read in pieces, the line's tail would name another folder.
+        QTest::newRow("an over-long line")
+            << "<dir>/x" + QByteArray(4100, 'y') + "/home/u</dir>\r\n<dir>/b/voxliro</dir>\r\n"
+            << QList<QByteArray>{"/b/voxliro/"} << QStringList{"1번째 줄 (4095바이트보다 긴 줄)"};
+    }
+    void readsTheList() {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QByteArray>, paths);
+        QFETCH(QStringList, refused);
+        const CRemovalList list = ParseRemovalList(content);
+        QList<QByteArray> read;
+        for (const CRemovalEntry& entry : list.entries)
+            read.append(entry.path + (entry.folder ? "/" : ""));
+        QCOMPARE(read, paths);
+        QCOMPARE(list.refused, refused);
     }
 
     // The second stage takes the list's word only for what the installer made: the installation
@@ -99,8 +117,8 @@ private slots:
         const QString install = home + "/apps/voxliro", templates = home + "/Templates";
         WriteFile(install + "/VOXLIRO_UNINSTALL", "program");
         QVERIFY(CUninstallation::WriteRemovalList(install, templates));
-        const CInstalledPlaces places =
-            CInstalledPlaces::Find(ParseRemovalList(Read(templates + "/uninstall.dat")), templates);
+        const CInstalledPlaces places = CInstalledPlaces::Find(
+            ParseRemovalList(Read(templates + "/uninstall.dat")).entries, templates);
         QCOMPARE(places.installFolder, install);
         QCOMPARE(places.Refusal({folder, QFile::encodeName(path)}).isEmpty(), removable);
     }

@@ -226,6 +226,34 @@ TEST_F(Liro, LrcImportAndExport) {
                            ": line 2: text that CP949 cannot represent\n");
 }
 
+// A genre byte only other programs know (147) stays through an import and a save that keep the
+// genre; a document that names another genre, none included, writes that one.
+TEST_F(Liro, GenreBytesOtherProgramsKnowAreKept) {
+    const std::string song = Copy("id3v1.mp3");
+    std::string bytes = Slurp(song);
+    bytes.back() = '\x93';
+    Spit(song, bytes);
+    const std::string lrc = Write("song.lrc", "[00:01.00]하나\n");
+    struct Step {
+        std::vector<std::string> args;
+        char genre;
+    };
+    for (const Step& step : std::vector<Step>{
+             {{"import-lrc", song, lrc}, '\x93'},
+             {{"import-lrc", song, lrc}, '\x93'},
+             {{"save", song,
+               Write("kept.json", R"({"header":{"genre":"Unknown"},)"
+                                  R"("lines":[{"start":"1","text":"a"}]})")},
+              '\x93'},
+             {{"save", song, Write("none.json", R"({"lines":[{"start":"1","text":"a"}]})")},
+              '\xFF'}}) {
+        const Result r = Run(step.args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Slurp(song).back(), step.genre) << step.args[0];
+        EXPECT_EQ(ReadSongTail(song).tagFields.genre, step.genre == '\xFF' ? "" : "Unknown");
+    }
+}
+
 TEST_F(Liro, HelpAndUsage) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.code, 0);

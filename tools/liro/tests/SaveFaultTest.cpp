@@ -168,3 +168,29 @@ TEST_F(SaveFaults, FailedCleanUp) {
         Check(r, c.copyLeft);
     }
 }
+
+// Removing a copy a killed save left never stops a save: whichever of its calls fails, the song
+// is saved, and the copy is gone unless its own removal failed.
+TEST_F(SaveFaults, FailedRemovalOfALeftCopy) {
+    struct Case {
+        std::string faults;
+        bool copyLeft;
+    };
+    const fs::path left = m_dir / ".voxliro-killedsave";
+    for (const Case& c : std::vector<Case>{
+             {"", false},
+             {"openat:2:EIO", true},  // the folder's listing
+             {"openat:3:EIO", true},  // the left copy
+             {"flock:2:EIO", true},   // its lock
+             {"unlinkat:1:EIO", true} // its removal
+         }) {
+        SCOPED_TRACE(c.faults);
+        Spit(song_, old_);
+        Spit(left, "half a song");
+        const Result r = Save(c.faults);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(fs::exists(left), c.copyLeft);
+        fs::remove(left);
+        Check(r);
+    }
+}
