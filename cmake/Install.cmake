@@ -3,7 +3,47 @@
 # icons in P/share/icons/hicolor. Programs find the library by their rpath, relative to
 # themselves, so a staged or moved tree works as well as the final one.
 include(GNUInstallDirs)
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR};$ORIGIN")
+
+# Runtime paths. The loader reads an empty entry as the working folder, so a library lying there
+# would be loaded; CMake, when it edits a target's rpath at install time, gives the build tree's
+# rpath a trailing ':' (and pads a short one with more). So no target here is edited that way:
+# a target that links no shared library of ours has no rpath at all; one that links ours is
+# built with the folders of those libraries as its rpath (its build tree runs as it is), and its
+# installed copy in PREFIX/bin gets "$ORIGIN/../LIBDIR" in place of that.
+function(vox_set_runpaths)
+    vox_targets_below(${PROJECT_SOURCE_DIR} targets)
+    foreach(target ${targets})
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+            continue()
+        endif()
+        set(folders "")
+        vox_link_closure(${target} steps)
+        foreach(step ${steps})
+            string(REGEX REPLACE "^.*>" "" linked "${step}")
+            if(TARGET ${linked})
+                get_target_property(linked_type ${linked} TYPE)
+                get_target_property(imported ${linked} IMPORTED)
+                if(linked_type STREQUAL "SHARED_LIBRARY" AND NOT imported)
+                    get_target_property(folder ${linked} BINARY_DIR)
+                    list(APPEND folders ${folder})
+                endif()
+            endif()
+        endforeach()
+        list(REMOVE_DUPLICATES folders)
+        set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                                                   INSTALL_RPATH "${folders}")
+        if(folders AND type STREQUAL "EXECUTABLE")
+            install(CODE "
+                set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")
+                if(EXISTS \"\${file}\")
+                    file(RPATH_SET FILE \"\${file}\" NEW_RPATH \"\\\$ORIGIN/../${CMAKE_INSTALL_LIBDIR}\")
+                endif()")
+        endif()
+    endforeach()
+endfunction()
+# Run once every folder has defined its targets.
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vox_set_runpaths)
 
 # Installs a desktop entry made from template: "@VOX_BINDIR@" becomes the bin folder under the
 # prefix given at install time (not the staging folder), so Exec works without P/bin on PATH.

@@ -4,12 +4,16 @@
 # player's skin set has its skin.dat, that list and every file it names.
 function(vox_add_stage_target)
     set(programs "")
+    set(linking "")
     foreach(program VOXLIRO VOXLIRO_EDITOR VOXLIRO_UNINSTALL VOXLIRO_INSTALL)
         if(TARGET ${program})
-            # The programs find libxaudio.so beside themselves wherever the folder is copied.
-            set_property(TARGET ${program} APPEND PROPERTY BUILD_RPATH "$ORIGIN")
-            set_property(TARGET ${program} PROPERTY BUILD_RPATH_USE_ORIGIN ON)
             list(APPEND programs "$<TARGET_FILE:${program}>")
+            # The programs that link libxaudio.so find it beside themselves wherever the folder
+            # is copied; the staging gives them that rpath and the others none.
+            vox_link_closure(${program} steps)
+            if(";${steps};" MATCHES ">xaudio;")
+                list(APPEND linking "${program}")
+            endif()
         endif()
     endforeach()
     set(res ${PROJECT_SOURCE_DIR}/resources)
@@ -21,8 +25,10 @@ function(vox_add_stage_target)
     endforeach()
     string(REPLACE ";" "|" programs "${programs}")
     string(REPLACE ";" "|" icons "${icons}")
+    string(REPLACE ";" "|" linking "${linking}")
     add_custom_target(stage
         COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/stage/voxliro "-DPROGRAMS=${programs}"
+                "-DLINKING=${linking}"
                 -DLIBRARY=$<TARGET_FILE:xaudio> -DDEMO=${res}/demo/demo.mp3
                 -DSKINS=${res}/player "-DICONS=${icons}" -P ${PROJECT_SOURCE_DIR}/cmake/StageSuite.cmake
         COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/stage

@@ -1,13 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
 # Copies the installation source into OUT (made anew). Run by the stage target:
-#   cmake -DOUT=folder -DPROGRAMS=a|b -DLIBRARY=lib -DDEMO=song -DSKINS=folder -DICONS=src=name|...
-#         -P StageSuite.cmake
+#   cmake -DOUT=folder -DPROGRAMS=a|b -DLINKING=a -DLIBRARY=lib -DDEMO=song -DSKINS=folder
+#         -DICONS=src=name|... -P StageSuite.cmake
+# LINKING names the programs (by target name) that link the library: they get the rpath $ORIGIN,
+# the other programs and the library none, in place of their build-tree paths.
 # SKINS is the folder that holds skin.dat; without one the source has no skin files, which the
 # installer accepts. A skin.dat naming a file that is not there stops the staging.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
 string(REPLACE "|" ";" ICONS "${ICONS}")
+string(REPLACE "|" ";" LINKING "${LINKING}")
 file(COPY ${PROGRAMS} ${LIBRARY} ${DEMO} DESTINATION ${OUT})
+foreach(program ${PROGRAMS})
+    get_filename_component(name ${program} NAME)
+    if(name IN_LIST LINKING)
+        file(RPATH_SET FILE ${OUT}/${name} NEW_RPATH "$ORIGIN")
+    else()
+        file(RPATH_REMOVE FILE ${OUT}/${name})
+    endif()
+endforeach()
+get_filename_component(name ${LIBRARY} NAME)
+file(RPATH_REMOVE FILE ${OUT}/${name})
 foreach(pair ${ICONS})
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 from)

@@ -1,8 +1,5 @@
 #include "installer/DesktopEntry.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 namespace {
 
 // A value of type string: backslash and line ends escaped.
@@ -40,16 +37,11 @@ QByteArray DesktopEntryText(const CShortcut& shortcut) {
     text += "Path=" + EscapeString(shortcut.workingFolder) + "\n";
     if (!shortcut.icon.isEmpty())
         text += "Icon=" + EscapeString(shortcut.icon) + "\n";
-    text += QStringLiteral("Terminal=false\nCategories=AudioVideo;Audio;\n");
+    text += QStringLiteral("Terminal=false\n");
+    text += "Categories=" + EscapeString(shortcut.categories) + "\n";
     return text.toUtf8();
 }
 
-QString CreateShortcut(const CShortcut& shortcut, const QString& folder) {
-    const QString path = folder + '/' + shortcut.linkName + QStringLiteral(".desktop");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(DesktopEntryText(shortcut)) < 0)
-        return {};
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    return file.commit() ? path : QString();
+QString DesktopEntryFileName(const CShortcut& shortcut) {
+    return shortcut.linkName + QStringLiteral(".desktop");
 }

@@ -9,11 +9,11 @@ struct CShortcut {
     QString description;   // the entry's comment
     QString workingFolder; // the program's working folder
     QString icon;          // absolute path of an icon file, or empty
+    QString categories;    // the menu categories, each ended by ";"
 };
 
 // The text of the desktop entry for a shortcut.
 QByteArray DesktopEntryText(const CShortcut& shortcut);
 
-// Writes linkName + ".desktop" into folder, executable so that file managers launch it.
-// Returns the file's path, or an empty text when it could not be written.
-QString CreateShortcut(const CShortcut& shortcut, const QString& folder);
+// The entry's file name: linkName + ".desktop".
+QString DesktopEntryFileName(const CShortcut& shortcut);

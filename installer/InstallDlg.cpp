@@ -24,12 +24,13 @@ CInstallDlg::CInstallDlg() : QDialog(nullptr), m_controls(this) {
     picture->setGeometry(0, 0, 300, 120);
     connect(m_controls.Control<QAbstractButton>(1), &QAbstractButton::clicked, this,
             &QDialog::accept);
+    connect(m_controls.Control<QAbstractButton>(2), &QAbstractButton::clicked, this,
+            &QDialog::reject);
     m_controls.Control(1)->setEnabled(false);
 }
 
 CInstallDlg::~CInstallDlg() {
     if (m_worker) {
-        // Cancel ends the installer at once: the worker stops after the step it is in.
         m_worker->requestInterruption();
         m_worker->wait();
     }
@@ -78,19 +79,26 @@ void CInstallDlg::SetStatus(const QString& text) {
     m_controls.Control<QLabel>(IdStatus)->setText(text);
 }
 
-void CInstallDlg::SetFinished(const QStringList& failures) {
+void CInstallDlg::SetFinished(const QStringList& failures, bool installed) {
     m_controls.Control(2)->setEnabled(false);
     m_controls.Control(1)->setEnabled(true);
     m_controls.Control(1)->setFocus();
-    if (failures.isEmpty()) {
+    if (installed && failures.isEmpty()) {
         SetStatus(QStringLiteral("VOXLIRO를 설치하였습니다."));
         return;
     }
-    SetStatus(QStringLiteral("설치 중 %1개 단계가 실패했습니다.").arg(failures.size()));
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("VOXLIRO_INSTALL"),
-                                QStringLiteral("VOXLIRO를 설치했지만 %1개 단계가 실패했습니다. "
-                                               "이 단계의 파일은 설치되지 않았습니다.")
-                                    .arg(failures.size()),
+    QString text;
+    if (installed) {
+        SetStatus(QStringLiteral("설치 중 %1개 단계가 실패했습니다.").arg(failures.size()));
+        text = QStringLiteral("VOXLIRO를 설치했지만 %1개 단계가 실패했습니다. "
+                              "이 단계의 파일은 설치되지 않았습니다.")
+                   .arg(failures.size());
+    } else {
+        SetStatus(QStringLiteral("VOXLIRO를 설치하지 못했습니다."));
+        text = QStringLiteral("VOXLIRO를 설치하지 못했습니다. 프로그램을 설치 폴더에 놓을 수 "
+                              "없어 이번 설치에서 만든 파일과 폴더를 지웠습니다.");
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("VOXLIRO_INSTALL"), text,
                                 QMessageBox::Ok, this);
     box->setDetailedText(failures.join('\n'));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -98,7 +106,14 @@ void CInstallDlg::SetFinished(const QStringList& failures) {
 }
 
 void CInstallDlg::reject() {
-    // Escape does what Cancel does, but only while Cancel is enabled.
-    if (m_controls.Control(2)->isEnabled())
-        QDialog::reject();
+    // Once the installation has ended only OK closes the window.
+    if (!m_controls.Control(2)->isEnabled())
+        return;
+    if (m_worker) {
+        // The worker stops at its next file or while a desktop tool runs, and takes back what
+        // this run made.
+        m_worker->requestInterruption();
+        m_worker->wait();
+    }
+    QDialog::reject();
 }

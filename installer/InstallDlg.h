@@ -32,9 +32,11 @@ public:
 public slots:
     void SetStatus(const QString& text);
     // The worker's last report: the final status, only OK enabled, and the failed steps listed.
-    void SetFinished(const QStringList& failures);
+    // installed is false when the programs could not be put in place and nothing was kept.
+    void SetFinished(const QStringList& failures, bool installed);
 
 protected:
+    // Cancel and Escape: the worker stops and takes back what it made, then the window closes.
     void reject() override;
 
 private:

@@ -1,11 +1,14 @@
 #pragma once
 // The installation's worker: copies the suite from the installation source (the working folder
 // when it starts) into the installation folder, seeds the playlist and makes the shortcuts. It
-// reaches the window only through queued calls of the window's slots.
+// reaches the window only through queued calls of the window's slots. When the programs cannot
+// be put in place, or the window asks it to stop, it takes back everything this run made.
 
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <functional>
+#include <vector>
 
 class CInstallDlg;
 
@@ -21,8 +24,9 @@ private:
     void SetStatus(const QString& text);
     bool Stopped() const { return isInterruptionRequested(); }
 
-    void MakeFolders();
-    void CopyPrograms();
+    // False when the installation folder or a program is not in place: nothing else is done.
+    bool MakeFolders();
+    bool CopyPrograms();
     void CopyEngineLibrary();
     void CopySkinFiles();
     void CopyDemoSong();
@@ -30,12 +34,22 @@ private:
     void CreateShortcuts();
 
     // Copies source-relative name to destination; a failure is noted as a failed step.
-    void Copy(const QByteArray& name, const QString& destination);
-    void MakeFolder(const QString& path);
+    bool Copy(const QByteArray& name, const QString& destination);
+    // Makes the folder and the parents it lacks, readable by all (the users of a system-wide
+    // installation run the programs from it).
+    bool MakeFolder(const QString& path);
+    // Writes bytes to path in place of what is there; a failure is noted as a failed step.
+    bool Write(const QString& path, const QByteArray& bytes, mode_t mode);
+    void RunDesktopTool(const QString& tool, const QStringList& arguments);
     void Fail(const QString& what);
+    // Remembers how to take back what the step just made; Undo runs these, newest first.
+    void Made(std::function<void()> undo) { m_undo.push_back(std::move(undo)); }
+    void MadeIfNew(const QString& path, bool existed);
+    void Undo();
 
     CInstallDlg* m_dialog;
     QString m_installFolder;
     QString m_source;
     QStringList m_failures;
+    std::vector<std::function<void()>> m_undo;
 };

@@ -1,20 +1,13 @@
 #include "installer/SkinManifest.h"
 
-#include "platform/LinePieces.h"
-
 #include <QList>
 
 namespace {
 constexpr qsizetype LineLimit = 4095;
 } // namespace
 
-std::vector<QByteArray> SkinManifestNames(const QByteArray& content) {
-    std::vector<QByteArray> names;
-    for (CTextLine& line : SplitTextLines(content, LineLimit)) {
-        if (!line.tooLong)
-            names.push_back(std::move(line.text));
-    }
-    return names;
+std::vector<CTextLine> SkinManifestLines(const QByteArray& content) {
+    return SplitTextLines(content, LineLimit);
 }
 
 bool IsInsideFolder(const QByteArray& name) {

@@ -4,6 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
 shift
+# One folder per flavour: building a folder as another type would rebuild everything in it.
+want=$(printf '%s\n' "$@" | sed -n 's/^-DCMAKE_BUILD_TYPE=//p' | tail -1)
+have=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
+if [ -n "$want" ] && [ -n "$have" ] && [ "$want" != "$have" ]; then
+    echo "build.sh: $dir holds a $have build; a $want build needs a folder of its own" >&2
+    exit 1
+fi
 # ccache, when present, keeps rebuilds of unchanged files cheap.
 launcher=()
 if command -v ccache >/dev/null; then

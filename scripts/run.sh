@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release flavour, stages the suite as its download holds it
-# and starts the player there, its working folder, with the demo song in its playlist and playing.
+# Installs what is missing, builds the release flavour (the folder and build type that test.sh
+# builds, so running one after the other rebuilds nothing), stages the suite as its download
+# holds it and starts the player there, its working folder, with the demo song in its playlist and playing.
 # The editor is one click away (the player's editor button). `run.sh editor` starts the editor
 # alone on a copy of the demo song in the user's data folder, so that saving never touches the
 # repository's own file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release
 root=$PWD
 
 if [ "${1:-}" = editor ]; then

@@ -20,18 +20,21 @@ QByteArray ComposeRemovalList(const QByteArray& desktop, const QByteArray& syste
            applications + '/' + FolderName + "</dir>\r\n";
 }
 
-std::vector<CRemovalEntry> ParseRemovalList(const QByteArray& content) {
-    std::vector<CRemovalEntry> entries;
-    for (const CTextLine& piece : SplitTextLines(content, LineLimit)) {
-        const QByteArray& line = piece.text;
-        if (piece.tooLong)
-            continue; // names no path this list can hold
-        if (line.contains("<file>"))
-            entries.push_back({false, Strip(line, "<file>", "</file>")});
-        else if (line.contains("<dir>"))
-            entries.push_back({true, Strip(line, "<dir>", "</dir>")});
-        else
+CRemovalList ParseRemovalList(const QByteArray& content) {
+    CRemovalList list;
+    const std::vector<CTextLine> lines = SplitTextLines(content, LineLimit);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const CTextLine& line = lines[i];
+        if (line.tooLong) {
+            list.refused.append(
+                QStringLiteral("%1번째 줄 (%2바이트보다 긴 줄)").arg(i + 1).arg(LineLimit));
+        } else if (line.text.contains("<file>")) {
+            list.entries.push_back({false, Strip(line.text, "<file>", "</file>")});
+        } else if (line.text.contains("<dir>")) {
+            list.entries.push_back({true, Strip(line.text, "<dir>", "</dir>")});
+        } else {
             break;
+        }
     }
-    return entries;
+    return list;
 }

@@ -38,7 +38,7 @@ void CUninstallDlg::Run() {
     CUninstallation::CloseRunningPrograms();
     const QString templates = CSpecialFolders::Templates();
     // The program's own folder is the installation folder; the second stage runs in Templates.
-    if (QDir::currentPath() == templates)
+    if (CUninstallation::IsSecondStage(QDir::currentPath(), templates))
         RemoveAndReport(templates);
     else
         AskAndStartSecondStage(QCoreApplication::applicationDirPath(), templates);
@@ -64,13 +64,20 @@ void CUninstallDlg::RemoveAndReport(const QString& templates) {
     const CUninstallation::Result result = CUninstallation::RemoveListed(templates);
     if (!result.listFound)
         return; // a copy left in Templates from an earlier run ends silently
-    QMessageBox box(QMessageBox::Information, Title, QStringLiteral("VOXLIRO를 제거 했습니다."),
-                    QMessageBox::Ok, this);
-    if (!result.skipped.isEmpty()) {
-        box.setText(box.text() +
-                    QStringLiteral("\n\n제거 목록에서 설치 프로그램이 만들지 않은 "
-                                   "항목은 지우지 않았습니다:\n") +
-                    result.skipped.join('\n'));
+    // The removal is reported as done only when the list named something and all of it went.
+    const bool removed = result.entries > 0 && result.failed.isEmpty();
+    QString text = removed ? QStringLiteral("VOXLIRO를 제거 했습니다.")
+                           : QStringLiteral("VOXLIRO를 모두 제거하지 못했습니다.");
+    if (result.entries == 0)
+        text += QStringLiteral("\n\n제거 목록에 지울 항목이 없어 아무것도 지우지 않았습니다.");
+    if (!result.failed.isEmpty())
+        text += QStringLiteral("\n\n지우지 못한 항목:\n") + result.failed.join('\n');
+    if (!result.refused.isEmpty()) {
+        text += QStringLiteral("\n\n제거 목록에서 설치 프로그램이 만들지 않은 "
+                               "항목은 지우지 않았습니다:\n") +
+                result.refused.join('\n');
     }
+    QMessageBox box(removed ? QMessageBox::Information : QMessageBox::Warning, Title, text,
+                    QMessageBox::Ok, this);
     box.exec();
 }

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -20,7 +22,20 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
+
+// Every file, folder and link below a folder, relative to it.
+QStringList EntriesBelow(const QString& folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
 
 QByteArray Read(const QString& path) {
     QFile file(path);
@@ -52,25 +67,29 @@ private slots:
         QDir().mkpath(m_home.path());
     }
 
-    void readsSkinManifestLinesAsAlways_data() {
+    // skin.dat lines without their ends; an over-long line is refused whole ("<too long>") and
+    // the lines after it still count.
+    void readsSkinManifestLines_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QList<QByteArray>>("names");
         QTest::newRow("CR LF lines") << QByteArray("Skins/a.htm\r\nSkins/Image/b.png\r\nc\r\n")
                                      << QList<QByteArray>{"Skins/a.htm", "Skins/Image/b.png", "c"};
         QTest::newRow("LF lines") << QByteArray("Skins/a.htm\nSkins/b.htm")
                                   << QList<QByteArray>{"Skins/a.htm", "Skins/b.htm"};
-        QTest::newRow("CR LF inside a line goes too")
-            << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
-        QTest::newRow("a line over 4095 bytes is refused whole, the next still counts")
-            << QByteArray(4094, 'x') + "\r\n" + QByteArray(4093, 'y') + "\r\nSkins/c.htm"
-            << QList<QByteArray>{QByteArray(4093, 'y'), "Skins/c.htm"};
+        QTest::newRow("over-long line") << QByteArray(5000, 'x') + "\r\nSkins/a.htm\r\n"
+                                        << QList<QByteArray>{"<too long>", "Skins/a.htm"};
+        QTest::newRow("4095 bytes with CR LF")
+            << QByteArray(4093, 'x') + "\r\n" + QByteArray(4094, 'y') + "\r\nz"
+            << QList<QByteArray>{QByteArray(4093, 'x'), "<too long>", "z"};
         QTest::newRow("empty") << QByteArray() << QList<QByteArray>{};
     }
-    void readsSkinManifestLinesAsAlways() {
+    void readsSkinManifestLines() {
         QFETCH(QByteArray, content);
         QFETCH(QList<QByteArray>, names);
-        const std::vector<QByteArray> read = SkinManifestNames(content);
-        QCOMPARE(QList<QByteArray>(read.begin(), read.end()), names);
+        QList<QByteArray> read;
+        for (const CTextLine& line : SkinManifestLines(content))
+            read.append(line.tooLong ? QByteArray("<too long>") : line.text);
+        QCOMPARE(read, names);
     }
 
     void keepsManifestNamesInsideTheFolder() {
@@ -91,13 +110,14 @@ private slots:
 
     void quotesExecAndEscapesValues() {
         const QByteArray text = DesktopEntryText(
-            {"/opt/my apps/$x\\\"VOXLIRO", "VOXLIRO 편집기", "설명", "/opt/my apps", ""});
+            {"/opt/my apps/$x\\\"VOXLIRO", "VOXLIRO 편집기", "설명", "/opt/my apps", "", "Audio;"});
         QVERIFY(text.contains("Exec=\"/opt/my apps/\\\\$x\\\\\\\\\\\\\"VOXLIRO\"\n"));
         QVERIFY(text.contains("Name=VOXLIRO 편집기\n"));
         QVERIFY(text.contains("Comment=설명\n"));
         QVERIFY(text.contains("Path=/opt/my apps\n"));
         QVERIFY(!text.contains("Icon="));
-        QVERIFY(!DesktopEntryText({"/opt/VOXLIRO", "VOXLIRO", "VOXLIRO", "/opt", ""})
+        QVERIFY(text.contains("Categories=Audio;\n"));
+        QVERIFY(!DesktopEntryText({"/opt/VOXLIRO", "VOXLIRO", "VOXLIRO", "/opt", "", ""})
                      .contains("Comment="));
     }
 
@@ -105,7 +125,11 @@ private slots:
         WriteFile(source + "/skin.dat",
                   "Skins/basic.htm\r\nSkins/main.htm\r\nSkins/Image/back.png\r\n");
         const QString folder = home + "/.local/share/voxliro";
+        // A root's umask may take every bit from others; the users still run and read the
+        // installation, and seed their own lists from its pl.dat.
+        const mode_t umask = ::umask(077);
         Install(folder);
+        ::umask(umask);
         QCOMPARE(m_status, QString("VOXLIRO를 설치하였습니다."));
         for (const char* name :
              {"VOXLIRO", "VOXLIRO_EDITOR", "VOXLIRO_UNINSTALL", "libxaudio.so", "demo.mp3",
@@ -113,6 +137,9 @@ private slots:
             QCOMPARE(Read(folder + '/' + name), QByteArray("contents of ") + name);
         }
         QVERIFY(QFileInfo(folder + "/VOXLIRO").isExecutable());
+        for (const QString& path : {folder, folder + "/Skins", folder + "/Skins/Image"})
+            QCOMPARE(QFileInfo(path).permissions() & QFile::ReadOther, QFile::ReadOther);
+        QCOMPARE(QFileInfo(folder + "/pl.dat").permissions() & QFile::ReadOther, QFile::ReadOther);
         QCOMPARE(Read(home + "/.local/lib/libxaudio.so"), QByteArray("contents of libxaudio.so"));
         QCOMPARE(Read(folder + "/pl.dat"),
                  "<name>demo</name>\r\n<path>" + (folder + "/demo.mp3").toUtf8() + "</path>\r\n");
@@ -120,54 +147,119 @@ private slots:
         const QString menu = home + "/.local/share/applications/voxliro/";
         const struct {
             QString path, program;
-        } entries[] = {{home + "/바탕화면/VOXLIRO.desktop", "VOXLIRO"},
-                       {menu + "VOXLIRO.desktop", "VOXLIRO"},
-                       {menu + "VOXLIRO 편집기.desktop", "VOXLIRO_EDITOR"},
-                       {menu + "Uninstall(삭제).desktop", "VOXLIRO_UNINSTALL"}};
+            bool player; // belongs among the media players
+        } entries[] = {{home + "/바탕화면/VOXLIRO.desktop", "VOXLIRO", true},
+                       {menu + "VOXLIRO.desktop", "VOXLIRO", true},
+                       {menu + "VOXLIRO 편집기.desktop", "VOXLIRO_EDITOR", true},
+                       {menu + "Uninstall(삭제).desktop", "VOXLIRO_UNINSTALL", false}};
+        const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+        QVERIFY2(!validate.isEmpty(), "desktop-file-validate is missing (scripts/setup.sh)");
         for (const auto& entry : entries) {
             const QByteArray text = Read(entry.path);
             QVERIFY2(text.contains("Exec=\"" + (folder + '/' + entry.program).toUtf8() + "\"\n"),
                      text.constData());
             QVERIFY(text.contains("Path=" + folder.toUtf8() + "\n"));
+            QCOMPARE(text.contains("Categories=AudioVideo;"), entry.player);
             QVERIFY(QFileInfo(entry.path).isExecutable());
-            if (const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
-                !validate.isEmpty()) {
-                QCOMPARE(QProcess::execute(validate, {entry.path}), 0);
-            }
+            QProcess check;
+            check.start(validate, {entry.path});
+            QVERIFY(check.waitForFinished(10000));
+            const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+            QVERIFY2(check.exitCode() == 0 && said.isEmpty(), said.constData());
         }
     }
 
     void countsAndListsFailedSteps() {
-        // A line in a folder the installer does not make, and a file the source lacks.
-        WriteFile(source + "/skin.dat", "Skins/basic.htm\r\nSkins/Other/x.htm\r\nSkins/main.htm\n"
-                                        "Skins/gone.htm\nSkins/Image/back.png");
-        QFile::remove(source + "/VOXLIRO_EDITOR");
+        // A line in a folder the installer does not make names no file; an over-long line is
+        // refused whole, and the lines after it, LF-ended or without an end, still count.
+        WriteFile(source + "/skin.dat", "Skins/basic.htm\r\nSkins/Other/x.htm\r\n" +
+                                            QByteArray(5000, 'x') +
+                                            "\r\nSkins/main.htm\nSkins/Image/back.png");
+        QFile::remove(source + "/demo.mp3");
         const QString folder = home + "/apps/voxliro";
         Install(folder);
         QCOMPARE(m_status, QString("설치 중 3개 단계가 실패했습니다."));
         auto* box = m_dialog->findChild<QMessageBox*>();
         QVERIFY(box);
+        QVERIFY(box->text().startsWith("VOXLIRO를 설치했지만 3개 단계가 실패했습니다."));
         const QString details = box->detailedText();
-        QVERIFY(details.contains("VOXLIRO_EDITOR"));
+        QVERIFY(details.contains("demo.mp3"));
         QVERIFY(details.contains("Skins/Other/x.htm"));
-        QVERIFY(details.contains("Skins/gone.htm"));
-        QVERIFY(QFile::exists(folder + "/Skins/basic.htm"));
-        QVERIFY(QFile::exists(folder + "/Skins/main.htm"));       // lines may end in LF alone
-        QVERIFY(QFile::exists(folder + "/Skins/Image/back.png")); // the last line has no end
+        QVERIFY(details.contains("skin.dat의 3번째 줄"));
+        for (const char* name : {"Skins/basic.htm", "Skins/main.htm", "Skins/Image/back.png"})
+            QVERIFY(QFile::exists(folder + '/' + name));
         QVERIFY(QFile::exists(folder + "/pl.dat"));
     }
 
-    void reinstallKeepsSettingsAndTheOldList() {
+    // Without its programs in place an installation is no installation: no shortcut to a missing
+    // program, nothing of this run left, and the window says so.
+    void failsWithoutItsProgramsAndLeavesNothing_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("no player") << "VOXLIRO"
+                                   << "/apps/voxliro";
+        QTest::newRow("no uninstaller") << "VOXLIRO_UNINSTALL"
+                                        << "/apps/voxliro";
+        QTest::newRow("no library") << "libxaudio.so"
+                                    << "/apps/voxliro";
+        // A file where a folder should be: nothing can be made inside it.
+        QTest::newRow("no folder") << ""
+                                   << "/file/voxliro";
+    }
+    void failsWithoutItsProgramsAndLeavesNothing() {
+        QFETCH(QString, missing);
+        QFETCH(QString, folder);
+        WriteFile(source + "/skin.dat", "Skins/basic.htm\r\n");
+        WriteFile(home + "/file", "the user's");
+        WriteFile(home + "/Desktop/mine.txt", "the user's");
+        if (!missing.isEmpty())
+            QFile::remove(source + '/' + missing);
+        const QStringList before = EntriesBelow(home);
+        Install(home + folder);
+        QCOMPARE(m_status, QString("VOXLIRO를 설치하지 못했습니다."));
+        auto* box = m_dialog->findChild<QMessageBox*>();
+        QVERIFY(box);
+        QVERIFY(box->text().startsWith("VOXLIRO를 설치하지 못했습니다."));
+        QCOMPARE(EntriesBelow(home), before);
+    }
+
+    // A reinstall puts the demo list in pl.dat and keeps the user's own list beside it; a user's
+    // list or its backup is never overwritten by the demo list.
+    void reinstallKeepsTheUsersPlaylist_data() {
+        QTest::addColumn<QByteArray>("list");   // pl.dat before, empty: none
+        QTest::addColumn<QByteArray>("backup"); // pl.dat.bak before, empty: none
+        QTest::addColumn<QByteArray>("listAfter");
+        QTest::addColumn<QByteArray>("backupAfter");
+        const QByteArray mine = "<name>mine</name>\r\n<path>/music/mine.mp3</path>\r\n";
+        const QByteArray newer = "<name>new</name>\r\n<path>/music/new.mp3</path>\r\n";
+        const QByteArray demo = "demo";
+        QTest::newRow("first install") << QByteArray() << QByteArray() << demo << QByteArray();
+        QTest::newRow("the user's list") << mine << QByteArray() << demo << mine;
+        QTest::newRow("a third install") << demo << mine << demo << mine;
+        QTest::newRow("kept already") << mine << mine << demo << mine;
+        QTest::newRow("list and backup the user's") << newer << mine << newer << mine;
+    }
+    void reinstallKeepsTheUsersPlaylist() {
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, backup);
+        QFETCH(QByteArray, listAfter);
+        QFETCH(QByteArray, backupAfter);
         const QString folder = home + "/.local/share/voxliro";
+        const QByteArray demo =
+            "<name>demo</name>\r\n<path>" + (folder + "/demo.mp3").toUtf8() + "</path>\r\n";
+        const auto expand = [&](const QByteArray& text) { return text == "demo" ? demo : text; };
         WriteFile(folder + "/eq.dat", "<eqset>3</eqset>\r\n");
-        WriteFile(folder + "/pl.dat", "<name>mine</name>\r\n<path>/music/mine.mp3</path>\r\n");
+        if (!list.isEmpty())
+            WriteFile(folder + "/pl.dat", expand(list));
+        if (!backup.isEmpty())
+            WriteFile(folder + "/pl.dat.bak", expand(backup));
         Install(folder); // no skin.dat: nothing of the skins, and no failure for it
         QCOMPARE(m_status, QString("VOXLIRO를 설치하였습니다."));
         QVERIFY(!QFile::exists(folder + "/Skins/basic.htm"));
         QCOMPARE(Read(folder + "/eq.dat"), QByteArray("<eqset>3</eqset>\r\n"));
+        QCOMPARE(Read(folder + "/pl.dat"), expand(listAfter));
         QCOMPARE(Read(folder + "/pl.dat.bak"),
-                 QByteArray("<name>mine</name>\r\n<path>/music/mine.mp3</path>\r\n"));
-        QVERIFY(Read(folder + "/pl.dat").startsWith("<name>demo</name>\r\n"));
+                 backupAfter.isEmpty() ? QByteArray("<missing>") : expand(backupAfter));
     }
 
     void cancelOnTheLicencePageChangesNothing() {
@@ -183,14 +275,74 @@ private slots:
         QCOMPARE(dialog.Status(), QString());
     }
 
+    // Cancel and Escape close the window whether a worker runs or none could be started.
+    void cancelClosesWithoutAWorker_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void cancelClosesWithoutAWorker() {
+        QFETCH(bool, escape);
+        CInstallDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (escape)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(CancelButton(dialog), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // Cancel while a step takes long (here a desktop tool that hangs): the worker stops at once,
+    // everything this run made goes, and the window closes.
+    void cancelStopsTheWorkerAndTakesBackWhatItMade_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void cancelStopsTheWorkerAndTakesBackWhatItMade() {
+        QFETCH(bool, escape);
+        const QString tools = m_home.path() + "/tools";
+        WriteFile(tools + "/gio", "#!/bin/sh\nsleep 60\n");
+        QFile::setPermissions(tools + "/gio", QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", tools.toUtf8() + ':' + path);
+        const QString folder = home + "/.local/share/voxliro";
+        const QStringList before = EntriesBelow(home);
+        CInstallDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.StartWorker(folder);
+        // The desktop's entry is marked trusted once it is written.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home + "/바탕화면/VOXLIRO.desktop"), 20000);
+        QTest::qWait(100);
+        QElapsedTimer timer;
+        timer.start();
+        if (escape)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(CancelButton(dialog), Qt::LeftButton);
+        qputenv("PATH", path);
+        QVERIFY2(timer.elapsed() < 2000, QByteArray::number(timer.elapsed()));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(EntriesBelow(home), before);
+    }
+
 private:
     void Install(const QString& folder) {
         m_dialog = std::make_unique<CInstallDlg>();
         m_dialog->StartWorker(folder);
-        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->Status().contains("설치하였습니다") ||
-                                     m_dialog->Status().contains("실패"),
-                                 20000);
+        // The end has come when only OK is enabled.
+        QTRY_VERIFY_WITH_TIMEOUT(!CancelButton(*m_dialog)->isEnabled(), 20000);
         m_status = m_dialog->Status();
+    }
+    static QPushButton* CancelButton(const CInstallDlg& dialog) {
+        for (auto* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == "취소")
+                return button;
+        }
+        return nullptr;
     }
 
     QTemporaryDir m_home;

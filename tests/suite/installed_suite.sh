@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# The suite as a user gets it: the staged installer run in a throwaway home on a real X server,
-# driven by key presses; each menu entry's command started; then the uninstaller run from the
-# installation folder while the player and the editor are open. Afterwards nothing the installer
-# made remains and the user's own files are untouched.
+# The suite as a user gets it: the staged installer run in a throwaway home, reached through a
+# symbolic link, on a real X server, driven by key presses; installed again over a playlist the
+# user made; each menu entry's command started; then the uninstaller run from the installation
+# folder while the player and the editor are open. Afterwards nothing the installer made remains
+# and the user's own files are untouched.
 # Usage (under an X server and a session bus): installed_suite.sh STAGED_FOLDER
 set -euo pipefail
 stage=$(realpath "$1")
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
+# The home is a link, as on systems whose /home is one.
+mkdir "$work/real-home"
+ln -s "$work/real-home" "$work/home"
 export HOME=$work/home VOXLIRO_SYSTEM_WIDE=0
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 # A runtime folder of its own: the programs' one-instance locks live there, and a player the same
@@ -72,20 +76,23 @@ run_entry() {
     started=$!
 }
 
-# Install: accept the licence with the default button, wait for the end, press OK.
-(cd "$stage" && exec ./VOXLIRO_INSTALL) &
-installer=$!
-press "$(window --name '^사용권 계약$')" Return || fail "no licence page"
+# Install: accept the licence with the default button, wait for the end (the file named by
+# $1 appears), press OK.
+install_suite() {
+    (cd "$stage" && exec ./VOXLIRO_INSTALL) &
+    installer=$!
+    press "$(window --name '^사용권 계약$')" Return || fail "no licence page"
+    for _ in $(seq 150); do
+        [ -f "$1" ] && break
+        sleep 0.2
+    done
+    sleep 1
+    press "$(window --class '^VOXLIRO_INSTALL$')" Return || fail "no installer window"
+    gone "$installer" || fail "the installer did not end on OK"
+}
 install=$XDG_DATA_HOME/voxliro
 menu=$XDG_DATA_HOME/applications/voxliro
-for _ in $(seq 150); do
-    [ -f "$menu/Uninstall(삭제).desktop" ] && break
-    sleep 0.2
-done
-sleep 1
-press "$(window --class '^VOXLIRO_INSTALL$')" Return || fail "no installer window"
-gone "$installer" || fail "the installer did not end on OK"
-
+install_suite "$menu/Uninstall(삭제).desktop"
 for f in VOXLIRO VOXLIRO_EDITOR VOXLIRO_UNINSTALL libxaudio.so demo.mp3; do
     [ -e "$install/$f" ] || fail "$f not installed"
 done
@@ -100,6 +107,13 @@ for e in "$HOME/Desktop/VOXLIRO.desktop" "$menu/VOXLIRO.desktop" "$menu/VOXLIRO 
     [ -f "$e" ] || fail "no entry $e"
     desktop-file-validate "$e" || fail "invalid entry $e"
 done
+
+# Installed again over the user's own playlist: the demo list again, the user's kept beside it.
+printf '<name>mine</name>\r\n<path>%s</path>\r\n' "$HOME/Music/song.mp3" >"$install/pl.dat"
+mine=$(cat "$install/pl.dat")
+install_suite "$install/pl.dat.bak"
+[ "$(cat "$install/pl.dat.bak")" = "$mine" ] || fail "the user's playlist was not kept"
+grep -q '^<name>demo</name>' "$install/pl.dat" || fail "the reinstall did not write the demo list"
 
 # The player from the desktop entry: it comes up and plays the demo song.
 run_entry "$HOME/Desktop/VOXLIRO.desktop"
