@@ -147,7 +147,9 @@ void CSetupThread::CreateShortcuts() {
             Fail(QStringLiteral("바로가기를 만들지 못했습니다: ") + link.linkName);
         return path;
     };
-    const CShortcut player = shortcut(PlayerProgram, "VOXLIRO", "VOXLIRO", IconFiles[0]);
+    CShortcut player = shortcut(PlayerProgram, "VOXLIRO", "VOXLIRO", IconFiles[0]);
+    // The player takes the files it is opened with.
+    player.mimeTypes = QStringLiteral("audio/mpeg;");
 
     const QString desktop = CSpecialFolders::Desktop();
     if (QDir().mkpath(desktop)) {

@@ -118,16 +118,20 @@ private slots:
                  "<name>demo</name>\r\n<path>" + (folder + "/demo.mp3").toUtf8() + "</path>\r\n");
 
         const QString menu = home + "/.local/share/applications/voxliro/";
+        // The player's entries take MP3 files ("Open with"), the others none.
         const struct {
             QString path, program;
-        } entries[] = {{home + "/바탕화면/VOXLIRO.desktop", "VOXLIRO"},
-                       {menu + "VOXLIRO.desktop", "VOXLIRO"},
-                       {menu + "VOXLIRO 편집기.desktop", "VOXLIRO_EDITOR"},
-                       {menu + "Uninstall(삭제).desktop", "VOXLIRO_UNINSTALL"}};
+            QByteArray files;
+        } entries[] = {{home + "/바탕화면/VOXLIRO.desktop", "VOXLIRO", " %F"},
+                       {menu + "VOXLIRO.desktop", "VOXLIRO", " %F"},
+                       {menu + "VOXLIRO 편집기.desktop", "VOXLIRO_EDITOR", ""},
+                       {menu + "Uninstall(삭제).desktop", "VOXLIRO_UNINSTALL", ""}};
         for (const auto& entry : entries) {
             const QByteArray text = Read(entry.path);
-            QVERIFY2(text.contains("Exec=\"" + (folder + '/' + entry.program).toUtf8() + "\"\n"),
+            QVERIFY2(text.contains("Exec=\"" + (folder + '/' + entry.program).toUtf8() + "\"" +
+                                   entry.files + "\n"),
                      text.constData());
+            QCOMPARE(text.contains("\nMimeType=audio/mpeg;\n"), !entry.files.isEmpty());
             QVERIFY(text.contains("Path=" + folder.toUtf8() + "\n"));
             QVERIFY(QFileInfo(entry.path).isExecutable());
             if (const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
