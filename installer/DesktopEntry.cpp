@@ -33,10 +33,13 @@ QByteArray DesktopEntryText(const CShortcut& shortcut) {
     // A comment that only repeats the name tells nothing; the entry's checkers warn about it.
     if (shortcut.description != shortcut.linkName)
         text += "Comment=" + EscapeString(shortcut.description) + "\n";
-    text += "Exec=" + EscapeString(QuoteArgument(shortcut.target)) + "\n";
+    text += "Exec=" + EscapeString(QuoteArgument(shortcut.target)) +
+            (shortcut.mimeTypes.isEmpty() ? QString() : QStringLiteral(" %F")) + "\n";
     text += "Path=" + EscapeString(shortcut.workingFolder) + "\n";
     if (!shortcut.icon.isEmpty())
         text += "Icon=" + EscapeString(shortcut.icon) + "\n";
+    if (!shortcut.mimeTypes.isEmpty())
+        text += "MimeType=" + EscapeString(shortcut.mimeTypes) + "\n";
     text += QStringLiteral("Terminal=false\n");
     text += "Categories=" + EscapeString(shortcut.categories) + "\n";
     return text.toUtf8();

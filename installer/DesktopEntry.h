@@ -10,6 +10,9 @@ struct CShortcut {
     QString workingFolder; // the program's working folder
     QString icon;          // absolute path of an icon file, or empty
     QString categories;    // the menu categories, each ended by ";"
+    // The media types the program opens, ";"-ended, e.g. "audio/mpeg;": the file manager's "Open
+    // with" then hands it the files as arguments (%F). Empty: the program takes no files.
+    QString mimeTypes = {};
 };
 
 // The text of the desktop entry for a shortcut.

@@ -255,8 +255,9 @@ void CSetupThread::CreateShortcuts() {
         return Write(path, DesktopEntryText(link), 0755) ? path : QString();
     };
     const QString player = QStringLiteral("AudioVideo;Audio;Player;");
-    const CShortcut playerLink =
-        shortcut(PlayerProgram, "VOXLIRO", "VOXLIRO", IconFiles[0], player);
+    CShortcut playerLink = shortcut(PlayerProgram, "VOXLIRO", "VOXLIRO", IconFiles[0], player);
+    // The player takes the files it is opened with.
+    playerLink.mimeTypes = QStringLiteral("audio/mpeg;");
 
     if (const QString desktop = CSpecialFolders::Desktop(); MakeFolder(desktop)) {
         if (const QString path = create(playerLink, desktop); !path.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "player/EngineCommands.h"
 #include "player/EqualizerPresets.h"
+#include "player/PlayerFiles.h"
 #include "player/PlayerOperations.h"
 #include "player/TextFont.h"
 #include "widgets/IconButton.h"
@@ -9,11 +10,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
-#include <QSaveFile>
+#include <optional>
 
 namespace {
 
 const QColor Silver(0xC0, 0xC0, 0xC0);
+// eq.dat is three short lines; a file of more is no file of this program's.
+constexpr qint64 MaxFileBytes = 1 << 20;
 // Where the preset's name is drawn, and the area repainted when it changes.
 const QRect NameText(123, 62, 200, 27);
 const QRect NameArea(123, 60, 200, 29);
@@ -48,10 +51,11 @@ const ButtonPlace Buttons[] = {
 } // namespace
 
 CEqualizerDlg::CEqualizerDlg(CPlayerOperations& player, CEngineCommands* engine,
-                             const QString& folder, QWidget* owner)
+                             const CPlayerFiles& files, QWidget* owner)
     : CCompanionWindow({251, QSize(341, 161), 1082, QPoint(327, 3)}, owner,
                        [&player] { player.HideEqualizer(); }),
-      m_engine(engine), m_path(folder + QStringLiteral("/eq.dat")), m_controls(this) {
+      m_engine(engine), m_readPath(files.ReadPath(QStringLiteral("eq.dat"))),
+      m_writePath(files.WritePath(QStringLiteral("eq.dat"))), m_controls(this) {
     m_controls.Build(EqualizerTemplate());
     for (QLabel* text : {LevelText(), BalanceText()}) {
         QPalette palette = text->palette();
@@ -96,11 +100,11 @@ QLabel* CEqualizerDlg::BalanceText() const {
 
 void CEqualizerDlg::LoadSettings() {
     CEqualizerSettings read;
-    QFile file(m_path);
-    // A missing or unreadable file gives the defaults. Anything larger than a few lines is not
-    // this program's file; its first part is read as the rules say and the rest left alone.
-    if (file.open(QIODevice::ReadOnly)) {
-        read = ParseEqualizerSettings(file.read(1 << 20).toStdString());
+    // A missing or unreadable file gives the defaults, and so does one that is no regular file
+    // (a FIFO is never waited on) or is far larger than three lines: not this program's file.
+    if (const std::optional<QByteArray> bytes =
+            ReadRegularFile(QFile::encodeName(m_readPath), MaxFileBytes)) {
+        read = ParseEqualizerSettings(bytes->toStdString());
     }
     m_settings = read;
     SetLevel(read.level);
@@ -108,11 +112,9 @@ void CEqualizerDlg::LoadSettings() {
     ApplyPreset(read.eqset);
 }
 
-bool CEqualizerDlg::SaveSettings() {
-    QSaveFile file(m_path);
-    const std::string bytes = FormatEqualizerSettings(m_settings);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.commit();
+CFileWriteResult CEqualizerDlg::SaveSettings() {
+    return WriteFileReplacing(QFile::encodeName(m_writePath),
+                              QByteArray::fromStdString(FormatEqualizerSettings(m_settings)));
 }
 
 void CEqualizerDlg::SetLevel(int level) {

@@ -3,6 +3,7 @@
 // and one of the thirteen equalizer presets, each sent to the engine the moment it changes and
 // kept in eq.dat between runs.
 
+#include "platform/CheckedFile.h"
 #include "player/CompanionWindow.h"
 #include "player/EqualizerSettings.h"
 #include "widgets/TemplateControls.h"
@@ -11,19 +12,21 @@
 #include <cstdint>
 
 class CEngineCommands;
+class CPlayerFiles;
 class CPlayerOperations;
 class QLabel;
 
 class CEqualizerDlg : public CCompanionWindow {
 public:
-    // Asks the engine for its volume and equalizer, reads eq.dat in `folder` and sends what it
-    // read. Without an engine nothing is sent and everything else works the same.
-    CEqualizerDlg(CPlayerOperations& player, CEngineCommands* engine, const QString& folder,
+    // Asks the engine for its volume and equalizer, reads eq.dat where `files` keep it and sends
+    // what it read. Without an engine nothing is sent and everything else works the same.
+    CEqualizerDlg(CPlayerOperations& player, CEngineCommands* engine, const CPlayerFiles& files,
                   QWidget* owner);
 
-    // Writes the level, balance and preset to eq.dat for the next run: beside the old file and
-    // renamed over it, so a failure leaves the old one. False when it could not be written.
-    bool SaveSettings();
+    // Writes the level, balance and preset to eq.dat for the next run through the checked
+    // writer, so a failure, or a path that is no regular file, leaves what was there.
+    CFileWriteResult SaveSettings();
+    QString SavePath() const { return m_writePath; }
 
     const CEqualizerSettings& Settings() const { return m_settings; }
     QString PresetName() const { return m_presetName; }
@@ -50,7 +53,8 @@ private:
     void SendBands();
 
     CEngineCommands* m_engine;
-    QString m_path;
+    QString m_readPath;
+    QString m_writePath;
     CTemplateControls m_controls;
     CEqualizerSettings m_settings;
     std::array<int8_t, 32> m_bands{};

@@ -228,15 +228,36 @@ void CMediaPlayer2Player::Seek(qlonglong offset) {
 }
 
 void CMediaPlayer2Player::SetPosition(const QDBusObjectPath& track, qlonglong position) {
-    // A position meant for another track than the current one is ignored, as the interface asks.
-    if (track == m_owner->TrackId() && position >= 0) {
+    // A position meant for another track than the current one, or outside the track, is
+    // ignored, as the interface asks: a seek to the end would start the next track.
+    const qlonglong length =
+        qlonglong(m_owner->Player().Playback().PositionRange()) * MicrosecondsPerTenth;
+    if (track == m_owner->TrackId() && position >= 0 && position <= length) {
         m_owner->Player().Playback().SeekTo(position / MicrosecondsPerTenth);
     }
 }
 
 void CMediaPlayer2Player::OpenUri(const QString& uri) {
-    const QByteArray path = LocalPathOfUrl(QUrl(uri));
-    if (!path.isEmpty()) {
-        m_owner->Player().Playback().TakeFiles({path});
+    // Only this machine's files: a file URI naming another host is no local path.
+    const QUrl url(uri);
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0) {
+        Refuse(QDBusError::InvalidArgs,
+               QStringLiteral("다른 컴퓨터의 파일은 열 수 없습니다: %1").arg(uri));
+        return;
+    }
+    const QByteArray path = LocalPathOfUrl(url);
+    if (path.isEmpty()) {
+        return;
+    }
+    const CPlaylistDlg::Added added = m_owner->Player().Playback().TakeFiles({path});
+    if (!added.tooLong.isEmpty()) {
+        Refuse(QDBusError::InvalidArgs, CPlaylistDlg::RefusalText(added.tooLong));
+    }
+}
+
+void CMediaPlayer2Player::Refuse(QDBusError::ErrorType type, const QString& text) {
+    if (m_owner->calledFromDBus()) {
+        m_owner->sendErrorReply(type, text);
     }
 }

@@ -5,13 +5,16 @@
 // is published and the player runs as before.
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
 
 class CPlayerDlg;
 
-class CMediaPlayer2 : public QObject {
+// The calls' context, with which a method answers the caller with an error, is the object's.
+class CMediaPlayer2 : public QObject, public QDBusContext {
     Q_OBJECT
 public:
     static const QString ServiceName; // "org.mpris.MediaPlayer2.voxliro"
@@ -61,6 +64,8 @@ public slots:
     void Quit();
 
 private:
+    void Refuse(QDBusError::ErrorType type, const QString& text);
+
     CMediaPlayer2* m_owner;
 };
 
@@ -110,5 +115,7 @@ signals:
     void Seeked(qlonglong position);
 
 private:
+    void Refuse(QDBusError::ErrorType type, const QString& text);
+
     CMediaPlayer2* m_owner;
 };

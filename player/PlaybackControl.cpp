@@ -282,13 +282,15 @@ void CPlaybackControl::OnPositionSlider(CSliderNotifyEvent::Code code) {
 }
 
 void CPlaybackControl::OpenFiles() {
-    TakeFiles(CPlaylistDlg::ChooseFiles(&m_player));
+    CPlaylistDlg::ShowRefusal(&m_player, TakeFiles(CPlaylistDlg::ChooseFiles(&m_player)).tooLong);
 }
 
-void CPlaybackControl::TakeFiles(const QList<QByteArray>& paths) {
-    if (Playlist().AddFiles(paths) >= 0) {
+CPlaylistDlg::Added CPlaybackControl::TakeFiles(const QList<QByteArray>& paths) {
+    const CPlaylistDlg::Added added = Playlist().AddFiles(paths);
+    if (added.first >= 0) {
         PlaySelected();
     }
+    return added;
 }
 
 bool CPlaybackControl::StartEditor() {

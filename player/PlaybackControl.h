@@ -5,6 +5,7 @@
 // the open dialog and by drop, starts the editor and opens the home page. The window owns it.
 
 #include "player/BitmapSlider.h"
+#include "player/PlaylistDlg.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,7 +16,6 @@
 class CPlayerDlg;
 class CPlayerEngine;
 class CPlayerModel;
-class CPlaylistDlg;
 class CLyricsDlg;
 
 class CPlaybackControl : public QObject {
@@ -40,9 +40,9 @@ public:
 
     // The open dialog, then the files chosen.
     void OpenFiles();
-    // Files from the open dialog or a drop: the MPEG audio files among them join the playlist and
-    // the first of them starts.
-    void TakeFiles(const QList<QByteArray>& paths);
+    // Files from the open dialog, a drop, the command line or the media interface: the MPEG audio
+    // files among them join the playlist and the first of them starts. Tells nothing itself.
+    CPlaylistDlg::Added TakeFiles(const QList<QByteArray>& paths);
     // Stops, then starts the editor on the current track; false when nothing is selected or the
     // editor could not be started.
     bool StartEditor();

@@ -1,8 +1,11 @@
 #include "player/PlayerApp.h"
 
+#include "platform/LocalPath.h"
 #include "player/PlayerDlg.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
 
 const QString CPlayerApp::InstanceName = QStringLiteral("VOXLIRO_PLAYER");
 
@@ -21,8 +24,23 @@ QByteArray CPlayerApp::WindowSystemFor(const QProcessEnvironment& environment) {
     return wayland && xwayland ? QByteArrayLiteral("xcb") : QByteArray();
 }
 
-bool CPlayerApp::InitInstance(const QStringList& engineCandidates) {
+QList<QByteArray> CPlayerApp::FilesOf(int argc, const char* const* argv) {
+    QList<QByteArray> files;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (!argument.isEmpty()) {
+            // The running copy has a working folder of its own.
+            files.append(AbsoluteLocalPath(argument));
+        }
+    }
+    return files;
+}
+
+bool CPlayerApp::InitInstance(const QStringList& engineCandidates, const QList<QByteArray>& files) {
     if (!m_instance.Acquire()) {
+        if (!files.isEmpty() && !m_instance.HandOver(files, HandOverMs)) {
+            std::fprintf(stderr, "VOXLIRO: the running player did not take the files\n");
+        }
         return false;
     }
     m_main = std::make_unique<CPlayerDlg>(engineCandidates, &CPlayerEngine::ShowError);
@@ -30,11 +48,23 @@ bool CPlayerApp::InitInstance(const QStringList& engineCandidates) {
         m_main.reset();
         return false;
     }
+    CPlayerDlg* main = m_main.get();
+    // Without the socket later starts end silently, as they always did.
+    m_instance.Listen([main](const QList<QByteArray>& handed) {
+        main->showNormal();
+        main->raise();
+        main->activateWindow();
+        main->TakeFiles(handed);
+    });
+    if (!files.isEmpty()) {
+        // Once the window stands, so that a refusal shows beside it.
+        QTimer::singleShot(0, main, [main, files] { main->TakeFiles(files); });
+    }
     return true;
 }
 
-int CPlayerApp::Run(const QStringList& engineCandidates) {
-    if (!InitInstance(engineCandidates)) {
+int CPlayerApp::Run(const QStringList& engineCandidates, const QList<QByteArray>& files) {
+    if (!InitInstance(engineCandidates, files)) {
         return 0;
     }
     QObject::connect(m_main.get(), &CPlayerDlg::Ended, qApp, &QCoreApplication::quit,

@@ -1,10 +1,12 @@
 #pragma once
 // The player program: one running copy per desktop user, which runs the main window until it
-// ends. A second start ends at once and shows nothing.
+// ends. Files named on the command line join the playlist and the first plays. A second start
+// hands its files to the running copy and ends; without files it ends at once and shows nothing.
 
 #include "platform/SingleInstance.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <memory>
@@ -23,11 +25,18 @@ public:
     // session forbids, so they run through XWayland when it is there.
     static QByteArray WindowSystemFor(const QProcessEnvironment& environment);
 
-    // Runs the player with the engine looked for in the given files; the exit status.
-    int Run(const QStringList& engineCandidates);
+    // The command line's files (every argument that Qt left), as absolute paths in the file
+    // system's bytes.
+    static QList<QByteArray> FilesOf(int argc, const char* const* argv);
 
-    // After InitInstance: the main window, or null (second copy, or no engine).
-    bool InitInstance(const QStringList& engineCandidates);
+    // Runs the player with the engine looked for in the given files; the exit status.
+    int Run(const QStringList& engineCandidates, const QList<QByteArray>& files);
+
+    // After InitInstance: the main window, or null (second copy, or no engine). The files go to
+    // the running copy when there is one, else they are taken once the window shows.
+    bool InitInstance(const QStringList& engineCandidates, const QList<QByteArray>& files = {});
+    // How long a later start waits for the running copy to take its files.
+    static constexpr int HandOverMs = 10000;
     CPlayerDlg* MainWindow() const { return m_main.get(); }
 
 private:

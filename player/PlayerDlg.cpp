@@ -6,6 +6,7 @@
 #include "player/LyricsDlg.h"
 #include "player/MediaPlayer2.h"
 #include "player/PlaybackControl.h"
+#include "player/PlayerFiles.h"
 #include "player/PlaylistDlg.h"
 #include "player/SeekSlider.h"
 #include "player/SkinDlg.h"
@@ -18,16 +19,25 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 
 const QString CPlayerDlg::Title = QStringLiteral("VOXLIRO PLAYER");
 
 namespace {
+
+void ReportUnsaved(const CFileWriteResult& result, const QString& path) {
+    if (!result.Ok()) {
+        std::fprintf(stderr, "VOXLIRO: %s: %s\n", QFile::encodeName(path).constData(),
+                     result.Text().toUtf8().constData());
+    }
+}
 
 const QColor Silver(0xC0, 0xC0, 0xC0);
 
@@ -137,8 +147,9 @@ bool CPlayerDlg::Create() {
     m_timeFont.SetHeight(16);
     m_timeFont.SetTextColor(Silver);
 
-    m_windows[Playlist] = new CPlaylistDlg(*this, m_model, this);
-    m_windows[Equalizer] = new CEqualizerDlg(*this, m_engine.get(), QDir::currentPath(), this);
+    const CPlayerFiles files = CPlayerFiles::ForThisUser();
+    m_windows[Playlist] = new CPlaylistDlg(*this, m_model, files, this);
+    m_windows[Equalizer] = new CEqualizerDlg(*this, m_engine.get(), files, this);
     auto* lyrics = new CLyricsDlg(*this, m_model, this);
     m_windows[Lyrics] = lyrics;
     m_windows[SkinList] = new CSkinDlg(*this, *lyrics, this);
@@ -299,12 +310,13 @@ void CPlayerDlg::closeEvent(QCloseEvent* event) {
     for (int i = 0; i < 4; ++i) {
         Hide(static_cast<Companion>(i));
     }
-    // A list that cannot be written leaves the old pl.dat as it was; nothing to tell.
+    // A file that cannot be written stays as it was; the exit goes on, and says so on the
+    // standard error, as the window is going.
     if (auto* playlist = static_cast<CPlaylistDlg*>(m_windows[Playlist])) {
-        playlist->SavePlaylist();
+        ReportUnsaved(playlist->SavePlaylist(), playlist->SavePath());
     }
     if (auto* equalizer = static_cast<CEqualizerDlg*>(m_windows[Equalizer])) {
-        equalizer->SaveSettings();
+        ReportUnsaved(equalizer->SaveSettings(), equalizer->SavePath());
     }
     if (m_engine) {
         m_engine->Stop();
@@ -331,8 +343,12 @@ void CPlayerDlg::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CPlayerDlg::dropEvent(QDropEvent* event) {
-    m_playback->TakeFiles(CPlaylistDlg::DroppedPaths(event->mimeData()));
+    TakeFiles(CPlaylistDlg::DroppedPaths(event->mimeData()));
     event->acceptProposedAction();
+}
+
+void CPlayerDlg::TakeFiles(const QList<QByteArray>& paths) {
+    CPlaylistDlg::ShowRefusal(this, m_playback->TakeFiles(paths).tooLong);
 }
 
 bool CPlayerDlg::eventFilter(QObject* watched, QEvent* event) {

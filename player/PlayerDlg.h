@@ -54,6 +54,9 @@ public:
     void HideLyrics() override { Hide(Lyrics); }
     void HideSkinList() override { Hide(SkinList); }
     void PlaySelected() override;
+    // Files from a drop or the command line join the playlist and the first starts; files pl.dat
+    // could not keep are refused in a message box.
+    void TakeFiles(const QList<QByteArray>& paths);
 
     bool IsShown(Companion which) const { return m_shown[which]; }
     CCompanionWindow* Window(Companion which) const { return m_windows[which]; }

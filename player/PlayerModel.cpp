@@ -1,12 +1,12 @@
 #include "player/PlayerModel.h"
 
-void CPlayerModel::AddTrack(const QString& displayName, const QByteArray& path) {
-    m_playlist.Append({displayName, path});
+void CPlayerModel::AddTrack(const QByteArray& name, const QByteArray& path) {
+    m_playlist.Append({name, path});
 }
 
 QString CPlayerModel::DisplayNameOf(int i) const {
     const CPlaylistEntry* entry = m_playlist.Entry(i);
-    return entry ? entry->displayName : QString();
+    return entry ? entry->DisplayName() : QString();
 }
 
 QByteArray CPlayerModel::PathOf(int i) const {
@@ -26,7 +26,7 @@ bool CPlayerModel::MakeSelectionCurrent() {
         return false;
     }
     m_current = m_selected;
-    m_currentName = entry->displayName;
+    m_currentName = entry->DisplayName();
     m_currentPath = entry->path;
     return true;
 }

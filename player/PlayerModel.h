@@ -15,7 +15,7 @@ public:
     // Playlist. Paths are the file system's bytes.
     CPlaylistModel& Playlist() { return m_playlist; }
     const CPlaylistModel& Playlist() const { return m_playlist; }
-    void AddTrack(const QString& displayName, const QByteArray& path);
+    void AddTrack(const QByteArray& name, const QByteArray& path);
     int EntryCount() const { return m_playlist.Count(); }
     // Empty texts when there is no entry i.
     QString DisplayNameOf(int i) const;

@@ -3,6 +3,7 @@
 #include "platform/LocalPath.h"
 #include "player/ListLook.h"
 #include "player/PlayerBitmap.h"
+#include "player/PlayerFiles.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerOperations.h"
 #include "player/PlaylistFile.h"
@@ -10,12 +11,11 @@
 #include "widgets/IconButton.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -37,10 +37,12 @@ QPixmap RowPicture() {
 
 } // namespace
 
-CPlaylistDlg::CPlaylistDlg(CPlayerOperations& player, CPlayerModel& model, QWidget* owner)
+CPlaylistDlg::CPlaylistDlg(CPlayerOperations& player, CPlayerModel& model,
+                           const CPlayerFiles& files, QWidget* owner)
     : CCompanionWindow({179, QSize(341, 383), 1071, QPoint(327, 3)}, owner,
                        [&player] { player.HidePlaylist(); }),
-      m_player(player), m_model(model) {
+      m_player(player), m_model(model), m_readPath(files.ReadPath(QStringLiteral("pl.dat"))),
+      m_writePath(files.WritePath(QStringLiteral("pl.dat"))) {
     setAcceptDrops(true);
     BuildList();
     struct Button {
@@ -60,10 +62,9 @@ CPlaylistDlg::CPlaylistDlg(CPlayerOperations& player, CPlayerModel& model, QWidg
             connect(button, &CIconButton::clicked, this,
                     [this, action = b.action] { (this->*action)(); });
         } else {
-            connect(button, &CIconButton::clicked, this, [this] { AddFiles(ChooseFiles(this)); });
+            connect(button, &CIconButton::clicked, this, [this] { TakeFiles(ChooseFiles(this)); });
         }
     }
-    m_playlistPath = QDir::currentPath() + QStringLiteral("/pl.dat");
     LoadPlaylist();
 }
 
@@ -130,24 +131,57 @@ void CPlaylistDlg::SelectPrevious() {
     ShowSelection();
 }
 
-void CPlaylistDlg::AddTrack(const QString& displayName, const QByteArray& path) {
-    m_model.AddTrack(displayName, path);
+void CPlaylistDlg::AddTrack(const QByteArray& name, const QByteArray& path) {
+    m_model.AddTrack(name, path);
 }
 
-int CPlaylistDlg::AddFiles(const QList<QByteArray>& paths) {
+CPlaylistDlg::Added CPlaylistDlg::AddFiles(const QList<QByteArray>& paths) {
+    Added added;
     std::vector<CPlaylistEntry> taken;
     for (const QByteArray& path : paths) {
-        if (IsMpegAudioName(path)) {
-            taken.push_back({QFileInfo(ShownLocalPath(path)).fileName(), path});
+        if (!IsMpegAudioName(path)) {
+            continue;
+        }
+        CPlaylistEntry entry{path.mid(path.lastIndexOf('/') + 1), path};
+        if (CPlaylistFile::Fits(entry)) {
+            taken.push_back(std::move(entry));
+        } else {
+            added.tooLong.append(path);
         }
     }
     if (taken.empty()) {
-        return -1;
+        return added;
     }
-    const int first = m_model.EntryCount();
+    added.first = m_model.EntryCount();
     m_model.Playlist().Append(std::move(taken));
-    Select(first);
-    return first;
+    Select(added.first);
+    return added;
+}
+
+QString CPlaylistDlg::RefusalText(const QList<QByteArray>& tooLong) {
+    QString text = QStringLiteral("경로가 너무 길어 재생 목록에 넣지 않았습니다:");
+    for (const QByteArray& path : tooLong) {
+        // The start of the path is enough to know it by.
+        text +=
+            '\n' + ShownLocalPath(path.left(120)) + QStringLiteral("… (%1바이트)").arg(path.size());
+    }
+    return text;
+}
+
+void CPlaylistDlg::ShowRefusal(QWidget* parent, const QList<QByteArray>& tooLong) {
+    if (tooLong.isEmpty()) {
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("VOXLIRO PLAYER"),
+                                RefusalText(tooLong), QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+CPlaylistDlg::Added CPlaylistDlg::TakeFiles(const QList<QByteArray>& paths) {
+    const Added added = AddFiles(paths);
+    ShowRefusal(this, added.tooLong);
+    return added;
 }
 
 void CPlaylistDlg::DeleteSelected() {
@@ -161,18 +195,21 @@ void CPlaylistDlg::Clear() {
 }
 
 void CPlaylistDlg::LoadPlaylist() {
-    CPlaylistFile::Loaded loaded = CPlaylistFile::Load(m_playlistPath);
-    m_keepOldList = loaded.emptiedByBadLine;
+    CPlaylistFile::Loaded loaded = CPlaylistFile::Load(m_readPath);
+    m_keepOldList = loaded.droppedEntries;
     m_model.Playlist().Append(std::move(loaded.entries));
     Select(0);
 }
 
-bool CPlaylistDlg::SavePlaylist() {
-    if (!CPlaylistFile::Save(m_playlistPath, m_model.Playlist().Entries(), m_keepOldList)) {
-        return false;
+CFileWriteResult CPlaylistDlg::SavePlaylist() {
+    // The list kept in the user's own folder replaces nothing that loading left out.
+    const bool keepOld = m_keepOldList && m_writePath == m_readPath;
+    const CFileWriteResult result =
+        CPlaylistFile::Save(m_writePath, m_model.Playlist().Entries(), keepOld);
+    if (result.Ok()) {
+        m_keepOldList = false;
     }
-    m_keepOldList = false;
-    return true;
+    return result;
 }
 
 void CPlaylistDlg::BeginDrag(int origin) {
@@ -296,6 +333,6 @@ void CPlaylistDlg::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CPlaylistDlg::dropEvent(QDropEvent* event) {
-    AddFiles(DroppedPaths(event->mimeData()));
+    TakeFiles(DroppedPaths(event->mimeData()));
     event->acceptProposedAction();
 }

@@ -3,11 +3,13 @@
 // their display names, buttons to add, delete and clear, reordering by exchange drag, and pl.dat
 // in the player's working folder, read at start and written at exit.
 
+#include "platform/CheckedFile.h"
 #include "player/CompanionWindow.h"
 
 #include <QByteArray>
 #include <QList>
 
+class CPlayerFiles;
 class CPlayerModel;
 class CPlayerOperations;
 class QListView;
@@ -15,26 +17,40 @@ class QMimeData;
 
 class CPlaylistDlg : public CCompanionWindow {
 public:
-    CPlaylistDlg(CPlayerOperations& player, CPlayerModel& model, QWidget* owner);
+    // pl.dat is read from and written to where `files` keep it.
+    CPlaylistDlg(CPlayerOperations& player, CPlayerModel& model, const CPlayerFiles& files,
+                 QWidget* owner);
 
     QListView* List() const { return m_list; }
-    QString PlaylistPath() const { return m_playlistPath; }
+    // Where pl.dat was read from, and where the exit writes it.
+    QString PlaylistPath() const { return m_readPath; }
+    QString SavePath() const { return m_writePath; }
 
     // For the playback control; each selection goes through the list's own selection.
     bool MakeSelectionCurrent();
     void SelectNext();
     void SelectPrevious();
     void Select(int i);
-    void AddTrack(const QString& displayName, const QByteArray& path);
+    void AddTrack(const QByteArray& name, const QByteArray& path);
+    struct Added {
+        int first = -1;            // the index of the first file taken, -1 when none was
+        QList<QByteArray> tooLong; // MPEG audio files refused: pl.dat could not keep their paths
+    };
     // Appends every MPEG audio file among the paths (others are skipped) with its file name as
-    // display name and selects the first one taken; its index, or -1 when none was taken.
-    int AddFiles(const QList<QByteArray>& paths);
+    // display name and selects the first one taken.
+    Added AddFiles(const QList<QByteArray>& paths);
+    // The words for files AddFiles refused.
+    static QString RefusalText(const QList<QByteArray>& tooLong);
+    // Says so in a message box beside the window, without waiting for it; nothing when none.
+    static void ShowRefusal(QWidget* parent, const QList<QByteArray>& tooLong);
+    // AddFiles, telling of what it refused.
+    Added TakeFiles(const QList<QByteArray>& paths);
     void DeleteSelected();
     void Clear();
 
     void LoadPlaylist();
-    // False when pl.dat could not be written (the old list then stays as it was).
-    bool SavePlaylist();
+    // A failure leaves pl.dat as it was.
+    CFileWriteResult SavePlaylist();
 
     // The exchange drag, also driven by the list's mouse events: the dragged entry and the entry
     // at target change places, and only those two, whatever came before.
@@ -63,7 +79,8 @@ private:
     CPlayerOperations& m_player;
     CPlayerModel& m_model;
     QListView* m_list = nullptr;
-    QString m_playlistPath;
+    QString m_readPath;
+    QString m_writePath;
     // pl.dat held entries that loading dropped: the exit save keeps that file as pl.dat.bak.
     bool m_keepOldList = false;
     int m_dragOrigin = -1;   // -1 while no entry is dragged

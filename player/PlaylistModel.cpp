@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+QString CPlaylistEntry::DisplayName() const {
+    return QFile::decodeName(name);
+}
+
 int CPlaylistModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Count();
 }
@@ -13,7 +17,7 @@ QVariant CPlaylistModel::data(const QModelIndex& index, int role) const {
     }
     switch (role) {
     case Qt::DisplayRole:
-        return entry->displayName;
+        return entry->DisplayName();
     case Qt::ToolTipRole:
         return QFile::decodeName(entry->path);
     case Qt::DecorationRole:

@@ -11,8 +11,11 @@
 #include <vector>
 
 struct CPlaylistEntry {
-    QString displayName;
+    QByteArray name; // the display name as it came: the file system's bytes, or pl.dat's
     QByteArray path;
+
+    // The name as text, with U+FFFD where its bytes are not UTF-8.
+    QString DisplayName() const;
 };
 
 class CPlaylistModel : public QAbstractListModel {

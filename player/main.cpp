@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("voxliro"));
     QApplication::setDesktopFileName(QStringLiteral("voxliro"));
-    // The player's command line is not looked at.
+    // What Qt left of the command line are files to play.
     CPlayerApp player;
-    return player.Run(CEngineLibrary::DefaultCandidates());
+    return player.Run(CEngineLibrary::DefaultCandidates(), CPlayerApp::FilesOf(argc, argv));
 }

@@ -4,6 +4,7 @@
 // painting of what it shows. Run by hand, never as a test:
 //
 //   bench_playlist [ROUNDS]     (default 5; the median of the rounds is reported)
+#include "player/PlayerFiles.h"
 #include "player/PlayerModel.h"
 #include "player/PlaylistDlg.h"
 #include "player/tests/NoOperations.h"
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         CPlayerModel model;
         std::unique_ptr<CPlaylistDlg> dialog;
         times["load 10,000 entries"].push_back(Milliseconds([&] {
-            dialog = std::make_unique<CPlaylistDlg>(operations, model, nullptr);
+            dialog = std::make_unique<CPlaylistDlg>(operations, model, CPlayerFiles(folder.path()),
+                                                    nullptr);
             dialog->show();
         }));
         times["add 1,000 dropped files"].push_back(

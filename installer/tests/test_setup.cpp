@@ -145,19 +145,23 @@ private slots:
                  "<name>demo</name>\r\n<path>" + (folder + "/demo.mp3").toUtf8() + "</path>\r\n");
 
         const QString menu = home + "/.local/share/applications/voxliro/";
+        // The player's entries take MP3 files ("Open with"), the others none.
         const struct {
             QString path, program;
-            bool player; // belongs among the media players
-        } entries[] = {{home + "/바탕화면/VOXLIRO.desktop", "VOXLIRO", true},
-                       {menu + "VOXLIRO.desktop", "VOXLIRO", true},
-                       {menu + "VOXLIRO 편집기.desktop", "VOXLIRO_EDITOR", true},
-                       {menu + "Uninstall(삭제).desktop", "VOXLIRO_UNINSTALL", false}};
+            bool player;      // belongs among the media players
+            QByteArray files; // what Exec ends in: the files it opens
+        } entries[] = {{home + "/바탕화면/VOXLIRO.desktop", "VOXLIRO", true, " %F"},
+                       {menu + "VOXLIRO.desktop", "VOXLIRO", true, " %F"},
+                       {menu + "VOXLIRO 편집기.desktop", "VOXLIRO_EDITOR", true, ""},
+                       {menu + "Uninstall(삭제).desktop", "VOXLIRO_UNINSTALL", false, ""}};
         const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
         QVERIFY2(!validate.isEmpty(), "desktop-file-validate is missing (scripts/setup.sh)");
         for (const auto& entry : entries) {
             const QByteArray text = Read(entry.path);
-            QVERIFY2(text.contains("Exec=\"" + (folder + '/' + entry.program).toUtf8() + "\"\n"),
+            QVERIFY2(text.contains("Exec=\"" + (folder + '/' + entry.program).toUtf8() + "\"" +
+                                   entry.files + "\n"),
                      text.constData());
+            QCOMPARE(text.contains("\nMimeType=audio/mpeg;\n"), !entry.files.isEmpty());
             QVERIFY(text.contains("Path=" + folder.toUtf8() + "\n"));
             QCOMPARE(text.contains("Categories=AudioVideo;"), entry.player);
             QVERIFY(QFileInfo(entry.path).isExecutable());

@@ -4,6 +4,7 @@
 #include "player/EngineCommands.h"
 #include "player/EqualizerDlg.h"
 #include "player/PlayerDlg.h"
+#include "player/PlayerFiles.h"
 #include "player/tests/NoOperations.h"
 #include "widgets/IconButton.h"
 
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -131,7 +134,7 @@ private slots:
         if (file != "-") {
             WriteFile(Path(), file);
         }
-        CEqualizerDlg dlg(m_player, &m_engine, m_folder.path(), nullptr);
+        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
         QCOMPARE(dlg.Settings().level, level);
         QCOMPARE(dlg.Settings().balance, balance);
         QCOMPARE(dlg.PresetName(), preset);
@@ -148,7 +151,7 @@ private slots:
 
     void buttonsAtTheirBoundsStillSend() {
         WriteFile(Path(), "<level>99</level>\r\n<balance>1</balance>\r\n");
-        CEqualizerDlg dlg(m_player, &m_engine, m_folder.path(), nullptr);
+        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
         m_engine.sent.clear();
         Click(dlg, 1153);
         Click(dlg, 1153);
@@ -173,7 +176,7 @@ private slots:
 
     void presetsCycleAndSendBothChannels() {
         WriteFile(Path(), "<eqset>12</eqset>\r\n");
-        CEqualizerDlg dlg(m_player, &m_engine, m_folder.path(), nullptr);
+        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
         QCOMPARE(dlg.PresetName(), QStringLiteral("SOFTROCK"));
         Click(dlg, 1119);
         QCOMPARE(dlg.PresetName(), QStringLiteral("NORMAL"));
@@ -202,8 +205,8 @@ private slots:
     }
 
     void savesTheExactFile() {
-        CEqualizerDlg dlg(m_player, &m_engine, m_folder.path(), nullptr);
-        QVERIFY(dlg.SaveSettings());
+        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
+        QVERIFY(dlg.SaveSettings().Ok());
         QCOMPARE(ReadFile(Path()),
                  QByteArray("<level>50</level>\r\n<balance>50</balance>\r\n<eqset>0</eqset>\r\n"));
         QCOMPARE(ReadFile(Path()).size(), 60);
@@ -213,29 +216,69 @@ private slots:
         }
         dlg.LevelUp();
         dlg.BalanceLeft();
-        QVERIFY(dlg.SaveSettings());
+        QVERIFY(dlg.SaveSettings().Ok());
         QCOMPARE(ReadFile(Path()),
                  QByteArray("<level>51</level>\r\n<balance>49</balance>\r\n<eqset>7</eqset>\r\n"));
         // Nothing else is left in the folder, and the next run reads what was saved.
         QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"eq.dat"}));
-        CEqualizerDlg next(m_player, nullptr, m_folder.path(), nullptr);
+        CEqualizerDlg next(m_player, nullptr, CPlayerFiles(m_folder.path()), nullptr);
         QCOMPARE(next.Settings(), (CEqualizerSettings{51, 49, 7}));
     }
 
     void failedSaveReportsAndLeavesNoCopy() {
         // A folder in the file's place cannot be replaced.
         QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("eq.dat/kept")));
-        CEqualizerDlg dlg(m_player, &m_engine, m_folder.path(), nullptr);
+        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
         QCOMPARE(dlg.Settings(), CEqualizerSettings());
-        QVERIFY(!dlg.SaveSettings());
+        QVERIFY(!dlg.SaveSettings().Ok());
         QVERIFY(QFileInfo(Path() + QStringLiteral("/kept")).isDir());
         QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(QDir(Path()).removeRecursively());
     }
 
+    // eq.dat as a link to a FIFO, then the FIFO itself, is neither waited on at start nor
+    // replaced at exit.
+    void onlyARegularFileIsReadOrReplaced() {
+        const QString fifo = m_folder.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, Path()));
+        for (int round = 0; round < 2; ++round) {
+            CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
+            QCOMPARE(dlg.Settings(), CEqualizerSettings());
+            QCOMPARE(dlg.SaveSettings().error, ENXIO);
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(Path()).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+            QVERIFY(QFile::remove(Path()));
+            if (round == 0) {
+                QVERIFY(QFile::rename(fifo, Path()));
+            }
+        }
+    }
+
+    // An installation the user may not write: eq.dat is read from it until the user's own,
+    // in their data folder, has been written.
+    void keepsTheUsersOwnFileBesideAnInstallation() {
+        QTemporaryDir user;
+        const QString own = user.filePath(QStringLiteral("voxliro"));
+        const CPlayerFiles files(m_folder.path(), own, false);
+        WriteFile(Path(), "<level>70</level>\r\n");
+        {
+            CEqualizerDlg dlg(m_player, nullptr, files, nullptr);
+            QCOMPARE(dlg.Settings().level, 70);
+            dlg.LevelUp();
+            QVERIFY(dlg.SaveSettings().Ok());
+        }
+        QCOMPARE(ReadFile(Path()), QByteArray("<level>70</level>\r\n"));
+        QVERIFY(ReadFile(own + QStringLiteral("/eq.dat")).startsWith("<level>71</level>\r\n"));
+        CEqualizerDlg next(m_player, nullptr, files, nullptr);
+        QCOMPARE(next.Settings().level, 71);
+        QVERIFY(QFile::remove(Path()));
+    }
+
     void withoutEngineNothingIsSent() {
-        CEqualizerDlg dlg(m_player, nullptr, m_folder.path(), nullptr);
+        CEqualizerDlg dlg(m_player, nullptr, CPlayerFiles(m_folder.path()), nullptr);
         Click(dlg, 1153);
         Click(dlg, 1119);
         QCOMPARE(dlg.LevelText()->text(), QStringLiteral("[ 51 ]"));

@@ -143,6 +143,50 @@ private slots:
         QCOMPARE(text, QStringLiteral("가사 & 곡"));
     }
 
+    // What the interface's rules refuse does nothing: a position past the track's end (which
+    // would start the next track), a file of another host, a path pl.dat could not keep.
+    void refusesWhatItMustNotDo() {
+        const QByteArray fixtures = VOX_FIXTURES;
+        CPlayerHarness h({{"first song.mp3", fixtures + "/untagged.mp3"},
+                          {"second song.mp3", fixtures + "/legacy.mp3"}});
+        CPlayerDlg& player = h.Start();
+        QDBusConnection client = QDBusConnection::connectToBus(
+            QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("refusing"));
+        const auto call = [&](const char* method, const QVariantList& arguments = {}) {
+            QDBusMessage message = QDBusMessage::createMethodCall(
+                CMediaPlayer2::ServiceName, "/org/mpris/MediaPlayer2",
+                "org.mpris.MediaPlayer2.Player", QString::fromLatin1(method));
+            message.setArguments(arguments);
+            QDBusPendingCall pending = client.asyncCall(message);
+            while (!pending.isFinished()) {
+                h.Settle();
+            }
+            h.Settle();
+            return pending.reply();
+        };
+        call("Play");
+        QCOMPARE(player.Playback().PositionRange(), 20);
+        const QDBusObjectPath track = player.findChild<CMediaPlayer2*>()->TrackId();
+        call("SetPosition", {QVariant::fromValue(track), qlonglong(2000001)});
+        h.Settle(100);
+        QCOMPARE(player.Model().CurrentIndex(), 0);
+        QCOMPARE(int(player.Model().Mode()), int(CPlayerModel::Playing));
+
+        const QString remote = "file://remote.example" + fixtures + "/legacy.mp3";
+        QCOMPARE(call("OpenUri", {remote}).type(), QDBusMessage::ErrorMessage);
+        const QString tooLong = "file:///" + QString(4100, 'p') + ".mp3";
+        QCOMPARE(call("OpenUri", {tooLong}).type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(player.Model().EntryCount(), 2);
+        QCOMPARE(player.Model().CurrentIndex(), 0);
+
+        // This machine's own files open, named with its name or without one.
+        const QDBusMessage local =
+            call("OpenUri", {QString("file://localhost" + fixtures + "/legacy.mp3")});
+        QVERIFY2(local.type() == QDBusMessage::ReplyMessage, qPrintable(local.errorMessage()));
+        QCOMPARE(player.Model().EntryCount(), 3);
+        QCOMPARE(player.Model().CurrentIndex(), 2);
+    }
+
 private:
     QProcess m_bus;
 };

@@ -1,10 +1,14 @@
-// The program: one copy per user, an engine that cannot be bound ends it before any window, and
-// the window system it asks for.
+// The program: one copy per user, files from the command line played or handed to the running
+// copy, an engine that cannot be bound ends it before any window, and the window system it asks
+// for.
 #include "player/PlayerApp.h"
 #include "player/PlayerDlg.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+#include <future>
 
 class PlayerAppTest : public QObject {
     Q_OBJECT
@@ -18,6 +22,43 @@ private slots:
         QVERIFY(!second.InitInstance({VOX_XAUDIO_PATH}));
         QVERIFY(!second.MainWindow());
         QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    }
+
+    // The first start plays the files it was given; a later one hands its files over, and the
+    // running copy adds them and plays the first.
+    void filesOfTheCommandLine() {
+        qputenv("VOXLIRO_OUTPUT", "null");
+        QTemporaryDir folder;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        const QByteArray song = VOX_FIXTURES "/untagged.mp3";
+        {
+            CPlayerApp first;
+            QVERIFY(first.InitInstance({VOX_XAUDIO_PATH}, {song, "/m/notes.txt"}));
+            CPlayerModel& model = first.MainWindow()->Model();
+            QTRY_COMPARE(model.EntryCount(), 1);
+            QCOMPARE(model.PathOf(0), song);
+            QCOMPARE(model.CurrentIndex(), 0);
+            QCOMPARE(int(model.Mode()), int(CPlayerModel::Playing));
+
+            const QByteArray other = VOX_FIXTURES "/legacy.mp3";
+            std::future<bool> handed = std::async(std::launch::async, [&] {
+                return CSingleInstance(CPlayerApp::InstanceName).HandOver({other}, 10000);
+            });
+            QTRY_COMPARE(model.EntryCount(), 2);
+            QCOMPARE(model.PathOf(1), other);
+            QTRY_COMPARE(model.CurrentIndex(), 1);
+            QVERIFY(handed.get());
+            first.MainWindow()->close();
+        }
+        QDir::setCurrent(before);
+    }
+
+    void filesAreMadeAbsolute() {
+        const char* argv[] = {"VOXLIRO", "a.mp3", "", "/m/../b.mp3", "sub/\xb3\xeb.mp3"};
+        const QByteArray here = QFile::encodeName(QDir::currentPath());
+        QCOMPARE(CPlayerApp::FilesOf(5, argv),
+                 (QList<QByteArray>{here + "/a.mp3", "/b.mp3", here + "/sub/\xb3\xeb.mp3"}));
     }
 
     void noEngineNoWindow() {

@@ -1,5 +1,6 @@
 // The playlist window on its own: pl.dat read at start, the exchange drag, deleting, clearing,
 // adding files, the selection that the list shows, and a double-click that plays.
+#include "player/PlayerFiles.h"
 #include "player/PlayerModel.h"
 #include "player/PlaylistDlg.h"
 #include "player/tests/NoOperations.h"
@@ -24,9 +25,10 @@ struct Operations : CNoOperations {
 struct Playlist {
     explicit Playlist(int n) {
         QDir::setCurrent(folder.path());
-        dialog = std::make_unique<CPlaylistDlg>(operations, model, nullptr);
+        dialog =
+            std::make_unique<CPlaylistDlg>(operations, model, CPlayerFiles(folder.path()), nullptr);
         for (int i = 0; i < n; ++i) {
-            dialog->AddTrack(QString::number(i), "/m/" + QByteArray::number(i) + ".mp3");
+            dialog->AddTrack(QByteArray::number(i), "/m/" + QByteArray::number(i) + ".mp3");
         }
     }
     QStringList Names() const {
@@ -69,7 +71,7 @@ private slots:
         file.close();
         Operations operations;
         CPlayerModel model;
-        CPlaylistDlg dialog(operations, model, nullptr);
+        CPlaylistDlg dialog(operations, model, CPlayerFiles(folder.path()), nullptr);
         QCOMPARE(dialog.PlaylistPath(), folder.filePath("pl.dat"));
         QCOMPARE(model.EntryCount(), 1);
         QCOMPARE(model.DisplayNameOf(0), QStringLiteral("demo"));
@@ -201,14 +203,16 @@ private slots:
     // taken is selected.
     void addsMpegAudioFiles() {
         Playlist p(1);
-        const int first = p.dialog->AddFiles(
-            {"/x/a.wav", "/x/B.MP3", "/x/c.txt", "/x/d.mp2", "/x/e.mp1", "/x/f.mpg", "/x/g.mp4"});
+        const int first = p.dialog
+                              ->AddFiles({"/x/a.wav", "/x/B.MP3", "/x/c.txt", "/x/d.mp2",
+                                          "/x/e.mp1", "/x/f.mpg", "/x/g.mp4"})
+                              .first;
         QCOMPARE(first, 1);
         QCOMPARE(p.model.SelectedIndex(), 1);
         QCOMPARE(p.model.EntryCount(), 5);
         QCOMPARE(p.model.DisplayNameOf(1), QStringLiteral("B.MP3"));
         QCOMPARE(p.model.PathOf(4), QByteArray("/x/f.mpg"));
-        QCOMPARE(p.dialog->AddFiles({"/x/a.wav"}), -1);
+        QCOMPARE(p.dialog->AddFiles({"/x/a.wav"}).first, -1);
         QCOMPARE(p.model.SelectedIndex(), 1);
     }
 
@@ -223,15 +227,47 @@ private slots:
         file.close();
         Operations operations;
         CPlayerModel model;
-        CPlaylistDlg dialog(operations, model, nullptr);
+        CPlaylistDlg dialog(operations, model, CPlayerFiles(folder.path()), nullptr);
         QCOMPARE(model.EntryCount(), 0);
         dialog.AddTrack("n", "/n.mp3");
-        QVERIFY(dialog.SavePlaylist());
+        QVERIFY(dialog.SavePlaylist().Ok());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("<name>n</name>\r\n<path>/n.mp3</path>\r\n"));
         QFile kept(folder.filePath("pl.dat.bak"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), bad);
+    }
+
+    // What was read is written back byte for byte, CP949 names too. Beside an installation the
+    // user may not write, the list is read from it until the user's own list is written, in
+    // their data folder.
+    void writesBackWhatItReadWhereTheUserMayWrite() {
+        QTemporaryDir folder, user;
+        const QByteArray list =
+            "<name>\xb3\xeb\xb7\xa1</name>\r\n<path>/m/\xb3\xeb\xb7\xa1.mp3</path>\r\n";
+        const auto read = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+        };
+        {
+            QFile file(folder.filePath("pl.dat"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(list);
+        }
+        const QString own = user.filePath("voxliro/pl.dat");
+        const CPlayerFiles files(folder.path(), user.filePath("voxliro"), false);
+        Operations operations;
+        for (int run = 0; run < 2; ++run) {
+            CPlayerModel model;
+            CPlaylistDlg dialog(operations, model, files, nullptr);
+            QCOMPARE(model.EntryCount(), run + 1);
+            QCOMPARE(model.PathOf(0), QByteArray("/m/\xb3\xeb\xb7\xa1.mp3"));
+            dialog.AddTrack("n", "/n.mp3");
+            QVERIFY(dialog.SavePlaylist().Ok());
+        }
+        QCOMPARE(read(own),
+                 list + QByteArray("<name>n</name>\r\n<path>/n.mp3</path>\r\n").repeated(2));
+        QCOMPARE(read(folder.filePath("pl.dat")), list);
     }
 };
 

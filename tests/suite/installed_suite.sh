@@ -70,6 +70,7 @@ run_entry() {
     local exec folder
     exec=$(entry "$1" Exec)
     folder=$(entry "$1" Path)
+    exec=${exec% %F} # started without files, as from the menu
     exec=${exec#\"}
     exec=${exec%\"}
     (cd "$folder" && exec "$exec") &
