@@ -83,6 +83,10 @@ QByteArray LocalPathOfUrl(const QUrl& url) {
     return found.isEmpty() ? bytes : found;
 }
 
+QUrl LocalFileUrl(const QByteArray& path) {
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+}
+
 QString ShownLocalPath(const QByteArray& path) {
     return QFile::decodeName(path);
 }

@@ -19,6 +19,11 @@ QByteArray AbsoluteLocalPath(const QByteArray& path);
 // shows for them. Empty for URLs that are not local files.
 QByteArray LocalPathOfUrl(const QUrl& url);
 
+// The local URL of an absolute path, every byte of it percent-encoded where needed: bytes that are
+// not UTF-8 stay in the URL as they are, where QUrl::fromLocalFile of the shown text would lose
+// them.
+QUrl LocalFileUrl(const QByteArray& path);
+
 // The text shown for a path.
 QString ShownLocalPath(const QByteArray& path);
 

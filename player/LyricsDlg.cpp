@@ -59,11 +59,11 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, CPlayerModel& model, QWidget* 
     ShowIdlePage();
 }
 
-bool CLyricsDlg::LoadLyrics(const QString& path) {
+bool CLyricsDlg::LoadLyrics(const QByteArray& path) {
     m_currentText.clear();
     m_lines.clear();
     m_follower = CLineFollower();
-    const lyrics::CSongTail tail = lyrics::ReadSongTail(QFile::encodeName(path).toStdString());
+    const lyrics::CSongTail tail = lyrics::ReadSongTail(path.toStdString());
     if (!tail.hasBlock) {
         m_model.SetLyrics({tail.TagHeader(), {}});
         m_loaded = false;

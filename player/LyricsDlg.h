@@ -33,7 +33,7 @@ public:
     // Reads the song's timed lyrics and shows the first line; true when it has them. The song's
     // header (the tag's fields, replaced by the lyrics block's) goes to the model either way.
     // Called for every file before the engine opens it.
-    bool LoadLyrics(const QString& path);
+    bool LoadLyrics(const QByteArray& path);
     // The play position in tenths of a second, for every report, shown or not.
     void OnPlayPosition(uint32_t position);
     // The page shown while nothing with lyrics plays.

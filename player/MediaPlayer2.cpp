@@ -107,7 +107,7 @@ QVariantMap CMediaPlayer2::Metadata() const {
         metadata.insert(QStringLiteral("xesam:album"), FromAnsi(header.album));
     }
     metadata.insert(QStringLiteral("xesam:url"),
-                    QUrl::fromLocalFile(ShownLocalPath(model.CurrentPath())).toString());
+                    LocalFileUrl(model.CurrentPath()).toString(QUrl::FullyEncoded));
     // The lyric line being sung, as text (lyric lines are HTML; stripped, never laid out, since
     // a document would load the stylesheets a line names).
     const auto* lyricsWindow = static_cast<const CLyricsDlg*>(m_player.Window(CPlayerDlg::Lyrics));

@@ -71,7 +71,7 @@ bool CPlaybackControl::OpenSelected() {
         return false;
     }
     const QByteArray path = m_model.CurrentPath();
-    if (!Lyrics().LoadLyrics(QFile::decodeName(path))) {
+    if (!Lyrics().LoadLyrics(path)) {
         Lyrics().ShowIdlePage();
     }
     if (CPlayerEngine* engine = Engine()) {
@@ -304,7 +304,8 @@ bool CPlaybackControl::StartEditor() {
         track = m_model.PathOf(m_model.SelectedIndex());
     }
     const QString folder = m_player.PlayerFolder();
-    return CShellActions::StartProgram(EditorProgram(folder), {QFile::decodeName(track)}, folder);
+    return CShellActions::StartProgram(QFile::encodeName(EditorProgram(folder)), {track},
+                                       QFile::encodeName(folder));
 }
 
 QUrl CPlaybackControl::HomePage() {

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     for (const QString& skin : skinNames) {
         lyrics.SetSkinTemplate(folder.path() + "/Skins/" + skin);
         clock.restart();
-        if (!lyrics.LoadLyrics(song) || model.Lyrics().lines.size() < 2) {
+        if (!lyrics.LoadLyrics(QFile::encodeName(song)) || model.Lyrics().lines.size() < 2) {
             std::fprintf(stderr, "%s has no timed lines to change between\n", qPrintable(song));
             return 1;
         }

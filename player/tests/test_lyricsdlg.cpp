@@ -84,7 +84,7 @@ private slots:
         QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
         QVERIFY(WaitForLoad(loads));
 
-        QVERIFY(lyrics.LoadLyrics(song));
+        QVERIFY(lyrics.LoadLyrics(QFile::encodeName(song)));
         QCOMPARE(window.model.Lyrics().header.artist_url, std::string("http://example.com/"));
         QCOMPARE(window.model.Lyrics().header.editor, Ansi("편집자"));
         QCOMPARE(window.model.Lyrics().header.title, Ansi("노래"));
@@ -118,7 +118,7 @@ private slots:
         CLyricsWindow window;
         CLyricsDlg& lyrics = window.lyrics;
         lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
-        QVERIFY(!lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/id3v1.mp3")));
+        QVERIFY(!lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/id3v1.mp3")));
         QCOMPARE(window.model.Lyrics().header.title, std::string("Other Title"));
         QCOMPARE(window.model.Lyrics().header.comment, std::string("written elsewhere"));
         QVERIFY(window.model.Lyrics().lines.empty());
@@ -127,8 +127,8 @@ private slots:
         QVERIFY(!QFile::exists(lyrics.PagePath()));
 
         // A song with lyrics, then one without: the old lines are gone.
-        QVERIFY(lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/legacy.mp3")));
-        QVERIFY(!lyrics.LoadLyrics(QStringLiteral("/no/such/song.mp3")));
+        QVERIFY(lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
+        QVERIFY(!lyrics.LoadLyrics(QByteArray("/no/such/song.mp3")));
         QCOMPARE(window.model.Lyrics(), lyrics::CLyricsDocument());
         QVERIFY(!lyrics.IsLoaded());
     }
@@ -142,7 +142,7 @@ private slots:
         CLyricsDlg& lyrics = window.lyrics;
         QFile::remove(
             CSettingsStore(CLyricsDlg::SettingsKey, CLyricsDlg::SettingsApplication).FilePath());
-        QVERIFY(lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/legacy.mp3"))); // 10, 25, 41
+        QVERIFY(lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3"))); // 10, 25, 41
         lyrics.OnPlayPosition(34);
         QCOMPARE(lyrics.CurrentIndex(), std::size_t(0));
         lyrics.OnPlayPosition(35);
@@ -159,17 +159,17 @@ private slots:
         QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
         QVERIFY(WaitForLoad(loads));
         lyrics.SetSkinTemplate(skins.SkinPath("gone.htm"));
-        QVERIFY(lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/legacy.mp3")));
+        QVERIFY(lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
         QVERIFY(!QFile::exists(lyrics.PagePath()));
 
-        QVERIFY(!lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/untagged.mp3")));
+        QVERIFY(!lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/untagged.mp3")));
         lyrics.ApplySkin(skins.SkinPath("night.htm"));
         QCOMPARE(lyrics.SkinTemplate(), skins.SkinPath("night.htm"));
         QVERIFY(!QFile::exists(lyrics.PagePath()));
         QVERIFY(!loads.wait(300));
         QCOMPARE(Shown(lyrics), lyrics.IdlePagePath());
 
-        QVERIFY(lyrics.LoadLyrics(QStringLiteral(VOX_FIXTURES "/legacy.mp3")));
+        QVERIFY(lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
         const QByteArray first = QByteArray::fromStdString(Ansi("하나 둘 셋"));
         QCOMPARE(skins.Read(lyrics.PagePath()), "<p class=night>" + first + "</p>");
         lyrics.ApplySkin(skins.SkinPath("basic.htm"));
@@ -191,7 +191,7 @@ private slots:
         lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
         QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
         QVERIFY(WaitForLoad(loads));
-        QVERIFY(lyrics.LoadLyrics(song));
+        QVERIFY(lyrics.LoadLyrics(QFile::encodeName(song)));
         lyrics.OnPlayPosition(50);
         QCOMPARE(lyrics.FallbackPagePath(),
                  QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +

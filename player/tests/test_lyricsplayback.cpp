@@ -56,9 +56,9 @@ private slots:
         connect(engine, &CPlayerEngine::Position, lyrics,
                 [lyrics](uint32_t offset, uint32_t) { lyrics->OnPlayPosition(offset); });
 
-        QVERIFY(lyrics->LoadLyrics(song));
-        QElapsedTimer clock;
         const QByteArray path = QFile::encodeName(song);
+        QVERIFY(lyrics->LoadLyrics(path));
+        QElapsedTimer clock;
         engine->OpenInput(&path);
         clock.start();
         const QString shots = QStringLiteral(VOX_SHOTS);

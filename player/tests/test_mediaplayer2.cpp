@@ -2,6 +2,7 @@
 // plays, and the metadata names the playing title and the lyric line being sung.
 #include "PlayerHarness.h"
 #include "lyrics/SongFile.h"
+#include "platform/CheckedFile.h"
 #include "platform/CodePage.h"
 #include "player/MediaPlayer2.h"
 #include "player/PlaybackControl.h"
@@ -38,9 +39,15 @@ private slots:
     }
 
     void controlsThePlayer() {
-        const QByteArray fixtures = VOX_FIXTURES;
-        CPlayerHarness h({{"first song.mp3", fixtures + "/untagged.mp3"},
-                          {"second song.mp3", fixtures + "/legacy.mp3"}});
+        // The second song's file name is CP949 "노래.mp3", not UTF-8.
+        CPlayerHarness h;
+        QFile legacy(QStringLiteral(VOX_FIXTURES "/legacy.mp3"));
+        QVERIFY(legacy.open(QIODevice::ReadOnly));
+        const QByteArray folder = QFile::encodeName(h.Folder());
+        QVERIFY(WriteFileReplacing(folder + "/\xB3\xEB\xB7\xA1.mp3", legacy.readAll()).Ok());
+        h.WriteFile("pl.dat", "<name>first song.mp3</name>\r\n<path>" VOX_FIXTURES
+                              "/untagged.mp3</path>\r\n<name>second song.mp3</name>\r\n<path>" +
+                                  folder + "/\xB3\xEB\xB7\xA1.mp3</path>\r\n");
         CPlayerDlg& player = h.Start();
         // A client of its own, as a panel would be.
         QDBusConnection client = QDBusConnection::connectToBus(
@@ -89,6 +96,8 @@ private slots:
         QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("시험 노래"));
         QCOMPARE(metadata.value("xesam:artist").toStringList(), QStringList{"김가수"});
         QCOMPARE(metadata.value("xesam:asText").toString(), QStringLiteral("하나 둘 셋"));
+        QCOMPARE(metadata.value("xesam:url").toString(),
+                 QString::fromLatin1("file://" + folder + "/%B3%EB%B7%A1.mp3"));
 
         call("PlayPause");
         QCOMPARE(read("PlaybackStatus").toString(), QStringLiteral("Paused"));

@@ -2,6 +2,9 @@
 // transport rules as a table of cases, the end of a track, lists whose files do not open, the
 // notifications' reactions on the window, drops, the editor button and the exit.
 #include "PlayerHarness.h"
+#include "lyrics/SongFile.h"
+#include "platform/CheckedFile.h"
+#include "player/LyricsDlg.h"
 #include "player/PlaybackControl.h"
 #include "player/PlaylistDlg.h"
 #include "player/SeekSlider.h"
@@ -206,6 +209,33 @@ private slots:
         CPlayerHarness empty;
         CPlayerDlg& second = empty.Start();
         QVERIFY(!second.Playback().StartEditor());
+    }
+
+    // A song whose file name is not UTF-8 (CP949 "노래.mp3", copied from another system) plays
+    // with its lyrics, and the editor gets exactly its bytes.
+    void songNamedInCp949() {
+        CPlayerHarness h;
+        QFile fixture(QStringLiteral(VOX_FIXTURES "/legacy.mp3"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray name = "\xB3\xEB\xB7\xA1.mp3";
+        const QByteArray song = QFile::encodeName(h.Folder()) + '/' + name;
+        QVERIFY(WriteFileReplacing(song, fixture.readAll()).Ok());
+        h.WriteFile("pl.dat", "<name>" + name + "</name>\r\n<path>" + song + "</path>\r\n");
+        h.WriteFile("VOXLIRO_EDITOR", "#!/bin/sh\nprintf '%s\\n' \"$@\" > started.txt\n");
+        QFile::setPermissions(h.PathOf("VOXLIRO_EDITOR"), QFile::ReadOwner | QFile::ExeOwner);
+        CPlayerDlg& player = h.Start();
+        player.Button(1062)->click();
+        h.Settle();
+        QCOMPARE(player.Model().EngineState(), 1);
+        const auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
+        const lyrics::CLyricsDocument expected =
+            lyrics::ReadSongTail(VOX_FIXTURES "/legacy.mp3").Document();
+        QVERIFY(lyrics->IsLoaded());
+        QCOMPARE(player.Model().Lyrics().lines.size(), expected.lines.size());
+        QCOMPARE(lyrics->CurrentText(), expected.lines[0].text);
+
+        player.Button(1160)->click();
+        QTRY_COMPARE(h.ReadFile("started.txt"), song + "\n");
     }
 
     // Closing the window (Alt+F4, the taskbar, the exit button) writes the playlist.
