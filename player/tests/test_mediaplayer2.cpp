@@ -12,6 +12,7 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,10 +45,13 @@ private slots:
         QFile legacy(QStringLiteral(VOX_FIXTURES "/legacy.mp3"));
         QVERIFY(legacy.open(QIODevice::ReadOnly));
         const QByteArray folder = QFile::encodeName(h.Folder());
-        QVERIFY(WriteFileReplacing(folder + "/\xB3\xEB\xB7\xA1.mp3", legacy.readAll()).Ok());
+        const QByteArray song = folder + "/\xB3\xEB\xB7\xA1.mp3";
+        QVERIFY(WriteFileReplacing(song, legacy.readAll()).Ok());
+        // QTemporaryDir removes files by their text, which names no file here.
+        const auto removeSong = qScopeGuard([&song] { ::unlink(song.constData()); });
         h.WriteFile("pl.dat", "<name>first song.mp3</name>\r\n<path>" VOX_FIXTURES
                               "/untagged.mp3</path>\r\n<name>second song.mp3</name>\r\n<path>" +
-                                  folder + "/\xB3\xEB\xB7\xA1.mp3</path>\r\n");
+                                  song + "</path>\r\n");
         CPlayerDlg& player = h.Start();
         // A client of its own, as a panel would be.
         QDBusConnection client = QDBusConnection::connectToBus(

@@ -12,7 +12,9 @@
 
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +222,8 @@ private slots:
         const QByteArray name = "\xB3\xEB\xB7\xA1.mp3";
         const QByteArray song = QFile::encodeName(h.Folder()) + '/' + name;
         QVERIFY(WriteFileReplacing(song, fixture.readAll()).Ok());
+        // QTemporaryDir removes files by their text, which names no file here.
+        const auto removeSong = qScopeGuard([&song] { ::unlink(song.constData()); });
         h.WriteFile("pl.dat", "<name>" + name + "</name>\r\n<path>" + song + "</path>\r\n");
         h.WriteFile("VOXLIRO_EDITOR", "#!/bin/sh\nprintf '%s\\n' \"$@\" > started.txt\n");
         QFile::setPermissions(h.PathOf("VOXLIRO_EDITOR"), QFile::ReadOwner | QFile::ExeOwner);
