@@ -48,7 +48,8 @@ bool CShellActions::StartProgram(const QByteArray& program, const QList<QByteArr
         const pid_t child = ::fork();
         if (child == 0) {
             ::setsid();
-            ::signal(SIGPIPE, SIG_DFL); // Qt ignores it, and an ignored signal survives exec
+            // The player may ignore it (Qt does once it has run a child), and that survives exec.
+            ::signal(SIGPIPE, SIG_DFL);
             if (::chdir(folder.constData()) == 0) {
                 ::execv(file.constData(), argv.data());
             }
