@@ -105,7 +105,10 @@ void CSingleInstance::OnConnection() {
             }
             socket->readAll();
             m_take(*arguments);
+            // Out at once: the answer must not wait for the event loop's next turn, which a
+            // long operation after this one could hold up past the sender's patience.
             socket->write("k");
+            socket->flush();
             socket->disconnectFromServer();
         });
     }

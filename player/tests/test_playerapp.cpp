@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <future>
 
 class PlayerAppTest : public QObject {
@@ -48,6 +49,8 @@ private slots:
             QTRY_COMPARE(model.EntryCount(), 2);
             QCOMPARE(model.PathOf(1), other);
             QTRY_COMPARE(model.CurrentIndex(), 1);
+            // The answer goes out from this thread's event loop: keep it turning while waiting.
+            QTRY_VERIFY(handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
             QVERIFY(handed.get());
             first.MainWindow()->close();
         }
