@@ -14,10 +14,6 @@ struct CTags {
 const CTags NameTags{"<name>", "</name>", "<name><name>"};
 const CTags PathTags{"<path>", "</path>", "<path><path>"};
 
-bool NeedsEscape(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '%' || c == '<' || c == '>';
-}
-
 bool Plain(const QByteArray& value) {
     for (const char c : value) {
         if (static_cast<unsigned char>(c) < 0x20) {
@@ -32,21 +28,18 @@ bool Plain(const QByteArray& value) {
     return true;
 }
 
+// Bytes below 0x20, '%', '<' and '>' as %XX; every other byte as it is.
 QByteArray Escaped(const QByteArray& value) {
-    static const char Hex[] = "0123456789ABCDEF";
-    QByteArray escaped;
-    escaped.reserve(value.size());
-    for (const char c : value) {
-        if (NeedsEscape(c)) {
-            const auto byte = static_cast<unsigned char>(c);
-            escaped += '%';
-            escaped += Hex[byte >> 4];
-            escaped += Hex[byte & 15];
-        } else {
-            escaped += c;
+    static const QByteArray kept = [] {
+        QByteArray bytes;
+        for (int c = 0x20; c < 0x100; ++c) {
+            if (c != '%' && c != '<' && c != '>') {
+                bytes += static_cast<char>(c);
+            }
         }
-    }
-    return escaped;
+        return bytes;
+    }();
+    return value.toPercentEncoding(kept);
 }
 
 int HexValue(char c) {
@@ -62,7 +55,8 @@ int HexValue(char c) {
     return -1;
 }
 
-// A '%' without two hex digits after it stands for itself.
+// A '%' without two hex digits after it stands for itself (Qt's own decoding would take any two
+// bytes after it as digits).
 QByteArray Unescaped(const QByteArray& value) {
     QByteArray bytes;
     bytes.reserve(value.size());
