@@ -11,11 +11,15 @@ packages=(
     # Qt's own texts (dialog buttons) in Korean
     qt6-translations-l10n
     libmpg123-dev libsdl2-dev nlohmann-json3-dev
+    # the lyrics pane's HTML/CSS renderer, and ID3v2 tags (rendered and parsed as bytes)
+    liblitehtml-dev libtag1-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev xvfb xauth desktop-file-utils dbus-daemon dbus-bin libglib2.0-bin
     xdg-user-dirs
     # peers the benchmarks measure against side by side (never linked), and window grabs
     qmmp xdotool
+    # reads back the ID3v2 frames we write (interoperability tests)
+    python3-mutagen
     # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)
     fonts-nanum fonts-baekmuk
     # audio tools used by the fixture and demo generators and by the benchmarks
