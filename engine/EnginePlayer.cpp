@@ -15,9 +15,12 @@ namespace {
 // About 186 ms at 44.1 kHz: deep enough for any device buffer, short enough that an equalizer
 // change is heard at once.
 constexpr size_t kRingFrames = 8192;
-constexpr auto kTick = std::chrono::milliseconds(20);
+// Unthrottled, nothing is heard and the depth is a few milliseconds of decoding: deep enough that
+// the two threads hand over large blocks and wake each other rarely.
+constexpr size_t kUnthrottledRingFrames = 65536;
 constexpr int64_t kPositionStepMs = 50;
 constexpr auto kPositionStep = std::chrono::milliseconds(kPositionStepMs);
+constexpr auto kFeedbackStep = std::chrono::milliseconds(20);
 constexpr size_t kBlockFrames = 512;
 // An output lost this often without a second of sound in between fails for good (a disk output
 // on a full disk, a device that cannot run): the song plays on silently instead.
@@ -27,7 +30,10 @@ constexpr int kOutputLosses = 3;
 
 CEnginePlayer::CEnginePlayer(SEngineOptions options, FNotify notify, VoxPlayer* handle)
     : m_options(std::move(options)), m_notify(std::move(notify)), m_handle(handle) {
-    m_feed = std::make_unique<CFrameFeed>(kRingFrames, [this] {
+    const bool unthrottled =
+        m_options.output == EOutputKind::Null && m_options.clock == EClockKind::Unthrottled;
+    m_depth = unthrottled ? kUnthrottledRingFrames : kRingFrames;
+    m_feed = std::make_unique<CFrameFeed>(m_depth, [this] {
         std::lock_guard lock(m_mutex);
         m_wake = true;
         m_cv.notify_one();
@@ -102,13 +108,16 @@ int64_t CEnginePlayer::PositionMs() {
 
 void CEnginePlayer::Run() {
     Notify(VoxNotification{VOX_NOTIFY_READY, {}});
-    std::unique_lock lock(m_mutex);
+    bool decoding = false; // the decoder stopped with room left, to look at the commands
     for (;;) {
-        const bool busy = m_state.load() == VOX_STATE_PLAYING;
+        // Asleep until a command, the output (room for the decoder, the stream drained), or the
+        // next thing due while playing: nothing wakes the thread on a fixed tick.
+        const std::optional<Clock::time_point> due = decoding ? std::nullopt : NextDue();
+        std::unique_lock lock(m_mutex);
         auto ready = [&] { return m_quit || m_wake || !m_queue.empty(); };
-        if (busy) {
-            m_cv.wait_for(lock, kTick, ready);
-        } else {
+        if (due) {
+            m_cv.wait_until(lock, *due, ready);
+        } else if (!decoding) {
             m_cv.wait(lock, ready);
         }
         if (m_quit) {
@@ -128,15 +137,27 @@ void CEnginePlayer::Run() {
         if (m_clockId) {
             CManualClock::Instance().Changed();
         }
-        Pump();
+        decoding = Pump();
         Tick();
-        lock.lock();
     }
-    lock.unlock();
     m_feed->SetPaused(true); // a device still running fades out while it closes
     m_feedback.reset();
     m_output.reset();
     m_source.reset();
+}
+
+std::optional<CEnginePlayer::Clock::time_point> CEnginePlayer::NextDue() {
+    if (!m_source || m_state.load() != VOX_STATE_PLAYING) {
+        return std::nullopt;
+    }
+    Clock::time_point due = m_positionDue;
+    if (m_feedback->Feeding()) {
+        due = std::min(due, m_feedbackDue);
+    }
+    if (const auto end = m_feed->EndHeardAt()) {
+        due = std::min(due, *end);
+    }
+    return due;
 }
 
 void CEnginePlayer::Handle(SCommand& command) {
@@ -376,23 +397,31 @@ void CEnginePlayer::OutputLost() {
     EnsureOutput();
 }
 
-void CEnginePlayer::Pump() {
+bool CEnginePlayer::Pump() {
     if (!m_source || m_decoderDone) {
-        return;
+        return false;
     }
-    for (;;) {
+    // Half a depth at a time: commands and positions are looked at in between, even when the
+    // output takes frames as fast as they come and the ring never fills.
+    size_t decoded = 0;
+    while (decoded < m_depth / 2) {
         const std::span<float> region = m_feed->WriteRegion();
         if (region.empty()) {
-            return;
+            return false; // full: the output wakes the decoder once half the depth is free
         }
         const size_t frames = m_source->Read(region.data(), region.size() / 2);
         if (frames == 0) {
             m_decoderDone = true;
             m_feed->SetEndOfStream();
-            return;
+            return false;
         }
         m_feed->Commit(frames);
+        decoded += frames;
+        if (m_pending.load() > 0) {
+            break;
+        }
     }
+    return true;
 }
 
 void CEnginePlayer::Tick() {
@@ -409,14 +438,20 @@ void CEnginePlayer::Tick() {
     const int64_t heardMs = PositionMs();
     // Every 50 ms heard, and a position that moved less is still reported 50 ms later, so the
     // last report is never far from what is heard, whatever the pace of the output.
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     if (m_lastPositionMs < 0 || heardMs - m_lastPositionMs >= kPositionStepMs ||
         (heardMs != m_lastPositionMs && now - m_lastPositionTime >= kPositionStep)) {
         NotifyPosition();
+    } else if (now >= m_positionDue) {
+        m_positionDue = now + kPositionStep; // standing still: look again a step later
     }
+    if (!m_feedback->Feeding() || now < m_feedbackDue) {
+        return;
+    }
+    m_feedbackDue = now + kFeedbackStep;
     const long rate = m_source->Rate();
     const int64_t heard = m_feed->HeardFrame();
-    if (m_feedback->Feeding() && heard - m_lastBlockFrame >= rate * 15 / 1000) {
+    if (heard - m_lastBlockFrame >= rate * 15 / 1000) {
         m_lastBlockFrame = heard;
         m_feed->RecentFrames(m_block.data(), kBlockFrames);
         m_feedback->Feed(m_block.data(), kBlockFrames, m_source->Channels(),
@@ -467,7 +502,8 @@ void CEnginePlayer::NotifyEqualizer() {
 void CEnginePlayer::NotifyPosition() {
     const int64_t ms = PositionMs();
     m_lastPositionMs = ms;
-    m_lastPositionTime = std::chrono::steady_clock::now();
+    m_lastPositionTime = Clock::now();
+    m_positionDue = m_lastPositionTime + kPositionStep;
     const uint32_t span = SpanMs();
     VoxNotification position{VOX_NOTIFY_POSITION, {}};
     position.data.position.range = m_range;

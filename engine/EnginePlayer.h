@@ -65,9 +65,14 @@ public:
     void DestroyFromEngineThread(std::function<void()> destroy);
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void Run();
+    // When the thread must look again while playing: the next position or feedback block due,
+    // or the moment the end will have been heard. None while not playing.
+    std::optional<Clock::time_point> NextDue();
     void Handle(SCommand& command);
-    void Pump();
+    bool Pump(); // true when it stopped with room left in the ring
     void Tick();
 
     void Play();
@@ -123,8 +128,11 @@ private:
     uint32_t m_range = 0;
     uint32_t m_durationSeconds = 0;
     int64_t m_lastPositionMs = -1;
-    std::chrono::steady_clock::time_point m_lastPositionTime;
+    Clock::time_point m_lastPositionTime;
+    Clock::time_point m_positionDue;
+    Clock::time_point m_feedbackDue;
     int64_t m_lastBlockFrame = 0;
+    size_t m_depth = 0; // frames the decoder may run ahead of the output
     SOutputLevels m_levels;
     std::optional<SEqualizerBytes> m_bands;
     std::vector<float> m_block;

@@ -93,12 +93,16 @@ CFrameFeed::CFrameFeed(size_t capacityFrames, std::function<void()> wake)
       m_ring(capacityFrames * 2, kHistoryFrames, m_wake), m_depth(capacityFrames) {}
 
 void CFrameFeed::Reset(int64_t startFrame) {
-    std::lock_guard lock(m_mutex);
-    m_start = m_ring.WriteIndex();
-    m_base = startFrame;
-    m_taken = m_heard = 0;
-    m_end = false;
-    ++m_generation;
+    {
+        std::lock_guard lock(m_mutex);
+        m_start = m_ring.WriteIndex();
+        m_base = startFrame;
+        m_taken = m_heard = 0;
+        m_end = false;
+        ++m_generation;
+    }
+    // An output that waits for the old stream looks again.
+    m_ring.WakeReader();
 }
 
 std::span<float> CFrameFeed::WriteRegion() {
@@ -134,8 +138,18 @@ void CFrameFeed::SetEndOfStream() {
 }
 
 void CFrameFeed::SetPaused(bool paused) {
-    std::lock_guard lock(m_mutex);
-    m_paused = paused;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_paused == paused) {
+            return;
+        }
+        m_paused = paused;
+    }
+    m_ring.WakeReader();
+}
+
+void CFrameFeed::WakeOutput() {
+    m_ring.WakeReader();
 }
 
 void CFrameFeed::SetGains(float left, float right) {
@@ -228,21 +242,25 @@ uint64_t CFrameFeed::Generation() const {
     return m_generation;
 }
 
-bool CFrameFeed::WaitForData(std::chrono::milliseconds timeout) {
+void CFrameFeed::WaitForData(const std::atomic<bool>& stop) {
+    // The count first: a WakeOutput after it, even before the look at `stop`, ends the sleep.
     const uint64_t wakeups = m_ring.ReaderWakeups();
-    uint64_t until = 0;
+    if (stop.load()) {
+        return;
+    }
+    uint64_t until = CFrameRing::kWakeUpOnly;
     {
         std::lock_guard lock(m_mutex);
-        const uint64_t from = std::max(m_ring.ReadIndex(), m_start);
-        if (m_ring.WriteIndex() > from || m_end) {
-            return true;
+        if (!m_paused) {
+            const uint64_t from = std::max(m_ring.ReadIndex(), m_start);
+            if (m_ring.WriteIndex() > from || m_end) {
+                return;
+            }
+            // Woken for a large block, not for every frame the decoder hands over.
+            until = from + std::max<size_t>(1, m_depth / 2);
         }
-        // Woken for a large block, not for every frame the decoder hands over.
-        until = from + std::max<size_t>(1, m_depth / 2);
     }
-    m_ring.WaitForWrite(until, wakeups, timeout);
-    std::lock_guard lock(m_mutex);
-    return m_ring.WriteIndex() > std::max(m_ring.ReadIndex(), m_start) || m_end;
+    m_ring.WaitForWrite(until, wakeups);
 }
 
 int64_t CFrameFeed::HeardLocked(std::chrono::steady_clock::time_point now) {
@@ -270,6 +288,21 @@ bool CFrameFeed::EndHeard() {
     std::lock_guard lock(m_mutex);
     return m_end && m_taken == WrittenLocked() &&
            HeardLocked(std::chrono::steady_clock::now()) == m_base + m_taken;
+}
+
+std::optional<std::chrono::steady_clock::time_point> CFrameFeed::EndHeardAt() {
+    std::lock_guard lock(m_mutex);
+    if (!m_end || m_taken != WrittenLocked()) {
+        return std::nullopt;
+    }
+    if (m_latency <= 0 || m_heard == m_taken) {
+        return std::chrono::steady_clock::time_point{}; // heard already
+    }
+    if (m_lastPull == std::chrono::steady_clock::time_point{}) {
+        return std::nullopt; // an output opened again: heard once it pulls
+    }
+    // The inverse of HeardLocked: the whole latency has passed since the last hand-over.
+    return m_lastPull + std::chrono::microseconds((m_latency * 1000000 + m_rate - 1) / m_rate);
 }
 
 void CFrameFeed::RecentFrames(float* out, size_t count) {

@@ -10,11 +10,13 @@
 
 #include "engine/FrameRing.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 
 namespace vox {
@@ -45,11 +47,18 @@ public:
     bool Exhausted() const;      // end of stream and nothing left to hand over
     int64_t HandedFrame() const; // absolute frame after the last one handed over
     uint64_t Generation() const; // changes with every Reset
-    bool WaitForData(std::chrono::milliseconds timeout);
+    // Sleeps until the feed plays and has frames for a large block (half the depth, or the rest
+    // of the stream), or until WakeOutput; at once when `stop` is set. Never on a clock: every
+    // change wakes it.
+    void WaitForData(const std::atomic<bool>& stop);
+    // Any thread: ends a WaitForData, or keeps the next one from sleeping (an output stopping).
+    void WakeOutput();
 
     // Any thread.
     int64_t HeardFrame();
     bool EndHeard(); // the last frame of the stream has been heard
+    // When the last frame will have been heard, once all of the stream has been handed over.
+    std::optional<std::chrono::steady_clock::time_point> EndHeardAt();
     // Engine side: the `count` frames (stereo interleaved, before volume) that end at the heard
     // position; frames not available are silence.
     void RecentFrames(float* out, size_t count);

@@ -74,11 +74,17 @@ uint64_t CFrameRing::ReaderWakeups() const {
     return m_readerWakeups.load();
 }
 
-void CFrameRing::WaitForWrite(uint64_t index, uint64_t wakeups, std::chrono::milliseconds timeout) {
+void CFrameRing::WaitForWrite(uint64_t index, uint64_t wakeups,
+                              std::optional<std::chrono::milliseconds> timeout) {
     std::unique_lock lock(m_sleepMutex);
     m_readerWaitsFor.store(index);
     if (m_write.load() < index && m_readerWakeups.load() == wakeups) {
-        m_readerSleep.wait_for(lock, timeout, [&] { return m_readerWaitsFor.load() == kNobody; });
+        const auto woken = [&] { return m_readerWaitsFor.load() == kNobody; };
+        if (timeout) {
+            m_readerSleep.wait_for(lock, *timeout, woken);
+        } else {
+            m_readerSleep.wait(lock, woken);
+        }
     }
     m_readerWaitsFor.store(kNobody);
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -42,9 +43,11 @@ public:
     // Reader. Moves the read index forward to `index` (at most the write index).
     void ConsumeTo(uint64_t index);
     // Sleeps until the write index reaches `index`, WakeReader has been called since the count
-    // `wakeups` was read (so a wake-up between a check and the sleep is not lost), or `timeout`
-    // passes.
-    void WaitForWrite(uint64_t index, uint64_t wakeups, std::chrono::milliseconds timeout);
+    // `wakeups` was read (so a wake-up between a check and the sleep is not lost), or a given
+    // `timeout` passes. kWakeUpOnly waits for WakeReader alone.
+    static constexpr uint64_t kWakeUpOnly = UINT64_MAX - 1;
+    void WaitForWrite(uint64_t index, uint64_t wakeups,
+                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     uint64_t ReaderWakeups() const;
     // Any thread: wakes the reader from WaitForWrite, or keeps it from sleeping there.
     void WakeReader();

@@ -66,9 +66,9 @@ void CManualClock::Changed() {
     m_changed.notify_all();
 }
 
-int64_t CManualClock::WaitBeyond(int64_t now, std::chrono::milliseconds timeout) {
+int64_t CManualClock::WaitBeyond(int64_t now, const std::atomic<bool>& stop) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait_for(lock, timeout, [&] { return m_now != now; });
+    m_changed.wait(lock, [&] { return m_now != now || stop.load(); });
     return m_now;
 }
 

@@ -7,7 +7,7 @@
 // has reached the end of its stream, or is paused). It must not be called from an engine thread.
 #pragma once
 
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -31,8 +31,9 @@ public:
     void Remove(int id);
     void Settle(int id, int64_t now);
     void Changed();
-    // Waits until the clock is no longer at `now` (or the timeout passes); returns the time.
-    int64_t WaitBeyond(int64_t now, std::chrono::milliseconds timeout);
+    // Waits until the clock is no longer at `now`, or `stop` is set (followed by Changed());
+    // returns the time.
+    int64_t WaitBeyond(int64_t now, const std::atomic<bool>& stop);
 
 private:
     CManualClock() = default;

@@ -10,7 +10,8 @@ namespace vox {
 namespace {
 
 constexpr size_t kChunkFrames = 4096;
-constexpr auto kTick = std::chrono::milliseconds(10);
+// The real-time pace's step: what a sound card's buffer would take at a time.
+constexpr auto kStep = std::chrono::milliseconds(10);
 
 int64_t FramesFromMs(int64_t ms, long rate) {
     return (ms * rate + 999) / 1000; // rounded up: the round trip through milliseconds is exact
@@ -30,7 +31,12 @@ CNullOutput::~CNullOutput() {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
+    // Whatever the thread sleeps on, it wakes now.
     m_wake.notify_all();
+    m_feed.WakeOutput();
+    if (m_clockId) {
+        CManualClock::Instance().Changed();
+    }
     if (m_thread.joinable()) {
         m_thread.join();
     }
@@ -89,7 +95,15 @@ void CNullOutput::RunRealtime() {
     auto start = Clock::now();
     int64_t startFrame = m_feed.HandedFrame();
     uint64_t generation = m_feed.Generation();
-    while (Nap(kTick)) {
+    while (!m_stop) {
+        if (m_feed.Paused()) {
+            m_feed.WaitForData(m_stop); // no pace to keep until it plays again
+            generation = ~m_feed.Generation();
+            continue;
+        }
+        if (!Nap(kStep)) {
+            break;
+        }
         const auto now = Clock::now();
         if (m_feed.Paused() || m_feed.Generation() != generation) {
             generation = m_feed.Generation();
@@ -111,10 +125,8 @@ void CNullOutput::RunRealtime() {
 
 void CNullOutput::RunUnthrottled() {
     while (!m_stop) {
-        if (m_feed.Paused()) {
-            Nap(kTick);
-        } else if (m_feed.Pull(m_scratch.data(), kChunkFrames) == 0) {
-            m_feed.WaitForData(kTick);
+        if (m_feed.Paused() || m_feed.Pull(m_scratch.data(), kChunkFrames) == 0) {
+            m_feed.WaitForData(m_stop);
         }
     }
 }
@@ -139,16 +151,16 @@ void CNullOutput::RunManual() {
         }
         seen = now;
         int64_t wanted = FramesFromMs(targetMs, m_rate) - m_feed.HandedFrame();
-        while (!paused && wanted > 0 && !m_stop && Take(wanted) < size_t(wanted) &&
+        while (wanted > 0 && !m_stop && !m_feed.Paused() && Take(wanted) < size_t(wanted) &&
                !m_feed.Exhausted()) {
-            m_feed.WaitForData(kTick); // the decoder is behind: it will catch up
+            m_feed.WaitForData(m_stop); // the decoder is behind: it will catch up
             if (m_feed.Generation() != generation) {
                 break;
             }
             wanted = FramesFromMs(targetMs, m_rate) - m_feed.HandedFrame();
         }
         clock.Settle(m_clockId, now);
-        clock.WaitBeyond(now, std::chrono::milliseconds(20));
+        clock.WaitBeyond(now, m_stop);
     }
 }
 } // namespace vox

@@ -11,34 +11,22 @@ CPlaySession::~CPlaySession() {
 
 void CPlaySession::OnNotify(void* self, const VoxNotification* notification) {
     auto* session = static_cast<CPlaySession*>(self);
-    std::lock_guard lock(session->m_mutex);
-    session->m_queue.push_back(*notification);
-    session->m_arrived.notify_one();
+    if (session->m_interrupted.load()) {
+        return;
+    }
+    std::fprintf(session->m_out, "%s\n", Describe(*notification).c_str());
+    std::fflush(session->m_out);
+    session->React(*notification);
 }
 
 void CPlaySession::Interrupt(int signal) {
     std::lock_guard lock(m_mutex);
     m_interrupted = signal;
-    m_arrived.notify_one();
+    m_changed.notify_one();
 }
 
 int CPlaySession::Interrupted() {
-    std::lock_guard lock(m_mutex);
-    return m_interrupted;
-}
-
-std::optional<VoxNotification> CPlaySession::Next() {
-    std::unique_lock lock(m_mutex);
-    m_arrived.wait(lock, [&] { return m_interrupted || !m_queue.empty(); });
-    if (m_interrupted) {
-        return std::nullopt;
-    }
-    const VoxNotification notification = m_queue.front();
-    m_queue.pop_front();
-    lock.unlock();
-    std::fprintf(m_out, "%s\n", Describe(notification).c_str());
-    std::fflush(m_out);
-    return notification;
+    return m_interrupted.load();
 }
 
 void CPlaySession::Send(uint32_t code, uint32_t value, const char* text, const void* data) {
@@ -46,57 +34,50 @@ void CPlaySession::Send(uint32_t code, uint32_t value, const char* text, const v
 }
 
 bool CPlaySession::Run(const std::vector<std::string>& files) {
+    m_files = files;
     if (vox_player_new(&m_player, &CPlaySession::OnNotify, this) != VOX_OK) {
         return false;
     }
-    for (;;) {
-        const std::optional<VoxNotification> n = Next();
-        if (!n) {
-            return true;
-        }
-        if (n->code == VOX_NOTIFY_READY) {
-            break;
-        }
-    }
+    // Queued before the engine's thread reacts to anything: it touches the file state only
+    // once the first open has been carried out.
     if (m_bands) {
         Send(VOX_CMD_EQUALIZER, 0, nullptr, m_bands->data());
     }
-    for (const std::string& path : files) {
-        if (!PlayOne(path)) {
-            break;
-        }
-    }
+    OpenNext();
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_done || m_interrupted.load(); });
     return true;
 }
 
 // As the player does: play once the input is open, set the range from the duration; at the end
 // close the input and open a null one; the stopped state that follows (or a failed open) ends
-// this file.
-bool CPlaySession::PlayOne(const std::string& path) {
-    Send(VOX_CMD_INPUT_OPEN, 0, path.c_str());
-    bool over = false; // the end was heard, or the open failed
-    bool opened = false;
-    for (;;) {
-        const std::optional<VoxNotification> next = Next();
-        if (!next) {
-            return false;
-        }
-        const VoxNotification& n = *next;
-        if (n.code == VOX_NOTIFY_INPUT_STATE && n.data.state == VOX_INPUT_OPEN) {
-            opened = true;
-            Send(VOX_CMD_PLAY);
-        } else if (n.code == VOX_NOTIFY_INPUT_STATE && !opened) {
-            over = true;
-        } else if (n.code == VOX_NOTIFY_INPUT_DURATION) {
-            Send(VOX_CMD_POSITION_RANGE, n.data.duration * 10);
-        } else if (n.code == VOX_NOTIFY_PLAYER_STATE && n.data.state == VOX_STATE_EOF) {
-            over = true;
-            Send(VOX_CMD_INPUT_CLOSE);
-            Send(VOX_CMD_INPUT_OPEN);
-        } else if (n.code == VOX_NOTIFY_PLAYER_STATE && n.data.state == VOX_STATE_STOPPED && over) {
-            return true;
-        }
+// the file, and the next one is opened.
+void CPlaySession::React(const VoxNotification& n) {
+    if (n.code == VOX_NOTIFY_INPUT_STATE && n.data.state == VOX_INPUT_OPEN) {
+        m_opened = true;
+        Send(VOX_CMD_PLAY);
+    } else if (n.code == VOX_NOTIFY_INPUT_STATE && !m_opened) {
+        m_over = true;
+    } else if (n.code == VOX_NOTIFY_INPUT_DURATION) {
+        Send(VOX_CMD_POSITION_RANGE, n.data.duration * 10);
+    } else if (n.code == VOX_NOTIFY_PLAYER_STATE && n.data.state == VOX_STATE_EOF) {
+        m_over = true;
+        Send(VOX_CMD_INPUT_CLOSE);
+        Send(VOX_CMD_INPUT_OPEN);
+    } else if (n.code == VOX_NOTIFY_PLAYER_STATE && n.data.state == VOX_STATE_STOPPED && m_over) {
+        OpenNext();
     }
+}
+
+void CPlaySession::OpenNext() {
+    if (m_next < m_files.size()) {
+        m_opened = m_over = false;
+        Send(VOX_CMD_INPUT_OPEN, 0, m_files[m_next++].c_str());
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_done = true;
+    m_changed.notify_one();
 }
 
 std::string CPlaySession::Describe(const VoxNotification& n) {

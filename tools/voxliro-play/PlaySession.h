@@ -4,10 +4,10 @@
 
 #include "engine/vox_engine.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,27 +21,35 @@ public:
     CPlaySession(const CPlaySession&) = delete;
     CPlaySession& operator=(const CPlaySession&) = delete;
 
-    // False when the engine could not be started. Returns early after Interrupt().
+    // Plays the files; false when the engine could not be started. Returns early after
+    // Interrupt().
     bool Run(const std::vector<std::string>& files);
 
-    // Any thread: ends Run() at the next notification or at once when it waits for one.
+    // Any thread: ends Run() at once; nothing is printed after it.
     void Interrupt(int signal);
     int Interrupted(); // the signal given to Interrupt(), or 0
 
     static std::string Describe(const VoxNotification& notification);
 
 private:
+    // The notifications are printed and answered on the engine's thread, as they come: the
+    // waiting thread sleeps until the last file has ended.
     static void OnNotify(void* self, const VoxNotification* notification);
-    std::optional<VoxNotification> Next(); // nothing once interrupted
+    void React(const VoxNotification& n);
+    void OpenNext();
     void Send(uint32_t code, uint32_t value = 0, const char* text = nullptr,
               const void* data = nullptr);
-    bool PlayOne(const std::string& path); // false when interrupted
 
     std::FILE* m_out;
     std::optional<std::vector<int8_t>> m_bands;
     VoxPlayer* m_player = nullptr;
+    std::vector<std::string> m_files;
+    // Set by Run() for the first file, then by the engine's thread alone.
+    size_t m_next = 0;     // the file to open next
+    bool m_opened = false; // the current file was opened
+    bool m_over = false;   // the current file was heard to its end, or did not open
     std::mutex m_mutex;
-    std::condition_variable m_arrived;
-    std::deque<VoxNotification> m_queue;
-    int m_interrupted = 0;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    std::atomic<int> m_interrupted{0};
 };

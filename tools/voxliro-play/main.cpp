@@ -1,14 +1,18 @@
 // voxliro-play [--output default|null|disk:PATH] [--unthrottled] [--eq BANDS] FILE...
 #include "PlaySession.h"
 
-#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <poll.h>
 #include <pthread.h>
 #include <sstream>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -90,21 +94,31 @@ int main(int argc, char** argv) {
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    // Both descriptors wake the waiting thread at once: a signal, or the end of the last song.
+    const int signals = signalfd(-1, &stops, SFD_CLOEXEC);
+    const int finished = eventfd(0, EFD_CLOEXEC);
+    if (signals < 0 || finished < 0) {
+        std::perror("voxliro-play");
+        return 1;
+    }
     int stoppedBy = 0;
     {
         CPlaySession session(stdout, bands);
-        std::atomic<bool> done{false};
         std::thread waiter([&] {
-            const timespec tick{0, 100'000'000};
-            while (!done.load()) {
-                if (const int caught = sigtimedwait(&stops, nullptr, &tick); caught > 0) {
-                    session.Interrupt(caught);
-                    return;
-                }
+            pollfd fds[2] = {{signals, POLLIN, 0}, {finished, POLLIN, 0}};
+            while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+            }
+            signalfd_siginfo caught{};
+            if ((fds[0].revents & POLLIN) &&
+                read(signals, &caught, sizeof caught) == ssize_t(sizeof caught)) {
+                session.Interrupt(int(caught.ssi_signo));
             }
         });
         const bool started = session.Run(files);
-        done = true;
+        const uint64_t one = 1;
+        if (write(finished, &one, sizeof one) != ssize_t(sizeof one)) {
+            std::perror("voxliro-play");
+        }
         waiter.join();
         if (!started) {
             std::fputs("voxliro-play: the engine could not be started\n", stderr);
@@ -112,6 +126,8 @@ int main(int argc, char** argv) {
         }
         stoppedBy = session.Interrupted();
     }
+    close(signals);
+    close(finished);
     if (stoppedBy) {
         // Ends by the signal, as a program that does not catch it would, for the shell's sake.
         std::signal(stoppedBy, SIG_DFL);
