@@ -150,10 +150,8 @@ std::optional<CEnginePlayer::Clock::time_point> CEnginePlayer::NextDue() {
     if (!m_source || m_state.load() != VOX_STATE_PLAYING) {
         return std::nullopt;
     }
-    Clock::time_point due = m_positionDue;
-    if (m_feedback->Feeding()) {
-        due = std::min(due, m_feedbackDue);
-    }
+    // With the spectrum fed, positions are looked at on its steps: one wake-up serves both.
+    Clock::time_point due = m_feedback->Feeding() ? m_feedbackDue : m_positionDue;
     if (const auto end = m_feed->EndHeardAt()) {
         due = std::min(due, *end);
     }

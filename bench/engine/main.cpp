@@ -1,22 +1,27 @@
-// bench_engine [--realtime SECONDS] [FILE...]
+// bench_engine [--rounds N] [--realtime SECONDS] [FILE...]
 //
-// 1. Decoding speed: every file is decoded by `mpg123 -q -t` (decoding without output) and by the
-//    engine on its unthrottled silent output; the CPU time of each is compared (best of five).
-//    Target: the engine reaches at least 0.9x mpg123's throughput.
-// 2. The same with the equalizer on and a spectrum module fed as the player feeds it.
-//    Target: at least 0.75x mpg123's throughput.
-// 3. Real-time playback on the default output (the sound device, or the silent real-time one)
-//    with equalizer and spectrum on: CPU time per minute played. Target: at most 2% of one core.
+// 1. Decoding speed, round by round, side by side on the same file: `mpg123 -q -t` (decoding
+//    without output), voxliro-play on the unthrottled silent output (the whole program, as a child
+//    process like mpg123), and the engine inside this process, plain and with the equalizer on and
+//    a spectrum module fed as the player feeds it. For each: CPU time (user + system, all
+//    threads), wall time and context switches (voluntary + involuntary, from getrusage).
+//    Targets, in every round: the engine and voxliro-play reach at least 0.95x mpg123's
+//    throughput (its CPU time over theirs), at least 0.75x with equalizer and spectrum.
+// 2. Real-time playback on the default output (the sound device, or the silent real-time one)
+//    with equalizer and spectrum on: CPU time and context switches per minute played. Target: at
+//    most 2% of one core.
 //
 // Without files it makes a 4-minute stereo test song with sox and lame in a temporary folder.
 #include "engine/vox_engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -35,33 +40,45 @@ double CpuSeconds(const rusage& usage) {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double ProcessCpu() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return CpuSeconds(usage);
-}
-
 struct SRun {
-    double cpu = 0;
-    double wall = 0;
+    double cpu = 0;    // seconds, user + system, all threads
+    double wall = 0;   // seconds
+    long switches = 0; // voluntary + involuntary context switches
+    long involuntary = 0;
 };
 
-// CPU time of `mpg123 -q -t file` (a child process).
-SRun RunMpg123(const std::string& file) {
+SRun Since(const rusage& before, const rusage& after, Clock::time_point start) {
+    SRun run;
+    run.cpu = CpuSeconds(after) - CpuSeconds(before);
+    run.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    run.involuntary = after.ru_nivcsw - before.ru_nivcsw;
+    run.switches = after.ru_nvcsw - before.ru_nvcsw + run.involuntary;
+    return run;
+}
+
+// A child process with its standard output thrown away: its CPU time, wall time and switches.
+SRun RunChild(const std::vector<std::string>& args) {
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        execlp("mpg123", "mpg123", "-q", "-t", file.c_str(), static_cast<char*>(nullptr));
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        std::vector<char*> argv;
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "mpg123 failed on %s\n", file.c_str());
+        std::fprintf(stderr, "%s failed on %s\n", args[0].c_str(), args.back().c_str());
         std::exit(1);
     }
-    return {CpuSeconds(usage), std::chrono::duration<double>(Clock::now() - start).count()};
+    return Since(rusage{}, usage, start);
 }
 
 // --- a spectrum module as the player makes it: analyse 64 samples, redraw 90 x 34 pixels ---
@@ -203,22 +220,19 @@ private:
     double m_heard = 0;
 };
 
-struct SEngineRun : SRun {
-    double audio = 0;
-};
-
-SEngineRun RunEngine(const std::string& file, bool effects) {
+// The engine in this process, as fast as it decodes; `heard` gets the length heard.
+SRun RunEngine(const std::string& file, bool effects, double* heard) {
     setenv("VOXLIRO_OUTPUT", "null", 1);
     setenv("VOXLIRO_CLOCK", "unthrottled", 1);
     CBenchPlayer player(effects);
-    const double cpu = ProcessCpu();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     const auto start = Clock::now();
     player.Start(file);
-    SEngineRun run;
-    run.audio = player.WaitForEnd();
-    run.cpu = ProcessCpu() - cpu;
-    run.wall = std::chrono::duration<double>(Clock::now() - start).count();
-    return run;
+    *heard = player.WaitForEnd();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    return Since(before, after, start);
 }
 
 std::string MakeSong(const std::filesystem::path& folder) {
@@ -241,14 +255,26 @@ const char* Verdict(bool pass) {
     return pass ? "PASS" : "FAIL";
 }
 
+void PrintRun(const char* name, const SRun& run, double mpg123Cpu) {
+    std::printf("  %-28s %7.3f s CPU %7.3f s wall %6ld switches (%ld involuntary)", name, run.cpu,
+                run.wall, run.switches, run.involuntary);
+    if (mpg123Cpu > 0) {
+        std::printf("  %.2fx mpg123", mpg123Cpu / run.cpu);
+    }
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     double realtimeSeconds = 30;
+    int rounds = 5;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--realtime") == 0 && i + 1 < argc) {
             realtimeSeconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
         } else {
             files.emplace_back(argv[i]);
         }
@@ -260,34 +286,35 @@ int main(int argc, char** argv) {
         files.push_back(MakeSong(folder));
     }
 
-    double audio = 0;
-    double mpg123Cpu = 0, plainCpu = 0, effectsCpu = 0;
+    // The worst round of each, as a ratio of throughput to mpg123's in the same round.
+    double worstProgram = 1e9, worstPlain = 1e9, worstEffects = 1e9;
     for (const std::string& file : files) {
-        double best[3] = {1e9, 1e9, 1e9};
         double heard = 0;
-        for (int round = 0; round < 5; ++round) {
-            best[0] = std::min(best[0], RunMpg123(file).cpu);
-            const SEngineRun plain = RunEngine(file, false);
-            best[1] = std::min(best[1], plain.cpu);
-            best[2] = std::min(best[2], RunEngine(file, true).cpu);
-            heard = plain.audio;
+        // Each way once unmeasured: the file and the programs' libraries in the page cache.
+        RunChild({"mpg123", "-q", "-t", file});
+        RunChild({VOXLIRO_PLAY, "--output", "null", "--unthrottled", file});
+        RunEngine(file, false, &heard);
+        std::printf("%s: %.1f s of audio\n", file.c_str(), heard);
+        for (int round = 1; round <= rounds; ++round) {
+            const SRun mpg123 = RunChild({"mpg123", "-q", "-t", file});
+            const SRun program =
+                RunChild({VOXLIRO_PLAY, "--output", "null", "--unthrottled", file});
+            const SRun plain = RunEngine(file, false, &heard);
+            const SRun effects = RunEngine(file, true, &heard);
+            std::printf("round %d\n", round);
+            PrintRun("mpg123 -t", mpg123, 0);
+            PrintRun("voxliro-play --unthrottled", program, mpg123.cpu);
+            PrintRun("engine, plain", plain, mpg123.cpu);
+            PrintRun("engine, equalizer + spectrum", effects, mpg123.cpu);
+            worstProgram = std::min(worstProgram, mpg123.cpu / program.cpu);
+            worstPlain = std::min(worstPlain, mpg123.cpu / plain.cpu);
+            worstEffects = std::min(worstEffects, mpg123.cpu / effects.cpu);
         }
-        audio += heard;
-        mpg123Cpu += best[0];
-        plainCpu += best[1];
-        effectsCpu += best[2];
     }
-    const double plainRatio = mpg123Cpu / plainCpu;
-    const double effectsRatio = mpg123Cpu / effectsCpu;
-    std::printf("audio decoded: %.1f s in %zu file(s)\n", audio, files.size());
-    std::printf("mpg123 -t:                      %.3f s CPU (%.0fx real time)\n", mpg123Cpu,
-                audio / mpg123Cpu);
-    std::printf("engine, plain:                  %.3f s CPU (%.0fx real time), %.2fx mpg123  %s "
-                "(target >= 0.90x)\n",
-                plainCpu, audio / plainCpu, plainRatio, Verdict(plainRatio >= 0.9));
-    std::printf("engine, equalizer + spectrum:   %.3f s CPU (%.0fx real time), %.2fx mpg123  %s "
-                "(target >= 0.75x)\n",
-                effectsCpu, audio / effectsCpu, effectsRatio, Verdict(effectsRatio >= 0.75));
+    const bool decodingPass = worstProgram >= 0.95 && worstPlain >= 0.95 && worstEffects >= 0.75;
+    std::printf("worst round: voxliro-play %.2fx, engine plain %.2fx (targets >= 0.95x), "
+                "equalizer + spectrum %.2fx (target >= 0.75x)  %s\n",
+                worstProgram, worstPlain, worstEffects, Verdict(decodingPass));
 
     bool realtimePass = true;
     if (realtimeSeconds > 0) {
@@ -296,17 +323,20 @@ int main(int argc, char** argv) {
         CBenchPlayer player(true);
         player.Start(files.front());
         std::this_thread::sleep_for(std::chrono::seconds(1)); // opened and running
-        const double cpu = ProcessCpu();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(realtimeSeconds));
-        const double used = ProcessCpu() - cpu;
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const double percent = 100 * used / wall;
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const SRun run = Since(before, after, start);
+        const double percent = 100 * run.cpu / run.wall;
         realtimePass = percent <= 2.0;
-        std::printf("real-time playback, equalizer + spectrum, default output: %.2f s CPU per "
-                    "minute, %.2f%% of one core  %s (target <= 2%%)\n",
-                    used * 60 / wall, percent, Verdict(realtimePass));
+        std::printf("real-time playback, equalizer + spectrum, default output: %.2f s CPU and %.0f "
+                    "context switches per minute, %.2f%% of one core  %s (target <= 2%%)\n",
+                    run.cpu * 60 / run.wall, double(run.switches) * 60 / run.wall, percent,
+                    Verdict(realtimePass));
     }
     std::filesystem::remove_all(folder);
-    return plainRatio >= 0.9 && effectsRatio >= 0.75 && realtimePass ? 0 : 1;
+    return decodingPass && realtimePass ? 0 : 1;
 }
