@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <numbers>
+#include <optional>
 
 using vox::CFrameFeed;
 
@@ -129,6 +134,76 @@ TEST(FrameFeed, ResetSkipsQueuedFramesAndLooksBackAtTheNewStreamOnly) {
     std::vector<float> expected = {0, 0};
     expected.insert(expected.end(), fresh.begin(), fresh.begin() + 6);
     EXPECT_EQ(recent, expected);
+}
+
+// The moment the end will have been heard, for the engine to sleep until: the output's latency
+// after the last hand-over, at once without latency, unknown before everything is handed over.
+TEST(FrameFeed, EndHeardAtFollowsTheLastHandOver) {
+    using Clock = std::chrono::steady_clock;
+    CFrameFeed feed(1000, nullptr);
+    feed.SetOutput(1000, 100000, false); // 100 s of latency: nothing here waits for it
+    feed.SetPaused(false);
+    Fill(feed, std::vector<float>(2 * 300, 0.1f));
+    std::vector<float> out(2 * 300);
+    EXPECT_FALSE(feed.EndHeardAt());
+    feed.SetEndOfStream();
+    EXPECT_EQ(feed.Pull(out.data(), 200), 200u);
+    EXPECT_FALSE(feed.EndHeardAt()); // frames still to hand over
+    const auto before = Clock::now();
+    EXPECT_EQ(feed.Pull(out.data(), 200), 100u);
+    const auto after = Clock::now();
+    const std::optional<Clock::time_point> at = feed.EndHeardAt();
+    ASSERT_TRUE(at);
+    EXPECT_GE(*at, before + std::chrono::seconds(100));
+    EXPECT_LE(*at, after + std::chrono::seconds(100));
+    EXPECT_FALSE(feed.EndHeard());
+
+    feed.SetOutput(1000, 0, false);
+    EXPECT_EQ(feed.EndHeardAt(), Clock::time_point{});
+    EXPECT_TRUE(feed.EndHeard());
+}
+
+// The output sleeps without a clock: it wakes for every change that gives it something to do (or
+// stops it), and while paused frames alone do not wake it.
+TEST(FrameFeed, AWaitingOutputWakesForChangesOnly) {
+    struct SCase {
+        const char* name;
+        bool paused;
+        std::function<void(CFrameFeed&)> before; // must not wake it
+        std::function<void(CFrameFeed&, std::atomic<bool>&)> wake;
+    };
+    const auto commit = [](size_t frames) {
+        return [frames](CFrameFeed& feed) {
+            feed.WriteRegion();
+            feed.Commit(frames);
+        };
+    };
+    const auto stopIt = [](CFrameFeed& feed, std::atomic<bool>& stop) {
+        stop = true;
+        feed.WakeOutput();
+    };
+    const SCase cases[] = {
+        {"end of stream", false, nullptr, [](CFrameFeed& f, auto&) { f.SetEndOfStream(); }},
+        {"seek", false, nullptr, [](CFrameFeed& f, auto&) { f.Reset(0); }},
+        {"resume", true, commit(40), [](CFrameFeed& f, auto&) { f.SetPaused(false); }},
+        {"stop while playing", false, nullptr, stopIt},
+        {"stop while paused", true, commit(8), stopIt},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFrameFeed feed(64, nullptr);
+        feed.SetOutput(44100, 0, false);
+        feed.SetPaused(c.paused);
+        std::atomic<bool> stop{false};
+        auto output = std::async(std::launch::async, [&] { feed.WaitForData(stop); });
+        if (c.before) {
+            c.before(feed);
+        }
+        EXPECT_EQ(output.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+        c.wake(feed, stop);
+        EXPECT_EQ(output.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        stopIt(feed, stop); // a failure above still ends the thread
+    }
 }
 
 namespace {
