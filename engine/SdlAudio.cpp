@@ -1,9 +1,62 @@
 #include "engine/SdlAudio.h"
 
+#include <dlfcn.h>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace vox {
+
+namespace {
+
+// SDL2 and the many libraries it pulls in (X11, Wayland, sound servers) are loaded with the first
+// device, not with the engine: a program on the silent output never pays for them.
+#define VOX_SDL_FUNCTIONS(X)                                                                       \
+    X(AudioInit)                                                                                   \
+    X(AudioQuit)                                                                                   \
+    X(CloseAudioDevice)                                                                            \
+    X(GetAudioDeviceStatus)                                                                        \
+    X(GetAudioDriver)                                                                              \
+    X(GetCurrentAudioDriver)                                                                       \
+    X(GetNumAudioDrivers)                                                                          \
+    X(InitSubSystem)                                                                               \
+    X(LogGetPriority)                                                                              \
+    X(LogSetPriority)                                                                              \
+    X(OpenAudioDevice)                                                                             \
+    X(PauseAudioDevice)                                                                            \
+    X(QuitSubSystem)                                                                               \
+    X(ResetHint)                                                                                   \
+    X(SetHint)                                                                                     \
+    X(WasInit)                                                                                     \
+    X(setenv)
+
+struct SSdl {
+#define VOX_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
+    VOX_SDL_FUNCTIONS(VOX_SDL_POINTER)
+#undef VOX_SDL_POINTER
+};
+
+// The library's functions, or null when it cannot be loaded (then no device opens). Loaded once
+// and kept for the life of the process.
+const SSdl* Sdl() {
+    static const std::optional<SSdl> sdl = []() -> std::optional<SSdl> {
+        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            return std::nullopt;
+        }
+        SSdl functions;
+        bool complete = true;
+#define VOX_SDL_LOAD(name)                                                                         \
+    functions.name = reinterpret_cast<decltype(&::SDL_##name)>(dlsym(library, "SDL_" #name));      \
+    complete = complete && functions.name;
+        VOX_SDL_FUNCTIONS(VOX_SDL_LOAD)
+#undef VOX_SDL_LOAD
+        return complete ? std::optional(functions) : std::nullopt;
+    }();
+    return sdl ? &*sdl : nullptr;
+}
+
+} // namespace
 
 CSdlAudio& CSdlAudio::Instance() {
     static CSdlAudio audio;
@@ -13,8 +66,8 @@ CSdlAudio& CSdlAudio::Instance() {
 CSdlAudio::~CSdlAudio() {
     // At exit, after the last player: SDL gives back what its drivers hold.
     if (m_started && m_open == 0) {
-        SDL_AudioQuit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl()->AudioQuit();
+        Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
@@ -22,29 +75,29 @@ bool CSdlAudio::UseDriver(const char* name) {
     if (m_started && (!name || m_driver == name)) {
         return true;
     }
-    const bool first = SDL_WasInit(SDL_INIT_AUDIO) == 0;
+    const bool first = Sdl()->WasInit(SDL_INIT_AUDIO) == 0;
     if (first) {
         // The subsystem comes up with the named driver alone (SDL's own choice without a name):
         // until it is up, every start would otherwise try all of SDL's drivers again.
         if (name) {
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, name);
+            Sdl()->SetHint(SDL_HINT_AUDIODRIVER, name);
         }
         // Signals belong to the program: SDL's own handlers would swallow Ctrl-C and SIGTERM.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        m_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        m_started = Sdl()->InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (name) {
-            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            Sdl()->ResetHint(SDL_HINT_AUDIODRIVER);
         }
     } else {
-        SDL_AudioQuit();
-        m_started = SDL_AudioInit(name) == 0;
+        Sdl()->AudioQuit();
+        m_started = Sdl()->AudioInit(name) == 0;
     }
-    const char* current = m_started ? SDL_GetCurrentAudioDriver() : nullptr;
+    const char* current = m_started ? Sdl()->GetCurrentAudioDriver() : nullptr;
     m_driver = current ? current : "";
     if (first && !name) {
         // SDL tried its drivers in order: those before the one it took could not start.
-        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-            const std::string_view driver = SDL_GetAudioDriver(i);
+        for (int i = 0; i < Sdl()->GetNumAudioDrivers(); ++i) {
+            const std::string_view driver = Sdl()->GetAudioDriver(i);
             if (driver == m_driver) {
                 break;
             }
@@ -57,7 +110,7 @@ bool CSdlAudio::UseDriver(const char* name) {
 }
 
 SDL_AudioDeviceID CSdlAudio::TryOpen(const SDL_AudioSpec& want, SDL_AudioSpec& have) {
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID device = Sdl()->OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device != 0) {
         ++m_open;
     }
@@ -67,18 +120,21 @@ SDL_AudioDeviceID CSdlAudio::TryOpen(const SDL_AudioSpec& want, SDL_AudioSpec& h
 SDL_AudioDeviceID CSdlAudio::Open(const SDL_AudioSpec& want, SDL_AudioSpec& have,
                                   const std::string& diskPath) {
     std::lock_guard lock(m_mutex);
+    if (!Sdl()) {
+        return 0;
+    }
     if (!diskPath.empty()) {
         // The driver is the process's: switch only when no other device depends on it.
         if (m_driver != "disk" && m_open > 0) {
             return 0;
         }
-        SDL_setenv("SDL_DISKAUDIOFILE", diskPath.c_str(), 1);
+        Sdl()->setenv("SDL_DISKAUDIOFILE", diskPath.c_str(), 1);
         m_started = false; // (re)start the driver so that it writes to this file
         // The disk driver warns on every open that it is the disk driver: here it was asked for.
-        const SDL_LogPriority before = SDL_LogGetPriority(SDL_LOG_CATEGORY_AUDIO);
-        SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
+        const SDL_LogPriority before = Sdl()->LogGetPriority(SDL_LOG_CATEGORY_AUDIO);
+        Sdl()->LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
         const SDL_AudioDeviceID device = UseDriver("disk") ? TryOpen(want, have) : 0;
-        SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, before);
+        Sdl()->LogSetPriority(SDL_LOG_CATEGORY_AUDIO, before);
         return device;
     }
     // The driver that worked before, or SDL's own choice the first time.
@@ -97,8 +153,8 @@ SDL_AudioDeviceID CSdlAudio::Open(const SDL_AudioSpec& want, SDL_AudioSpec& have
 
 SDL_AudioDeviceID CSdlAudio::FallBack(const SDL_AudioSpec& want, SDL_AudioSpec& have) {
     std::vector<std::string> drivers;
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-        const std::string name = SDL_GetAudioDriver(i);
+    for (int i = 0; i < Sdl()->GetNumAudioDrivers(); ++i) {
+        const std::string name = Sdl()->GetAudioDriver(i);
         if (name != "disk" && name != "dummy" && name != m_driver && !m_failed.contains(name)) {
             drivers.push_back(name);
         }
@@ -118,15 +174,25 @@ SDL_AudioDeviceID CSdlAudio::FallBack(const SDL_AudioSpec& want, SDL_AudioSpec& 
     return 0;
 }
 
+void CSdlAudio::Start(SDL_AudioDeviceID device) {
+    std::lock_guard lock(m_mutex);
+    Sdl()->PauseAudioDevice(device, 0);
+}
+
+std::string CSdlAudio::Driver() {
+    std::lock_guard lock(m_mutex);
+    return m_driver;
+}
+
 void CSdlAudio::Close(SDL_AudioDeviceID device) {
     std::lock_guard lock(m_mutex);
-    SDL_CloseAudioDevice(device);
+    Sdl()->CloseAudioDevice(device);
     --m_open;
 }
 
 bool CSdlAudio::Stopped(SDL_AudioDeviceID device) {
     std::lock_guard lock(m_mutex);
-    return SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+    return Sdl()->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
 }
 
 } // namespace vox

@@ -3,7 +3,8 @@
 // drivers SDL offers and finally to `dummy`, which plays silently in real time. The `disk` driver
 // is used only when asked for, since it writes a file. Drivers that failed, and the one that
 // finally worked, are remembered for the life of the process: trying a missing sound server can
-// take a long time, so it is done once. Opens run on the players' engine threads.
+// take a long time, so it is done once. Opens run on the players' engine threads. The library
+// itself is loaded with the first open.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -22,8 +23,10 @@ public:
     // A non-empty `diskPath` asks for the disk driver writing raw samples there.
     SDL_AudioDeviceID Open(const SDL_AudioSpec& want, SDL_AudioSpec& have,
                            const std::string& diskPath);
+    void Start(SDL_AudioDeviceID device); // the callback begins to run
     void Close(SDL_AudioDeviceID device);
     bool Stopped(SDL_AudioDeviceID device);
+    std::string Driver(); // the driver in use, empty before the first open
 
 private:
     CSdlAudio() = default;

@@ -35,7 +35,7 @@ bool CSdlOutput::Open(long rate) {
         return false;
     }
     m_feed.SetOutput(rate, have.samples, true);
-    SDL_PauseAudioDevice(m_device, 0);
+    CSdlAudio::Instance().Start(m_device);
     return true;
 }
 

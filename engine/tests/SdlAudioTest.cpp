@@ -32,7 +32,7 @@ TEST(SdlAudio, KeepsTheDriverThatWorkedAcrossOpensAndDiskUse) {
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID first = audio.Open(want, have, "");
     ASSERT_NE(first, 0u);
-    const std::string driver = SDL_GetCurrentAudioDriver();
+    const std::string driver = audio.Driver();
     EXPECT_NE(driver, "disk");
 
     // The driver is the process's: no disk output while a device depends on it.
@@ -40,24 +40,24 @@ TEST(SdlAudio, KeepsTheDriverThatWorkedAcrossOpensAndDiskUse) {
         (std::filesystem::temp_directory_path() / "voxliro-sdlaudio-test.raw").string();
     SDL_AudioSpec diskHave{};
     EXPECT_EQ(audio.Open(want, diskHave, file), 0u);
-    EXPECT_EQ(SDL_GetCurrentAudioDriver(), driver);
+    EXPECT_EQ(audio.Driver(), driver);
     audio.Close(first);
 
     // Closed and opened again: the same driver.
     const SDL_AudioDeviceID second = audio.Open(want, have, "");
     ASSERT_NE(second, 0u);
-    EXPECT_EQ(SDL_GetCurrentAudioDriver(), driver);
+    EXPECT_EQ(audio.Driver(), driver);
     audio.Close(second);
 
     const SDL_AudioDeviceID disk = audio.Open(want, diskHave, file);
     ASSERT_NE(disk, 0u);
-    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+    EXPECT_EQ(audio.Driver(), "disk");
     audio.Close(disk);
     std::filesystem::remove(file);
 
     // Back from the disk driver straight to the one that worked.
     const SDL_AudioDeviceID again = audio.Open(want, have, "");
     ASSERT_NE(again, 0u);
-    EXPECT_EQ(SDL_GetCurrentAudioDriver(), driver);
+    EXPECT_EQ(audio.Driver(), driver);
     audio.Close(again);
 }
