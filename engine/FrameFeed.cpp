@@ -204,7 +204,7 @@ size_t CFrameFeed::Pull(float* out, size_t frames, int64_t limit) {
     }
     // The frames are the output's until it moves the read index: no lock while they are read.
     size_t done = 0;
-    while (done < count) {
+    while (out && done < count) {
         const std::span<const float> part = m_ring.Frames(from + done, count - done);
         fade = Render(part.data(), out + done * 2, part.size() / 2, left, right, fade, target);
         done += part.size() / 2;

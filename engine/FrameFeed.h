@@ -40,7 +40,8 @@ public:
 
     // Output side. Hands over at most `limit` frames into `out` (interleaved stereo) and returns
     // how many; the caller fills the rest with silence. A paused feed fades out first when fades
-    // are on (a device), and gives nothing after.
+    // are on (a device), and gives nothing after. A null `out` takes the frames unrendered: an
+    // output without sound has nothing to scale.
     size_t Pull(float* out, size_t frames, int64_t limit = INT64_MAX);
     void SetOutput(long rate, int64_t latencyFrames, bool fades);
     bool Paused() const;

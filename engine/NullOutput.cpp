@@ -23,8 +23,7 @@ int64_t MsFromFrames(int64_t frames, long rate) {
 
 } // namespace
 
-CNullOutput::CNullOutput(CFrameFeed& feed, EClockKind clock)
-    : m_feed(feed), m_clock(clock), m_scratch(kChunkFrames * 2) {}
+CNullOutput::CNullOutput(CFrameFeed& feed, EClockKind clock) : m_feed(feed), m_clock(clock) {}
 
 CNullOutput::~CNullOutput() {
     {
@@ -80,7 +79,7 @@ size_t CNullOutput::Take(int64_t frames) {
     size_t total = 0;
     while (frames > 0) {
         const auto chunk = static_cast<size_t>(std::min<int64_t>(frames, kChunkFrames));
-        const size_t got = m_feed.Pull(m_scratch.data(), chunk);
+        const size_t got = m_feed.Pull(nullptr, chunk);
         total += got;
         frames -= int64_t(got);
         if (got < chunk) {
@@ -125,7 +124,8 @@ void CNullOutput::RunRealtime() {
 
 void CNullOutput::RunUnthrottled() {
     while (!m_stop) {
-        if (m_feed.Paused() || m_feed.Pull(m_scratch.data(), kChunkFrames) == 0) {
+        // Everything there at once: nothing is rendered, and the decoder is woken the sooner.
+        if (m_feed.Paused() || m_feed.Pull(nullptr, size_t(1) << 30) == 0) {
             m_feed.WaitForData(m_stop);
         }
     }

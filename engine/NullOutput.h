@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace vox {
 
@@ -31,7 +30,6 @@ private:
     long m_rate = 0;
     int m_clockId = 0;
     int64_t m_clockOpened = 0;
-    std::vector<float> m_scratch;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::atomic<bool> m_stop{false};

@@ -7,7 +7,10 @@
 //    threads), wall time and context switches (voluntary + involuntary, from getrusage).
 //    Targets, in every round: the engine and voxliro-play reach at least 0.95x mpg123's
 //    throughput (its CPU time over theirs), at least 0.75x with equalizer and spectrum.
-// 2. Real-time playback on the default output (the sound device, or the silent real-time one)
+// 2. The end of a 3 s song on voxliro-play --unthrottled: from the input open to the end
+//    reported, and from the end reported to the program's exit (median of at least ten runs).
+//    Target: the exit follows within 20 ms.
+// 3. Real-time playback on the default output (the sound device, or the silent real-time one)
 //    with equalizer and spectrum on: CPU time and context switches per minute played. Target: at
 //    most 2% of one core.
 //
@@ -29,6 +32,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,20 +239,75 @@ SRun RunEngine(const std::string& file, bool effects, double* heard) {
     return Since(before, after, start);
 }
 
-std::string MakeSong(const std::filesystem::path& folder) {
-    const std::string wav = (folder / "song.wav").string();
-    const std::string mp3 = (folder / "song.mp3").string();
-    const std::string make =
-        "sox -n -r 44100 -c 2 -b 16 '" + wav +
-        "' synth 240 pinknoise synth 240 sine mix 220-880 synth 240 sine amod 3 vol 0.4 "
-        ">/dev/null 2>&1 && lame --quiet -b 192 '" +
-        wav + "' '" + mp3 + "'";
+// A stereo test song of `seconds` in `folder`, made with sox and lame.
+std::string MakeSong(const std::filesystem::path& folder, int seconds) {
+    const std::string name = "song-" + std::to_string(seconds);
+    const std::string wav = (folder / (name + ".wav")).string();
+    const std::string mp3 = (folder / (name + ".mp3")).string();
+    const std::string length = std::to_string(seconds);
+    const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + length +
+                             " pinknoise synth " + length + " sine mix 220-880 synth " + length +
+                             " sine amod 3 vol 0.4 >/dev/null 2>&1 && lame --quiet -b 192 '" + wav +
+                             "' '" + mp3 + "'";
     if (std::system(make.c_str()) != 0) {
         std::fputs("could not make the test song (sox and lame needed)\n", stderr);
         std::exit(1);
     }
     std::filesystem::remove(wav);
     return mp3;
+}
+
+// voxliro-play on its unthrottled silent output: milliseconds from the input reported open to
+// the end reported (decoding the song), and from the end reported to the program's exit.
+std::pair<double, double> EndAndExit(const std::string& file) {
+    int out[2];
+    if (pipe(out) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(VOXLIRO_PLAY, VOXLIRO_PLAY, "--output", "null", "--unthrottled", file.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    Clock::time_point opened{}, ended{};
+    std::string pending;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
+        const auto now = Clock::now();
+        pending.append(buffer, size_t(got));
+        for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (line == "82 0" && opened == Clock::time_point{}) {
+                opened = now;
+            } else if (line == "78 3") {
+                ended = now;
+            }
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const auto exited = Clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || ended == Clock::time_point{}) {
+        std::fprintf(stderr, "voxliro-play failed on %s\n", file.c_str());
+        std::exit(1);
+    }
+    return {std::chrono::duration<double, std::milli>(ended - opened).count(),
+            std::chrono::duration<double, std::milli>(exited - ended).count()};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 const char* Verdict(bool pass) {
@@ -283,7 +342,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("bench-engine-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     if (files.empty()) {
-        files.push_back(MakeSong(folder));
+        files.push_back(MakeSong(folder, 240));
     }
 
     // The worst round of each, as a ratio of throughput to mpg123's in the same round.
@@ -316,6 +375,22 @@ int main(int argc, char** argv) {
                 "equalizer + spectrum %.2fx (target >= 0.75x)  %s\n",
                 worstProgram, worstPlain, worstEffects, Verdict(decodingPass));
 
+    // The end of a short song: reported as soon as its last frame is decoded, and the program
+    // gone at once after it (no thread waiting for a tick).
+    const std::string shortSong = MakeSong(folder, 3);
+    std::vector<double> decoding, leaving;
+    for (int round = 0; round < std::max(rounds, 10); ++round) {
+        const auto [decoded, left] = EndAndExit(shortSong);
+        decoding.push_back(decoded);
+        leaving.push_back(left);
+    }
+    const double leavingMs = Median(leaving);
+    const bool endPass = leavingMs <= 20;
+    std::printf("voxliro-play --unthrottled on a 3 s song (median of %zu): open to end reported "
+                "%.1f ms, end reported to exit %.1f ms (slowest %.1f ms)  %s (target <= 20 ms)\n",
+                leaving.size(), Median(decoding), leavingMs,
+                *std::max_element(leaving.begin(), leaving.end()), Verdict(endPass));
+
     bool realtimePass = true;
     if (realtimeSeconds > 0) {
         setenv("VOXLIRO_OUTPUT", "default", 1);
@@ -333,10 +408,11 @@ int main(int argc, char** argv) {
         const double percent = 100 * run.cpu / run.wall;
         realtimePass = percent <= 2.0;
         std::printf("real-time playback, equalizer + spectrum, default output: %.2f s CPU and %.0f "
-                    "context switches per minute, %.2f%% of one core  %s (target <= 2%%)\n",
-                    run.cpu * 60 / run.wall, double(run.switches) * 60 / run.wall, percent,
-                    Verdict(realtimePass));
+                    "context switches (%.0f involuntary) per minute, %.2f%% of one core  %s "
+                    "(target <= 2%%)\n",
+                    run.cpu * 60 / run.wall, double(run.switches) * 60 / run.wall,
+                    double(run.involuntary) * 60 / run.wall, percent, Verdict(realtimePass));
     }
     std::filesystem::remove_all(folder);
-    return decodingPass && realtimePass ? 0 : 1;
+    return decodingPass && endPass && realtimePass ? 0 : 1;
 }
