@@ -190,4 +190,24 @@ TEST(VoxliroPlay, AnOutputThatFailsForGoodEndsTheSongOnce) {
     EXPECT_EQ(std::count(player.Err().begin(), player.Err().end(), '\n'), 1) << player.Err();
 }
 
+// Files one after the other, as the player goes through its list: one that cannot be played is
+// skipped after its closed input and stopped state, and the next plays to its end.
+TEST(VoxliroPlay, PlaysTheFilesInTurnAndSkipsOnesThatCannotBePlayed) {
+    CPlayer player({"--output", "null", "--unthrottled", "/nonexistent/song.mp3", kShort, kShort});
+    const int status = player.Wait(30);
+    ASSERT_NE(status, -1) << "still running:\n" << player.Out();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string out = "\n" + player.Out();
+    const size_t skipped = out.find("\n82 1\n78 0\n");
+    const size_t opened = out.find("\n82 0\n");
+    ASSERT_NE(skipped, std::string::npos) << player.Out();
+    EXPECT_LT(skipped, opened) << player.Out();
+    size_t ends = 0;
+    for (size_t at = out.find("\n78 3\n"); at != std::string::npos;
+         at = out.find("\n78 3\n", at + 1)) {
+        ++ends;
+    }
+    EXPECT_EQ(ends, 2u) << player.Out();
+}
+
 } // namespace
