@@ -6,12 +6,14 @@
 #include "player/windows/CompanionWindow.h"
 #include "player/windows/LyricsDlg.h"
 #include "player/windows/PlayerDlg.h"
+#include "player/windows/PlaylistDlg.h"
 #include "player/windows/SeekSlider.h"
 #include "player/windows/VolumeSlider.h"
 #include "widgets/IconButton.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +119,23 @@ private slots:
         h.Settle();
         QCOMPARE(player.PositionSlider()->Pos(), 0);
         QVERIFY(!player.PositionSlider()->isEnabled());
+    }
+
+    // A double-click on a playlist row plays it, as the Play button does.
+    void playlistDoubleClickPlays() {
+        const QByteArray fixtures = VOX_FIXTURES;
+        CPlayerHarness h(QList<std::pair<QByteArray, QByteArray>>{{"a", fixtures + "/untagged.mp3"},
+                                                                  {"b", fixtures + "/id3v1.mp3"}});
+        CPlayerDlg& player = h.Start();
+        player.TogglePlaylist();
+        auto* playlist = static_cast<CPlaylistDlg*>(player.Window(CPlayerDlg::Playlist));
+        QVERIFY(QTest::qWaitForWindowExposed(playlist));
+        const QRect row = playlist->List()->visualRect(playlist->List()->model()->index(1, 0));
+        QTest::mouseClick(playlist->List()->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(playlist->List()->viewport(), Qt::LeftButton, {}, row.center());
+        h.Settle();
+        QCOMPARE(player.Session().Model().CurrentIndex(), 1);
+        QCOMPARE(player.Session().Model().EngineState(), 1);
     }
 
     // Moving the main window moves all four companions to their places, hidden ones too.

@@ -99,8 +99,12 @@ CPlayerDlg::CPlayerDlg(const QStringList& engineCandidates, CPlayerEngine::Repor
 
 CPlayerDlg::~CPlayerDlg() {
     qApp->removeEventFilter(this);
-    // The companion windows go with their owner; the engine stops before it goes.
+    // The engine stops first; the companion windows go before the session they show.
     m_session.Shutdown();
+    for (CCompanionWindow*& window : m_windows) {
+        delete window;
+        window = nullptr;
+    }
 }
 
 void CPlayerDlg::CreateSliders() {
