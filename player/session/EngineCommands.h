@@ -1,6 +1,7 @@
 #pragma once
-// The engine commands the equalizer window sends: output volume, the equalizer's bands and the two
-// questions asked at start. The engine binding carries them out; the window knows only this.
+// The engine commands the session's equalizer sends: output volume, the equalizer's bands and the
+// two questions asked at start. The engine binding carries them out; the equalizer knows only
+// this, so its tests can record what it sends.
 
 #include <cstdint>
 

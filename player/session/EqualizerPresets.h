@@ -1,6 +1,6 @@
 #pragma once
 // The equalizer's thirteen presets: a name and 32 band values each, band 0 the lowest frequency.
-// Plain data, shared by the equalizer window and the tool that measures how the presets sound.
+// Plain data, shared by the player's equalizer and the tool that measures how the presets sound.
 
 #include <array>
 #include <cstdint>

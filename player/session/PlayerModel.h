@@ -1,7 +1,7 @@
 #pragma once
-// What the player's windows share, held apart from them: the playlist entries with the selected
-// and the current one, the play mode, what the engine last reported, and the lyrics of the
-// current track. The windows show and change it; it knows no window.
+// The player's state, held by its session: the playlist entries with the selected and the current
+// one, the play mode, what the engine last reported, and the lyrics of the current track. The
+// session changes it and the windows show it; it knows no window.
 
 #include "lyrics/LyricsDocument.h"
 #include "player/session/PlaylistModel.h"

@@ -99,7 +99,7 @@ void CPlayerSession::ConnectEngine() {
             [this](uint32_t offset, uint32_t) { TakePosition(offset); });
     connect(engine, &CPlayerEngine::Timecode, this, &CPlayerSession::OnTimecode);
     connect(engine, &CPlayerEngine::MasterLevel, this, [this](int level) {
-        // The slider's range; other values are not levels.
+        // Levels are 0..100; other values are not levels.
         if (level >= 0 && level <= 100 && level != m_volume) {
             m_volume = level;
             emit VolumeChanged(level);
