@@ -1,7 +1,7 @@
 #include "player/PlayerApp.h"
 
 #include "platform/LocalPath.h"
-#include "player/PlayerDlg.h"
+#include "player/windows/PlayerDlg.h"
 
 #include <QApplication>
 #include <QTimer>

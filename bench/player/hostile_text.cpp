@@ -6,7 +6,7 @@
 //   bench_hostile_text [FOLDER]   (the template is written there, default /tmp)
 #include "lyrics/LineText.h"
 #include "player/PageTemplate.h"
-#include "player/ScrollingTitle.h"
+#include "player/windows/ScrollingTitle.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -3,10 +3,10 @@
 // to the first by the search), in a throwaway copy of the Skins set, for each skin named (by
 // default the three that ship). Run by hand, never as a test:
 //   bench_lyrics_lines [song.mp3 [Skins folder [skin.htm...]]]
-#include "player/LyricsDlg.h"
-#include "player/PlayerModel.h"
 #include "player/WebBrowser2.h"
+#include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
+#include "player/windows/LyricsDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
                      QStringLiteral("quiet.htm")};
     }
     CNoOperations operations;
-    CPlayerModel model;
-    CLyricsDlg lyrics(operations, model, nullptr);
+    CPlayerSession session;
+    CLyricsDlg lyrics(operations, session, nullptr);
     lyrics.show();
     QElapsedTimer clock;
     clock.start();
@@ -75,21 +75,22 @@ int main(int argc, char** argv) {
     for (const QString& skin : skinNames) {
         lyrics.SetSkinTemplate(folder.path() + "/Skins/" + skin);
         clock.restart();
-        if (!lyrics.LoadLyrics(QFile::encodeName(song)) || model.Lyrics().lines.size() < 2) {
+        if (!session.LoadLyrics(QFile::encodeName(song)) ||
+            session.Model().Lyrics().lines.size() < 2) {
             std::fprintf(stderr, "%s has no timed lines to change between\n", qPrintable(song));
             return 1;
         }
         const double first = WaitForLoad(lyrics.Browser(), clock);
-        const auto& lines = model.Lyrics().lines;
+        const auto& lines = session.Model().Lyrics().lines;
 
         std::vector<double> times;
         for (std::size_t i = 1; times.size() < 200; ++i) {
             const std::size_t k = i % lines.size();
             const auto position = static_cast<uint32_t>(std::stoul(lines[k].start));
             clock.restart();
-            lyrics.OnPlayPosition(position);
+            session.TakePosition(position);
             const double ms = WaitForLoad(lyrics.Browser(), clock);
-            if (lyrics.CurrentIndex() != k || ms < 0) {
+            if (session.CurrentLine() != k || ms < 0) {
                 std::fprintf(stderr, "%s: line %zu did not show\n", qPrintable(skin), k);
                 return 1;
             }

@@ -4,10 +4,10 @@
 // painting of what it shows. Run by hand, never as a test:
 //
 //   bench_playlist [ROUNDS]     (default 5; the median of the rounds is reported)
-#include "player/PlayerFiles.h"
-#include "player/PlayerModel.h"
-#include "player/PlaylistDlg.h"
+#include "player/session/PlayerFiles.h"
+#include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
+#include "player/windows/PlaylistDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,24 +63,24 @@ int main(int argc, char** argv) {
         }
         file.close();
         CNoOperations operations;
-        CPlayerModel model;
+        CPlayerSession session{CPlayerFiles(folder.path())};
         std::unique_ptr<CPlaylistDlg> dialog;
         times["load 10,000 entries"].push_back(Milliseconds([&] {
-            dialog = std::make_unique<CPlaylistDlg>(operations, model, CPlayerFiles(folder.path()),
-                                                    nullptr);
+            session.LoadFiles();
+            dialog = std::make_unique<CPlaylistDlg>(operations, session, nullptr);
             dialog->show();
         }));
         times["add 1,000 dropped files"].push_back(
-            Milliseconds([&] { dialog->AddFiles(dropped); }));
+            Milliseconds([&] { session.AddFiles(dropped); }));
         times["delete 100 from the middle"].push_back(Milliseconds([&] {
             for (int i = 0; i < 100; ++i) {
-                dialog->Select(model.EntryCount() / 2);
-                dialog->DeleteSelected();
+                session.Select(session.Model().EntryCount() / 2);
+                session.RemoveSelected();
             }
         }));
-        times["save 10,900 entries"].push_back(Milliseconds([&] { dialog->SavePlaylist(); }));
-        if (model.EntryCount() != 10900) {
-            std::fprintf(stderr, "unexpected count %d\n", model.EntryCount());
+        times["save 10,900 entries"].push_back(Milliseconds([&] { session.SavePlaylist(); }));
+        if (session.Model().EntryCount() != 10900) {
+            std::fprintf(stderr, "unexpected count %d\n", session.Model().EntryCount());
             return 1;
         }
     }

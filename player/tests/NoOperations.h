@@ -2,7 +2,7 @@
 // The main window's side as the companion windows see it, doing nothing: tests and benchmarks
 // that drive a companion window alone derive from it and count only what they check.
 
-#include "player/PlayerOperations.h"
+#include "player/windows/PlayerOperations.h"
 
 struct CNoOperations : CPlayerOperations {
     void HidePlaylist() override {}
@@ -10,5 +10,5 @@ struct CNoOperations : CPlayerOperations {
     void HideLyrics() override {}
     void HideSkinList() override {}
     void ToggleSkinList() override {}
-    void PlaySelected() override {}
+    void ApplySkin(const QString&) override {}
 };

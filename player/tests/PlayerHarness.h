@@ -1,9 +1,10 @@
 #pragma once
 // A player for tests: the real engine on its silent output, a working folder of its own (where
 // pl.dat is read and written), and the engine's test clock, which stands still until a test moves
-// it, so a track ends exactly when the test says.
+// it, so a track ends exactly when the test says. Either the session alone, with no window, or
+// the main window with its session.
 #include "playback/EngineSession.h"
-#include "player/PlayerDlg.h"
+#include "player/windows/PlayerDlg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,24 +32,29 @@ public:
     }
     ~CPlayerHarness() {
         m_player.reset();
+        m_session.reset();
         QDir::setCurrent(m_previous);
     }
 
+    // The session alone: no window is made.
+    CPlayerSession& StartSession() {
+        m_session = std::make_unique<CPlayerSession>();
+        if (!m_session->Start({VOX_XAUDIO_PATH}, Fail)) {
+            qFatal("the player did not start");
+        }
+        return Started(*m_session);
+    }
     CPlayerDlg& Start() {
-        m_player = std::make_unique<CPlayerDlg>(
-            QStringList{VOX_XAUDIO_PATH}, [](const QString& title, const QString& text) {
-                qFatal("%s: %s", qPrintable(title), qPrintable(text));
-            });
+        m_player = std::make_unique<CPlayerDlg>(QStringList{VOX_XAUDIO_PATH}, Fail);
         if (!m_player->Create()) {
             qFatal("the player did not start");
         }
         m_player->show();
-        QObject::connect(&m_player->Engine()->Session(), &CEngineSession::Notified,
-                         [this] { ++m_notifications; });
-        Settle();
+        Started(m_player->Session());
         return *m_player;
     }
     CPlayerDlg& Player() { return *m_player; }
+    CPlayerSession& Session() { return m_player ? m_player->Session() : *m_session; }
     QString Folder() const { return m_folder.path(); }
     QString PathOf(const QString& name) const { return m_folder.filePath(name); }
 
@@ -80,6 +86,16 @@ public:
     }
 
 private:
+    static void Fail(const QString& title, const QString& text) {
+        qFatal("%s: %s", qPrintable(title), qPrintable(text));
+    }
+    CPlayerSession& Started(CPlayerSession& session) {
+        QObject::connect(&session.Engine()->Session(), &CEngineSession::Notified,
+                         [this] { ++m_notifications; });
+        Settle();
+        return session;
+    }
+
     static void Advance(long ms) {
         using AdvanceFunction = void (*)(long);
         static const auto advance = [] {
@@ -95,6 +111,7 @@ private:
 
     QTemporaryDir m_folder;
     QString m_previous;
+    std::unique_ptr<CPlayerSession> m_session;
     std::unique_ptr<CPlayerDlg> m_player;
     long m_notifications = 0;
 };

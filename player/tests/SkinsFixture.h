@@ -3,10 +3,10 @@
 // small templates, made the working folder while the fixture lives; the main window's side of
 // the companion windows' calls, counted.
 
-#include "player/LyricsDlg.h"
-#include "player/PlayerModel.h"
 #include "player/WebBrowser2.h"
+#include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
+#include "player/windows/LyricsDlg.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +17,18 @@
 
 struct CountingOperations : CNoOperations {
     int hideLyrics = 0, hideSkinList = 0, toggleSkinList = 0;
+    QStringList applied; // the skins applied, in turn
     void HideLyrics() override { ++hideLyrics; }
     void HideSkinList() override { ++hideSkinList; }
     void ToggleSkinList() override { ++toggleSkinList; }
+    void ApplySkin(const QString& path) override { applied << path; }
 };
 
-// A lyrics window of the working folder, with the main window's side and the model.
+// A lyrics window of the working folder, with the main window's side and the session it shows.
 struct CLyricsWindow {
     CountingOperations operations;
-    CPlayerModel model;
-    CLyricsDlg lyrics{operations, model, nullptr};
+    CPlayerSession session;
+    CLyricsDlg lyrics{operations, session, nullptr};
 };
 
 class CSkinsFixture {

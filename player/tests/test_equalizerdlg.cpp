@@ -1,11 +1,11 @@
-// The equalizer window with a recording engine: eq.dat as it is read and written, the read-outs,
-// the buttons at their bounds, the presets' cycling and the bytes they send; and the main window's
-// exit writing eq.dat.
-#include "player/EngineCommands.h"
-#include "player/EqualizerDlg.h"
-#include "player/PlayerDlg.h"
-#include "player/PlayerFiles.h"
+// The equalizer of a session with a recording engine, and its window: eq.dat as it is read and
+// written, the read-outs, the buttons at their bounds, the presets' cycling and the bytes they
+// send; and the main window's exit writing eq.dat.
+#include "player/session/EngineCommands.h"
+#include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
+#include "player/windows/EqualizerDlg.h"
+#include "player/windows/PlayerDlg.h"
 #include "widgets/IconButton.h"
 
 #include <QDir>
@@ -39,6 +39,17 @@ public:
     void RequestEqualizer() override { sent.push_back({66, {}}); }
 
     std::vector<CSentCommand> sent;
+};
+
+// A session that has read its files, and the equalizer window showing it.
+struct CEqualizerWindow {
+    CEqualizerWindow(CPlayerOperations& player, CEngineCommands* engine, const CPlayerFiles& files)
+        : session(files, engine) {
+        session.LoadFiles();
+        dlg = std::make_unique<CEqualizerDlg>(player, session, nullptr);
+    }
+    CPlayerSession session;
+    std::unique_ptr<CEqualizerDlg> dlg;
 };
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -134,9 +145,10 @@ private slots:
         if (file != "-") {
             WriteFile(Path(), file);
         }
-        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
-        QCOMPARE(dlg.Settings().level, level);
-        QCOMPARE(dlg.Settings().balance, balance);
+        CEqualizerWindow dlgWindow(m_player, &m_engine, CPlayerFiles(m_folder.path()));
+        CEqualizerDlg& dlg = *dlgWindow.dlg;
+        QCOMPARE(dlgWindow.session.Equalizer().level, level);
+        QCOMPARE(dlgWindow.session.Equalizer().balance, balance);
         QCOMPARE(dlg.PresetName(), preset);
         QTEST(dlg.LevelText()->text(), "levelText");
         QTEST(dlg.BalanceText()->text(), "balanceText");
@@ -151,7 +163,8 @@ private slots:
 
     void buttonsAtTheirBoundsStillSend() {
         WriteFile(Path(), "<level>99</level>\r\n<balance>1</balance>\r\n");
-        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
+        CEqualizerWindow dlgWindow(m_player, &m_engine, CPlayerFiles(m_folder.path()));
+        CEqualizerDlg& dlg = *dlgWindow.dlg;
         m_engine.sent.clear();
         Click(dlg, 1153);
         Click(dlg, 1153);
@@ -165,8 +178,8 @@ private slots:
 
         // And at the other ends.
         for (int i = 0; i < 101; ++i) {
-            dlg.LevelDown();
-            dlg.BalanceRight();
+            dlgWindow.session.StepLevel(-1);
+            dlgWindow.session.StepBalance(1);
         }
         QCOMPARE(dlg.LevelText()->text(), QStringLiteral("[ 0 ]"));
         QCOMPARE(dlg.BalanceText()->text(), QStringLiteral("RIGHT:50"));
@@ -176,24 +189,25 @@ private slots:
 
     void presetsCycleAndSendBothChannels() {
         WriteFile(Path(), "<eqset>12</eqset>\r\n");
-        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
+        CEqualizerWindow dlgWindow(m_player, &m_engine, CPlayerFiles(m_folder.path()));
+        CEqualizerDlg& dlg = *dlgWindow.dlg;
         QCOMPARE(dlg.PresetName(), QStringLiteral("SOFTROCK"));
         Click(dlg, 1119);
         QCOMPARE(dlg.PresetName(), QStringLiteral("NORMAL"));
-        QCOMPARE(dlg.Settings().eqset, 0);
+        QCOMPARE(dlgWindow.session.Equalizer().eqset, 0);
         Click(dlg, 1120);
         QCOMPARE(dlg.PresetName(), QStringLiteral("SOFTROCK"));
         // Thirteen steps come back to where they began.
         QStringList names;
         for (int i = 0; i < 13; ++i) {
-            dlg.NextPreset();
+            dlgWindow.session.StepPreset(1);
             names << dlg.PresetName();
         }
         QCOMPARE(names, QStringList({"NORMAL", "POP", "DANCE", "ROCK", "SOFT", "TECHNO", "PARTY",
                                      "TREBLE", "BASS", "SKA", "CLASSICAL", "LIVE", "SOFTROCK"}));
 
         while (dlg.PresetName() != QStringLiteral("BASS")) {
-            dlg.PreviousPreset();
+            dlgWindow.session.StepPreset(-1);
         }
         const CSentCommand& bass = m_engine.sent.back();
         QCOMPARE(bass.code, 65);
@@ -205,33 +219,34 @@ private slots:
     }
 
     void savesTheExactFile() {
-        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
-        QVERIFY(dlg.SaveSettings().Ok());
+        CEqualizerWindow dlgWindow(m_player, &m_engine, CPlayerFiles(m_folder.path()));
+        CEqualizerDlg& dlg = *dlgWindow.dlg;
+        QVERIFY(dlgWindow.session.SaveEqualizer().Ok());
         QCOMPARE(ReadFile(Path()),
                  QByteArray("<level>50</level>\r\n<balance>50</balance>\r\n<eqset>0</eqset>\r\n"));
         QCOMPARE(ReadFile(Path()).size(), 60);
 
         while (dlg.PresetName() != QStringLiteral("TREBLE")) {
-            dlg.NextPreset();
+            dlgWindow.session.StepPreset(1);
         }
-        dlg.LevelUp();
-        dlg.BalanceLeft();
-        QVERIFY(dlg.SaveSettings().Ok());
+        dlgWindow.session.StepLevel(1);
+        dlgWindow.session.StepBalance(-1);
+        QVERIFY(dlgWindow.session.SaveEqualizer().Ok());
         QCOMPARE(ReadFile(Path()),
                  QByteArray("<level>51</level>\r\n<balance>49</balance>\r\n<eqset>7</eqset>\r\n"));
         // Nothing else is left in the folder, and the next run reads what was saved.
         QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"eq.dat"}));
-        CEqualizerDlg next(m_player, nullptr, CPlayerFiles(m_folder.path()), nullptr);
-        QCOMPARE(next.Settings(), (CEqualizerSettings{51, 49, 7}));
+        CEqualizerWindow next(m_player, nullptr, CPlayerFiles(m_folder.path()));
+        QCOMPARE(next.session.Equalizer(), (CEqualizerSettings{51, 49, 7}));
     }
 
     void failedSaveReportsAndLeavesNoCopy() {
         // A folder in the file's place cannot be replaced.
         QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("eq.dat/kept")));
-        CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
-        QCOMPARE(dlg.Settings(), CEqualizerSettings());
-        QVERIFY(!dlg.SaveSettings().Ok());
+        CEqualizerWindow dlgWindow(m_player, &m_engine, CPlayerFiles(m_folder.path()));
+        QCOMPARE(dlgWindow.session.Equalizer(), CEqualizerSettings());
+        QVERIFY(!dlgWindow.session.SaveEqualizer().Ok());
         QVERIFY(QFileInfo(Path() + QStringLiteral("/kept")).isDir());
         QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(QDir(Path()).removeRecursively());
@@ -244,9 +259,9 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(QFile::link(fifo, Path()));
         for (int round = 0; round < 2; ++round) {
-            CEqualizerDlg dlg(m_player, &m_engine, CPlayerFiles(m_folder.path()), nullptr);
-            QCOMPARE(dlg.Settings(), CEqualizerSettings());
-            QCOMPARE(dlg.SaveSettings().error, ENXIO);
+            CEqualizerWindow dlgWindow(m_player, &m_engine, CPlayerFiles(m_folder.path()));
+            QCOMPARE(dlgWindow.session.Equalizer(), CEqualizerSettings());
+            QCOMPARE(dlgWindow.session.SaveEqualizer().error, ENXIO);
             struct stat st {};
             QCOMPARE(::stat(QFile::encodeName(Path()).constData(), &st), 0);
             QVERIFY(S_ISFIFO(st.st_mode));
@@ -265,20 +280,21 @@ private slots:
         const CPlayerFiles files(m_folder.path(), own, false);
         WriteFile(Path(), "<level>70</level>\r\n");
         {
-            CEqualizerDlg dlg(m_player, nullptr, files, nullptr);
-            QCOMPARE(dlg.Settings().level, 70);
-            dlg.LevelUp();
-            QVERIFY(dlg.SaveSettings().Ok());
+            CEqualizerWindow dlgWindow(m_player, nullptr, files);
+            QCOMPARE(dlgWindow.session.Equalizer().level, 70);
+            dlgWindow.session.StepLevel(1);
+            QVERIFY(dlgWindow.session.SaveEqualizer().Ok());
         }
         QCOMPARE(ReadFile(Path()), QByteArray("<level>70</level>\r\n"));
         QVERIFY(ReadFile(own + QStringLiteral("/eq.dat")).startsWith("<level>71</level>\r\n"));
-        CEqualizerDlg next(m_player, nullptr, files, nullptr);
-        QCOMPARE(next.Settings().level, 71);
+        CEqualizerWindow next(m_player, nullptr, files);
+        QCOMPARE(next.session.Equalizer().level, 71);
         QVERIFY(QFile::remove(Path()));
     }
 
     void withoutEngineNothingIsSent() {
-        CEqualizerDlg dlg(m_player, nullptr, CPlayerFiles(m_folder.path()), nullptr);
+        CEqualizerWindow dlgWindow(m_player, nullptr, CPlayerFiles(m_folder.path()));
+        CEqualizerDlg& dlg = *dlgWindow.dlg;
         Click(dlg, 1153);
         Click(dlg, 1119);
         QCOMPARE(dlg.LevelText()->text(), QStringLiteral("[ 51 ]"));
@@ -294,9 +310,9 @@ private slots:
                                   QFAIL(qPrintable(title + ": " + text));
                               });
             QVERIFY(player.Create());
-            auto* dlg = static_cast<CEqualizerDlg*>(player.Window(CPlayerDlg::Equalizer));
-            while (dlg->PresetName() != QStringLiteral("TREBLE")) {
-                dlg->NextPreset();
+            CPlayerSession& session = player.Session();
+            while (session.PresetName() != QStringLiteral("TREBLE")) {
+                session.StepPreset(1);
             }
             QVERIFY(player.close());
         }

@@ -1,6 +1,6 @@
 // The line picked for each play position report: the three branches, the search's limits, the
 // unsigned comparisons and the lead subtracted from reports.
-#include "player/LineFollower.h"
+#include "player/session/LineFollower.h"
 
 #include <QTest>
 

@@ -84,11 +84,12 @@ private slots:
         QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
         QVERIFY(WaitForLoad(loads));
 
-        QVERIFY(lyrics.LoadLyrics(QFile::encodeName(song)));
-        QCOMPARE(window.model.Lyrics().header.artist_url, std::string("http://example.com/"));
-        QCOMPARE(window.model.Lyrics().header.editor, Ansi("편집자"));
-        QCOMPARE(window.model.Lyrics().header.title, Ansi("노래"));
-        QCOMPARE(window.model.Lyrics().lines.size(), std::size_t(3));
+        QVERIFY(window.session.LoadLyrics(QFile::encodeName(song)));
+        QCOMPARE(window.session.Model().Lyrics().header.artist_url,
+                 std::string("http://example.com/"));
+        QCOMPARE(window.session.Model().Lyrics().header.editor, Ansi("편집자"));
+        QCOMPARE(window.session.Model().Lyrics().header.title, Ansi("노래"));
+        QCOMPARE(window.session.Model().Lyrics().lines.size(), std::size_t(3));
         QCOMPARE(skins.Read(lyrics.PagePath()), QByteArray("<html><body><h5>") +
                                                     QByteArray::fromStdString(Ansi("첫째 줄")) +
                                                     "</h5></body></html>\n");
@@ -96,20 +97,20 @@ private slots:
         QCOMPARE(Shown(lyrics), lyrics.PagePath());
         QCOMPARE(PaneText(lyrics.Browser()).trimmed(), QStringLiteral("첫째 줄"));
 
-        lyrics.OnPlayPosition(30);
-        QCOMPARE(lyrics.Status(), QStringLiteral("SET"));
+        window.session.TakePosition(30);
+        QCOMPARE(window.session.LineStatus(), QStringLiteral("SET"));
         QCOMPARE(loads.size(), 0);
-        lyrics.OnPlayPosition(50);
-        QVERIFY(lyrics.Status().startsWith(QStringLiteral("NEXT>")));
+        window.session.TakePosition(50);
+        QVERIFY(window.session.LineStatus().startsWith(QStringLiteral("NEXT>")));
         QCOMPARE(skins.Read(lyrics.PagePath()),
                  QByteArray("<html><body><img src=\"Image/dot.png\"></body></html>\n"));
         QVERIFY(WaitForLoad(loads));
         QCOMPARE(ImageWidth(lyrics), 16);
 
-        lyrics.OnPlayPosition(120);
-        QCOMPARE(lyrics.Status(), QStringLiteral("END"));
-        QCOMPARE(lyrics.CurrentIndex(), std::size_t(2));
-        QCOMPARE(lyrics.CurrentText(), Ansi("셋째 줄"));
+        window.session.TakePosition(120);
+        QCOMPARE(window.session.LineStatus(), QStringLiteral("END"));
+        QCOMPARE(window.session.CurrentLine(), std::size_t(2));
+        QCOMPARE(window.session.CurrentLineText(), Ansi("셋째 줄"));
     }
 
     // Without a block: false, the tag's fields as the header, positions only set the status.
@@ -118,35 +119,19 @@ private slots:
         CLyricsWindow window;
         CLyricsDlg& lyrics = window.lyrics;
         lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
-        QVERIFY(!lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/id3v1.mp3")));
-        QCOMPARE(window.model.Lyrics().header.title, std::string("Other Title"));
-        QCOMPARE(window.model.Lyrics().header.comment, std::string("written elsewhere"));
-        QVERIFY(window.model.Lyrics().lines.empty());
-        lyrics.OnPlayPosition(50);
-        QCOMPARE(lyrics.Status(), QStringLiteral("NOLIRO"));
+        QVERIFY(!window.session.LoadLyrics(QByteArray(VOX_FIXTURES "/id3v1.mp3")));
+        QCOMPARE(window.session.Model().Lyrics().header.title, std::string("Other Title"));
+        QCOMPARE(window.session.Model().Lyrics().header.comment, std::string("written elsewhere"));
+        QVERIFY(window.session.Model().Lyrics().lines.empty());
+        window.session.TakePosition(50);
+        QCOMPARE(window.session.LineStatus(), QStringLiteral("NOLIRO"));
         QVERIFY(!QFile::exists(lyrics.PagePath()));
 
         // A song with lyrics, then one without: the old lines are gone.
-        QVERIFY(lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
-        QVERIFY(!lyrics.LoadLyrics(QByteArray("/no/such/song.mp3")));
-        QCOMPARE(window.model.Lyrics(), lyrics::CLyricsDocument());
-        QVERIFY(!lyrics.IsLoaded());
-    }
-
-    // At 10 tenths of lead a line shows one second after its stamp.
-    void leadSetting() {
-        CSkinsFixture skins;
-        CSettingsStore(CLyricsDlg::SettingsKey, CLyricsDlg::SettingsApplication)
-            .SetValue(QStringLiteral("Lyrics"), QStringLiteral("LeadTenths"), 10);
-        CLyricsWindow window;
-        CLyricsDlg& lyrics = window.lyrics;
-        QFile::remove(
-            CSettingsStore(CLyricsDlg::SettingsKey, CLyricsDlg::SettingsApplication).FilePath());
-        QVERIFY(lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3"))); // 10, 25, 41
-        lyrics.OnPlayPosition(34);
-        QCOMPARE(lyrics.CurrentIndex(), std::size_t(0));
-        lyrics.OnPlayPosition(35);
-        QCOMPARE(lyrics.CurrentIndex(), std::size_t(1));
+        QVERIFY(window.session.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
+        QVERIFY(!window.session.LoadLyrics(QByteArray("/no/such/song.mp3")));
+        QCOMPARE(window.session.Model().Lyrics(), lyrics::CLyricsDocument());
+        QVERIFY(!window.session.LyricsLoaded());
     }
 
     // A skin applied without lyrics waits for the next line; with lyrics it shows at once. A
@@ -159,17 +144,17 @@ private slots:
         QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
         QVERIFY(WaitForLoad(loads));
         lyrics.SetSkinTemplate(skins.SkinPath("gone.htm"));
-        QVERIFY(lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
+        QVERIFY(window.session.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
         QVERIFY(!QFile::exists(lyrics.PagePath()));
 
-        QVERIFY(!lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/untagged.mp3")));
+        QVERIFY(!window.session.LoadLyrics(QByteArray(VOX_FIXTURES "/untagged.mp3")));
         lyrics.ApplySkin(skins.SkinPath("night.htm"));
         QCOMPARE(lyrics.SkinTemplate(), skins.SkinPath("night.htm"));
         QVERIFY(!QFile::exists(lyrics.PagePath()));
         QVERIFY(!loads.wait(300));
         QCOMPARE(Shown(lyrics), lyrics.IdlePagePath());
 
-        QVERIFY(lyrics.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
+        QVERIFY(window.session.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
         const QByteArray first = QByteArray::fromStdString(Ansi("하나 둘 셋"));
         QCOMPARE(skins.Read(lyrics.PagePath()), "<p class=night>" + first + "</p>");
         lyrics.ApplySkin(skins.SkinPath("basic.htm"));
@@ -191,8 +176,8 @@ private slots:
         lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
         QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
         QVERIFY(WaitForLoad(loads));
-        QVERIFY(lyrics.LoadLyrics(QFile::encodeName(song)));
-        lyrics.OnPlayPosition(50);
+        QVERIFY(window.session.LoadLyrics(QFile::encodeName(song)));
+        window.session.TakePosition(50);
         QCOMPARE(lyrics.FallbackPagePath(),
                  QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                      QStringLiteral("/voxliro/page.htm"));

@@ -1,13 +1,14 @@
-// End to end: the demo song played by the real engine (silent output, real time) with its
-// positions fed to the lyrics window of a real main window, in a copy of the installed Skins set.
+// End to end: the demo song taken and played by a real main window's session on the real engine
+// (silent output, real time), its lines shown by the lyrics window, in a copy of the installed
+// Skins set.
 // At three moments the pane must show the line being sung, in Korean; switching the skin while a
 // line shows renders it again in the new skin. Pictures of the three moments and of the switch go
 // to VOX_SHOTS (the build folder's lyrics-shots/); under xvfb-run they show the real windows.
 #include "SkinsFixture.h"
 #include "lyrics/SongFile.h"
 #include "platform/CodePage.h"
-#include "player/PlayerDlg.h"
-#include "player/SkinDlg.h"
+#include "player/windows/PlayerDlg.h"
+#include "player/windows/SkinDlg.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -43,24 +44,12 @@ private slots:
         QVERIFY(player.Create());
         player.show();
         auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
-        CPlayerEngine* engine = player.Engine();
-        // What the playback control does for a song: positions in tenths, play once open, every
-        // position to the lyrics window.
-        connect(engine, &CPlayerEngine::InputDuration, this,
-                [engine](uint32_t seconds) { engine->SetPositionRange(seconds * 10); });
-        connect(engine, &CPlayerEngine::InputState, this, [engine](int state) {
-            if (state == 0) {
-                engine->Play();
-            }
-        });
-        connect(engine, &CPlayerEngine::Position, lyrics,
-                [lyrics](uint32_t offset, uint32_t) { lyrics->OnPlayPosition(offset); });
+        CPlayerSession& session = player.Session();
 
-        const QByteArray path = QFile::encodeName(song);
-        QVERIFY(lyrics->LoadLyrics(path));
         QElapsedTimer clock;
-        engine->OpenInput(&path);
+        QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
         clock.start();
+        QVERIFY(session.LyricsLoaded());
         const QString shots = QStringLiteral(VOX_SHOTS);
         QDir().mkpath(shots);
         // Half a second into lines 0, 1 and 2.
@@ -86,7 +75,7 @@ private slots:
                                   FromAnsi(demo.lines[2].text), 3000);
         QTest::qWait(300);
         QVERIFY(lyrics->grab().save(shots + QStringLiteral("/line3-karaoke.png")));
-        engine->Stop();
+        session.Stop();
     }
 };
 

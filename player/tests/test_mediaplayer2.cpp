@@ -4,8 +4,8 @@
 #include "lyrics/SongFile.h"
 #include "platform/CheckedFile.h"
 #include "platform/CodePage.h"
-#include "player/MediaPlayer2.h"
-#include "player/PlaybackControl.h"
+#include "player/mpris/MediaPlayer2.h"
+#include "player/session/PlayerSession.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(read("PlaybackStatus").toString(), QStringLiteral("Stopped"));
 
         call("PlayPause");
-        QCOMPARE(player.Model().CurrentIndex(), 0);
+        QCOMPARE(player.Session().Model().CurrentIndex(), 0);
         QCOMPARE(read("PlaybackStatus").toString(), QStringLiteral("Playing"));
         QVariantMap metadata;
         read("Metadata").value<QDBusArgument>() >> metadata;
@@ -94,7 +94,7 @@ private slots:
 
         // A song with lyrics is named by them, and the line being sung comes as text.
         call("Next");
-        QCOMPARE(player.Model().CurrentIndex(), 1);
+        QCOMPARE(player.Session().Model().CurrentIndex(), 1);
         h.Settle(1100);
         read("Metadata").value<QDBusArgument>() >> metadata;
         QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("시험 노래"));
@@ -108,7 +108,7 @@ private slots:
         call("PlayPause");
         QCOMPARE(read("PlaybackStatus").toString(), QStringLiteral("Playing"));
         call("Stop");
-        QCOMPARE(int(player.Model().Mode()), 0);
+        QCOMPARE(int(player.Session().Model().Mode()), 0);
         QCOMPARE(read("PlaybackStatus").toString(), QStringLiteral("Stopped"));
     }
 
@@ -144,9 +144,9 @@ private slots:
                 ::usleep(1000);
             }
         });
-        player.Playback().PlaySelected();
+        player.Session().PlaySelected();
         h.Settle();
-        const auto* published = player.findChild<CMediaPlayer2*>();
+        const auto* published = player.Session().findChild<CMediaPlayer2*>();
         const QString text =
             published ? published->Metadata().value("xesam:asText").toString() : QString();
         stop = true;
@@ -178,26 +178,26 @@ private slots:
             return pending.reply();
         };
         call("Play");
-        QCOMPARE(player.Playback().PositionRange(), 20);
-        const QDBusObjectPath track = player.findChild<CMediaPlayer2*>()->TrackId();
+        QCOMPARE(player.Session().Duration(), 20);
+        const QDBusObjectPath track = player.Session().findChild<CMediaPlayer2*>()->TrackId();
         call("SetPosition", {QVariant::fromValue(track), qlonglong(2000001)});
         h.Settle(100);
-        QCOMPARE(player.Model().CurrentIndex(), 0);
-        QCOMPARE(int(player.Model().Mode()), int(CPlayerModel::Playing));
+        QCOMPARE(player.Session().Model().CurrentIndex(), 0);
+        QCOMPARE(int(player.Session().Model().Mode()), int(CPlayerModel::Playing));
 
         const QString remote = "file://remote.example" + fixtures + "/legacy.mp3";
         QCOMPARE(call("OpenUri", {remote}).type(), QDBusMessage::ErrorMessage);
         const QString tooLong = "file:///" + QString(4100, 'p') + ".mp3";
         QCOMPARE(call("OpenUri", {tooLong}).type(), QDBusMessage::ErrorMessage);
-        QCOMPARE(player.Model().EntryCount(), 2);
-        QCOMPARE(player.Model().CurrentIndex(), 0);
+        QCOMPARE(player.Session().Model().EntryCount(), 2);
+        QCOMPARE(player.Session().Model().CurrentIndex(), 0);
 
         // This machine's own files open, named with its name or without one.
         const QDBusMessage local =
             call("OpenUri", {QString("file://localhost" + fixtures + "/legacy.mp3")});
         QVERIFY2(local.type() == QDBusMessage::ReplyMessage, qPrintable(local.errorMessage()));
-        QCOMPARE(player.Model().EntryCount(), 3);
-        QCOMPARE(player.Model().CurrentIndex(), 2);
+        QCOMPARE(player.Session().Model().EntryCount(), 3);
+        QCOMPARE(player.Session().Model().CurrentIndex(), 2);
     }
 
 private:

@@ -2,7 +2,7 @@
 // copy, an engine that cannot be bound ends it before any window, and the window system it asks
 // for.
 #include "player/PlayerApp.h"
-#include "player/PlayerDlg.h"
+#include "player/windows/PlayerDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +36,7 @@ private slots:
         {
             CPlayerApp first;
             QVERIFY(first.InitInstance({VOX_XAUDIO_PATH}, {song, "/m/notes.txt"}));
-            CPlayerModel& model = first.MainWindow()->Model();
+            const CPlayerModel& model = first.MainWindow()->Session().Model();
             QTRY_COMPARE(model.EntryCount(), 1);
             QCOMPARE(model.PathOf(0), song);
             QCOMPARE(model.CurrentIndex(), 0);
@@ -67,7 +67,7 @@ private slots:
     void noEngineNoWindow() {
         CPlayerDlg player({"/nonexistent/libxaudio.so"}, [](const QString&, const QString&) {});
         QVERIFY(!player.Create());
-        QVERIFY(!player.Engine());
+        QVERIFY(!player.Session().Engine());
         QVERIFY(!player.Window(CPlayerDlg::Lyrics));
     }
 

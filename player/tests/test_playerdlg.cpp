@@ -1,16 +1,19 @@
 // The main window with the real engine on its silent output: its controls where the layout puts
-// them, the companion windows docked and toggled, the keys and clicks it swallows, and the exit
-// path by button and by close request.
+// them, what it shows of its session, the companion windows docked and toggled, the keys and
+// clicks it swallows, and the exit path by button and by close request.
+#include "PlayerHarness.h"
 #include "platform/CloseRequestClient.h"
-#include "player/CompanionWindow.h"
-#include "player/LyricsDlg.h"
-#include "player/PlayerDlg.h"
-#include "player/SeekSlider.h"
-#include "player/VolumeSlider.h"
+#include "player/windows/CompanionWindow.h"
+#include "player/windows/LyricsDlg.h"
+#include "player/windows/PlayerDlg.h"
+#include "player/windows/PlaylistDlg.h"
+#include "player/windows/SeekSlider.h"
+#include "player/windows/VolumeSlider.h"
 #include "widgets/IconButton.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,7 +75,7 @@ private slots:
         QCOMPARE(player->VolumeSlider()->geometry(), QRect(109, 63, 90, 9));
         QVERIFY(player->VolumeSlider()->isEnabled());
         QCOMPARE(player->VolumeSlider()->Maximum(), 100);
-        QCOMPARE(player->TimeText(), QStringLiteral("00:00"));
+        QCOMPARE(player->Session().TimeText(), QStringLiteral("00:00"));
 
         // Only the lyrics window shows at start; each window has its own size.
         const QSize sizes[] = {{341, 383}, {341, 161}, {341, 252}, {171, 252}};
@@ -83,6 +86,56 @@ private slots:
             QCOMPARE(player->Window(which)->size(), sizes[i]);
             QCOMPARE(player->Window(which)->parentWidget(), player.get());
         }
+    }
+
+    // What the window shows of a playing track, while the position thumb is held, and after a
+    // stop.
+    void showsTheSessionsState() {
+        CPlayerHarness h(
+            QList<std::pair<QByteArray, QByteArray>>{{"a", VOX_FIXTURES "/untagged.mp3"}});
+        CPlayerDlg& player = h.Start();
+        player.Button(1062)->click();
+        h.Settle(1000);
+        QCOMPARE(player.TextControl(1012)->text(), QStringLiteral("[음질] 64kbps. 44100Hz. Mono"));
+        QCOMPARE(player.PositionSlider()->Maximum(), 20);
+        QVERIFY(player.PositionSlider()->isEnabled());
+        QCOMPARE(player.PositionSlider()->Pos(), 10);
+        QCOMPARE(player.ScrollingTitle().Text().substr(0, 8), std::string(" TITLE:a"));
+
+        // The held thumb stays where it is held, and the title line tells where it would go.
+        player.PositionSlider()->SetPos(15);
+        CSliderNotifyEvent hold(101, CSliderNotifyEvent::Tracking);
+        QCoreApplication::sendEvent(&player, &hold);
+        QCOMPARE(player.TextControl(1013)->text(), QStringLiteral("00:01  [ 75% ]"));
+        QVERIFY(player.Session().IsDragging());
+        h.Settle(200);
+        QCOMPARE(player.PositionSlider()->Pos(), 15);
+        CSliderNotifyEvent release(101, CSliderNotifyEvent::Released);
+        QCoreApplication::sendEvent(&player, &release);
+        h.Settle();
+        QCOMPARE(player.Session().Position(), 15);
+
+        player.Button(1066)->click();
+        h.Settle();
+        QCOMPARE(player.PositionSlider()->Pos(), 0);
+        QVERIFY(!player.PositionSlider()->isEnabled());
+    }
+
+    // A double-click on a playlist row plays it, as the Play button does.
+    void playlistDoubleClickPlays() {
+        const QByteArray fixtures = VOX_FIXTURES;
+        CPlayerHarness h(QList<std::pair<QByteArray, QByteArray>>{{"a", fixtures + "/untagged.mp3"},
+                                                                  {"b", fixtures + "/id3v1.mp3"}});
+        CPlayerDlg& player = h.Start();
+        player.TogglePlaylist();
+        auto* playlist = static_cast<CPlaylistDlg*>(player.Window(CPlayerDlg::Playlist));
+        QVERIFY(QTest::qWaitForWindowExposed(playlist));
+        const QRect row = playlist->List()->visualRect(playlist->List()->model()->index(1, 0));
+        QTest::mouseClick(playlist->List()->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(playlist->List()->viewport(), Qt::LeftButton, {}, row.center());
+        h.Settle();
+        QCOMPARE(player.Session().Model().CurrentIndex(), 1);
+        QCOMPARE(player.Session().Model().EngineState(), 1);
     }
 
     // Moving the main window moves all four companions to their places, hidden ones too.
@@ -175,7 +228,7 @@ private slots:
         auto player = MakePlayer();
         QVERIFY(player->Create());
         player->show();
-        QSignalSpy levels(player->Engine(), &CPlayerEngine::MasterLevel);
+        QSignalSpy levels(player->Session().Engine(), &CPlayerEngine::MasterLevel);
         // The equalizer's question at start is answered with the master level first.
         QTRY_COMPARE(levels.size(), 1);
         QTest::mouseClick(player->VolumeSlider(), Qt::LeftButton, {}, QPoint(45, 4));
@@ -193,7 +246,7 @@ private slots:
             if (request) {
                 // Asked from another thread, as another program would, while this one serves.
                 auto answer = std::async(std::launch::async, [] {
-                    return CCloseRequestClient::SendCloseRequest(CPlayerDlg::Title, 5000);
+                    return CCloseRequestClient::SendCloseRequest(CPlayerSession::Title, 5000);
                 });
                 while (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                     QTest::qWait(5);
@@ -206,7 +259,7 @@ private slots:
             QVERIFY(!player->isVisible());
             QVERIFY(!player->IsShown(CPlayerDlg::Playlist));
             QVERIFY(!player->Window(CPlayerDlg::Lyrics)->isVisible());
-            QVERIFY(!player->Engine());
+            QVERIFY(!player->Session().Engine());
         }
     }
 

@@ -2,7 +2,7 @@
 // driving the real engine on its silent output: commands with their arguments, notifications on
 // the user-interface thread in the order they were made.
 #include "playback/EngineSession.h"
-#include "player/PlayerEngine.h"
+#include "player/session/PlayerEngine.h"
 
 #include <QDir>
 #include <QSignalSpy>

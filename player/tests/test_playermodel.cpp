@@ -1,5 +1,5 @@
 // The player's model: moving the selection through the playlist and making it current.
-#include "player/PlayerModel.h"
+#include "player/session/PlayerModel.h"
 
 #include <QTest>
 
@@ -45,6 +45,8 @@ private slots:
         QCOMPARE(model.CurrentPath(), QByteArray("/music/b.mp3"));
         model.Select(0); // selecting another entry leaves the current one
         QCOMPARE(model.CurrentPath(), QByteArray("/music/b.mp3"));
+        QVERIFY(model.RemoveSelected()); // nor does deleting another entry move it
+        QCOMPARE(model.CurrentIndex(), 1);
     }
 };
 

@@ -1,9 +1,8 @@
-// The playlist window on its own: pl.dat read at start, the exchange drag, deleting, clearing,
-// adding files, the selection that the list shows, and a double-click that plays.
-#include "player/PlayerFiles.h"
-#include "player/PlayerModel.h"
-#include "player/PlaylistDlg.h"
+// The playlist window over a session without an engine: the list it shows, the exchange drag,
+// deleting and clearing, and the selection shown both ways.
+#include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
+#include "player/windows/PlaylistDlg.h"
 #include "widgets/IconButton.h"
 
 #include <QDir>
@@ -16,22 +15,22 @@ namespace {
 
 struct Operations : CNoOperations {
     void HidePlaylist() override { ++hidden; }
-    void PlaySelected() override { ++played; }
     int hidden = 0;
-    int played = 0;
 };
 
 // A playlist window over entries "0".."n-1" (paths /m/0.mp3 ...), in a folder of its own.
 struct Playlist {
     explicit Playlist(int n) {
         QDir::setCurrent(folder.path());
-        dialog =
-            std::make_unique<CPlaylistDlg>(operations, model, CPlayerFiles(folder.path()), nullptr);
+        session = std::make_unique<CPlayerSession>(CPlayerFiles(folder.path()));
+        dialog = std::make_unique<CPlaylistDlg>(operations, *session, nullptr);
         for (int i = 0; i < n; ++i) {
-            dialog->AddTrack(QByteArray::number(i), "/m/" + QByteArray::number(i) + ".mp3");
+            session->AddTrack(QByteArray::number(i), "/m/" + QByteArray::number(i) + ".mp3");
         }
     }
+    const CPlayerModel& Model() const { return session->Model(); }
     QStringList Names() const {
+        const CPlayerModel& model = Model();
         QStringList names;
         for (int i = 0; i < model.EntryCount(); ++i) {
             names << model.DisplayNameOf(i);
@@ -48,7 +47,7 @@ struct Playlist {
     }
     QTemporaryDir folder;
     Operations operations;
-    CPlayerModel model;
+    std::unique_ptr<CPlayerSession> session;
     std::unique_ptr<CPlaylistDlg> dialog;
 };
 
@@ -60,9 +59,9 @@ private slots:
     // The player's bitmaps, which the main window registers in the program.
     void initTestCase() { Q_INIT_RESOURCE(player); }
 
-    // The demo list of the installer loads as one selected entry; the list shows it in grey
+    // The demo list of the installer, read by the session, shows as one selected entry in grey
     // with its picture, in the white box of the background.
-    void loadsPlDatAtStart() {
+    void showsTheListReadAtStart() {
         QTemporaryDir folder;
         QDir::setCurrent(folder.path());
         QFile file(folder.filePath("pl.dat"));
@@ -70,17 +69,16 @@ private slots:
         file.write("<name>demo</name>\r\n<path>/opt/voxliro/demo.mp3</path>\r\n");
         file.close();
         Operations operations;
-        CPlayerModel model;
-        CPlaylistDlg dialog(operations, model, CPlayerFiles(folder.path()), nullptr);
-        QCOMPARE(dialog.PlaylistPath(), folder.filePath("pl.dat"));
-        QCOMPARE(model.EntryCount(), 1);
-        QCOMPARE(model.DisplayNameOf(0), QStringLiteral("demo"));
-        QCOMPARE(model.PathOf(0), QByteArray("/opt/voxliro/demo.mp3"));
-        QCOMPARE(model.SelectedIndex(), 0);
+        CPlayerSession session{CPlayerFiles(folder.path())};
+        session.LoadFiles();
+        CPlaylistDlg dialog(operations, session, nullptr);
+        QCOMPARE(dialog.List()->model()->rowCount(), 1);
+        QCOMPARE(dialog.List()->model()->index(0, 0).data().toString(), QStringLiteral("demo"));
+        QCOMPARE(dialog.List()->selectionModel()->selectedRows().value(0).row(), 0);
         QCOMPARE(dialog.size(), QSize(341, 383));
         QCOMPARE(dialog.List()->geometry(), QRect(7, 22, 327, 326));
         QCOMPARE(dialog.List()->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
-        QVERIFY(!model.Playlist().data(model.Playlist().index(0), Qt::DecorationRole).isNull());
+        QVERIFY(!dialog.List()->model()->index(0, 0).data(Qt::DecorationRole).isNull());
         const struct {
             int id;
             QRect place;
@@ -113,7 +111,7 @@ private slots:
         p.dialog->DragOver(0);
         p.dialog->EndDrag();
         QCOMPARE(p.Names(), QStringList({"2", "1", "0", "3", "4", "5", "6", "7"}));
-        QCOMPARE(p.model.SelectedIndex(), 0);
+        QCOMPARE(p.Model().SelectedIndex(), 0);
         QVERIFY(!p.dialog->IsDraggingEntry());
     }
 
@@ -124,8 +122,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(p.dialog.get()));
         QListView* list = p.dialog->List();
         QWidget* viewport = list->viewport();
-        const QPoint from = list->visualRect(p.model.Playlist().index(1)).center();
-        const QPoint to = list->visualRect(p.model.Playlist().index(4)).center();
+        const QPoint from = list->visualRect(p.session->PlaylistRows().index(1)).center();
+        const QPoint to = list->visualRect(p.session->PlaylistRows().index(4)).center();
         QTest::mousePress(viewport, Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -133,7 +131,7 @@ private slots:
         QVERIFY(p.dialog->IsDraggingEntry());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
         QCOMPARE(p.Names(), QStringList({"0", "4", "2", "3", "1", "5"}));
-        QCOMPARE(p.model.SelectedIndex(), 4);
+        QCOMPARE(p.Model().SelectedIndex(), 4);
     }
 
     void deleteAndClear_data() {
@@ -152,122 +150,37 @@ private slots:
         QFETCH(int, selectedAfter);
         Playlist p(3);
         if (selected >= 0) {
-            p.dialog->Select(2);
-            QVERIFY(p.dialog->MakeSelectionCurrent());
-            p.dialog->Select(selected);
+            p.session->Select(selected);
         }
         QTest::keyClick(p.dialog->List(), Qt::Key_Delete);
         QCOMPARE(p.Names(), after);
-        QCOMPARE(p.model.SelectedIndex(), selectedAfter);
+        QCOMPARE(p.Model().SelectedIndex(), selectedAfter);
         QCOMPARE(p.ShownSelection(), selectedAfter);
-        // The current index is not adjusted.
-        QCOMPARE(p.model.CurrentIndex(), selected >= 0 ? 2 : -1);
         // The button clears everything, the selection and the current entry too.
         p.dialog->findChild<CIconButton*>("1109")->click();
-        QCOMPARE(p.model.EntryCount(), 0);
-        QCOMPARE(p.model.SelectedIndex(), -1);
-        QCOMPARE(p.model.CurrentIndex(), -1);
+        QCOMPARE(p.Model().EntryCount(), 0);
+        QCOMPARE(p.Model().SelectedIndex(), -1);
+        QCOMPARE(p.Model().CurrentIndex(), -1);
     }
 
-    // Selection moves show in the list; a selection the user makes reaches the model.
+    // The session's selection shows in the list; a selection the user makes reaches the session,
+    // and one the list loses leaves the session's as it was.
     void selectionFollowsBothWays() {
         Playlist p(3);
-        QCOMPARE(p.model.SelectedIndex(), -1);
-        p.dialog->SelectPrevious();
         QCOMPARE(p.ShownSelection(), -1);
-        p.dialog->SelectNext();
-        QCOMPARE(p.ShownSelection(), 0);
-        p.dialog->SelectPrevious();
-        QCOMPARE(p.ShownSelection(), 0);
-        p.dialog->Select(2);
-        p.dialog->SelectNext();
-        QCOMPARE(p.ShownSelection(), 0);
-        p.dialog->List()->selectionModel()->select(p.model.Playlist().index(1),
+        p.session->Select(2);
+        QCOMPARE(p.ShownSelection(), 2);
+        p.dialog->List()->selectionModel()->select(p.session->PlaylistRows().index(1),
                                                    QItemSelectionModel::ClearAndSelect);
-        QCOMPARE(p.model.SelectedIndex(), 1);
-        // Nothing selected in the list: the model keeps the last selection.
+        QCOMPARE(p.Model().SelectedIndex(), 1);
         p.dialog->List()->selectionModel()->clearSelection();
-        QCOMPARE(p.model.SelectedIndex(), 1);
-        QVERIFY(p.dialog->MakeSelectionCurrent());
-        QCOMPARE(p.model.CurrentPath(), QByteArray("/m/1.mp3"));
+        QCOMPARE(p.Model().SelectedIndex(), 1);
         p.dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(p.dialog.get()));
-        const QRect row = p.dialog->List()->visualRect(p.model.Playlist().index(2));
+        const QRect row = p.dialog->List()->visualRect(p.session->PlaylistRows().index(0));
         QTest::mouseClick(p.dialog->List()->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mouseDClick(p.dialog->List()->viewport(), Qt::LeftButton, {}, row.center());
-        QCOMPARE(p.operations.played, 1);
-        QCOMPARE(p.model.SelectedIndex(), 2);
-    }
-
-    // Files of other kinds are skipped; each one taken is named by its file name, and the first
-    // taken is selected.
-    void addsMpegAudioFiles() {
-        Playlist p(1);
-        const int first = p.dialog
-                              ->AddFiles({"/x/a.wav", "/x/B.MP3", "/x/c.txt", "/x/d.mp2",
-                                          "/x/e.mp1", "/x/f.mpg", "/x/g.mp4"})
-                              .first;
-        QCOMPARE(first, 1);
-        QCOMPARE(p.model.SelectedIndex(), 1);
-        QCOMPARE(p.model.EntryCount(), 5);
-        QCOMPARE(p.model.DisplayNameOf(1), QStringLiteral("B.MP3"));
-        QCOMPARE(p.model.PathOf(4), QByteArray("/x/f.mpg"));
-        QCOMPARE(p.dialog->AddFiles({"/x/a.wav"}).first, -1);
-        QCOMPARE(p.model.SelectedIndex(), 1);
-    }
-
-    // At exit the list goes to pl.dat; one emptied by a bad line is first kept as pl.dat.bak.
-    void savesAndKeepsAListItCouldNotRead() {
-        QTemporaryDir folder;
-        QDir::setCurrent(folder.path());
-        const QByteArray bad = "<name>a</name>\r\n<path>/a.mp3</path>\r\nbroken\r\n";
-        QFile file(folder.filePath("pl.dat"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bad);
-        file.close();
-        Operations operations;
-        CPlayerModel model;
-        CPlaylistDlg dialog(operations, model, CPlayerFiles(folder.path()), nullptr);
-        QCOMPARE(model.EntryCount(), 0);
-        dialog.AddTrack("n", "/n.mp3");
-        QVERIFY(dialog.SavePlaylist().Ok());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("<name>n</name>\r\n<path>/n.mp3</path>\r\n"));
-        QFile kept(folder.filePath("pl.dat.bak"));
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), bad);
-    }
-
-    // What was read is written back byte for byte, CP949 names too. Beside an installation the
-    // user may not write, the list is read from it until the user's own list is written, in
-    // their data folder.
-    void writesBackWhatItReadWhereTheUserMayWrite() {
-        QTemporaryDir folder, user;
-        const QByteArray list =
-            "<name>\xb3\xeb\xb7\xa1</name>\r\n<path>/m/\xb3\xeb\xb7\xa1.mp3</path>\r\n";
-        const auto read = [](const QString& path) {
-            QFile file(path);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-        };
-        {
-            QFile file(folder.filePath("pl.dat"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(list);
-        }
-        const QString own = user.filePath("voxliro/pl.dat");
-        const CPlayerFiles files(folder.path(), user.filePath("voxliro"), false);
-        Operations operations;
-        for (int run = 0; run < 2; ++run) {
-            CPlayerModel model;
-            CPlaylistDlg dialog(operations, model, files, nullptr);
-            QCOMPARE(model.EntryCount(), run + 1);
-            QCOMPARE(model.PathOf(0), QByteArray("/m/\xb3\xeb\xb7\xa1.mp3"));
-            dialog.AddTrack("n", "/n.mp3");
-            QVERIFY(dialog.SavePlaylist().Ok());
-        }
-        QCOMPARE(read(own),
-                 list + QByteArray("<name>n</name>\r\n<path>/n.mp3</path>\r\n").repeated(2));
-        QCOMPARE(read(folder.filePath("pl.dat")), list);
+        QCOMPARE(p.Model().SelectedIndex(), 0);
+        QCOMPARE(p.ShownSelection(), 0);
     }
 };
 

@@ -1,7 +1,7 @@
 // pl.dat: how lines become entries (pairing by order, bad lines, long lines, missing paths), that
 // whatever the player holds reads back as it was, what a save writes, and that a save never
 // leaves the user without a list nor writes over anything but a regular file.
-#include "player/PlaylistFile.h"
+#include "player/session/PlaylistFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The scrolling title: how a track's title is composed, and how it turns by bytes.
 #include "platform/CodePage.h"
-#include "player/ScrollingTitle.h"
+#include "player/windows/ScrollingTitle.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The skin list: what a rescan lists and skips, applying by button and double-click, nothing
-// without a selection, "basic.htm" in force at start.
+// without a selection, "basic.htm" applied at start.
 #include "SkinsFixture.h"
-#include "player/SkinDlg.h"
+#include "player/windows/SkinDlg.h"
 #include "widgets/IconButton.h"
 
 #include <QListWidget>
@@ -18,11 +18,10 @@ private slots:
         }
         QVERIFY(QDir().mkpath(skins.SkinPath("folder.htm")));
         QFile::remove(skins.SkinPath("main.htm"));
-        CLyricsWindow window;
-        CLyricsDlg& lyrics = window.lyrics;
-        CSkinDlg list(window.operations, lyrics, nullptr);
+        CountingOperations operations;
+        CSkinDlg list(operations, nullptr);
         QCOMPARE(list.size(), QSize(171, 252));
-        QCOMPARE(lyrics.SkinTemplate(), skins.SkinPath("basic.htm"));
+        QCOMPARE(operations.applied, QStringList{skins.SkinPath("basic.htm")});
 
         // In the file system's order: compare as sets, and each title with its own path.
         QStringList titles;
@@ -46,15 +45,14 @@ private slots:
     void appliesSelection() {
         CSkinsFixture skins;
         skins.Write("night.htm", "VOXLIRO");
-        CLyricsWindow window;
-        CLyricsDlg& lyrics = window.lyrics;
-        CSkinDlg list(window.operations, lyrics, nullptr);
+        CountingOperations operations;
+        CSkinDlg list(operations, nullptr);
         QListWidget* titles = list.TitleList();
 
         // Nothing selected: neither the button nor a double-click changes anything.
         list.ApplyButton()->click();
         emit titles->itemDoubleClicked(titles->item(0));
-        QCOMPARE(lyrics.SkinTemplate(), skins.SkinPath("basic.htm"));
+        QCOMPARE(operations.applied, QStringList{skins.SkinPath("basic.htm")});
 
         const auto row = [titles](const char* title) {
             const auto found = titles->findItems(QLatin1String(title), Qt::MatchExactly);
@@ -63,24 +61,24 @@ private slots:
         QVERIFY(row("night") && row("basic"));
         titles->setCurrentItem(row("night"));
         list.ApplyButton()->click();
-        QCOMPARE(lyrics.SkinTemplate(), skins.SkinPath("night.htm"));
+        QCOMPARE(operations.applied.last(), skins.SkinPath("night.htm"));
         titles->setCurrentItem(row("basic"));
         emit titles->itemDoubleClicked(titles->currentItem());
-        QCOMPARE(lyrics.SkinTemplate(), skins.SkinPath("basic.htm"));
+        QCOMPARE(operations.applied.last(), skins.SkinPath("basic.htm"));
+        QCOMPARE(operations.applied.size(), 3);
 
         list.CloseButton()->click();
-        QCOMPARE(window.operations.hideSkinList, 1);
+        QCOMPARE(operations.hideSkinList, 1);
     }
 
     void noSkinsFolder() {
         CSkinsFixture skins;
         QVERIFY(QDir(skins.Skins()).removeRecursively());
-        CLyricsWindow window;
-        CLyricsDlg& lyrics = window.lyrics;
-        CSkinDlg list(window.operations, lyrics, nullptr);
+        CountingOperations operations;
+        CSkinDlg list(operations, nullptr);
         QCOMPARE(list.TitleList()->count(), 0);
         list.ApplySelectedSkin();
-        QCOMPARE(lyrics.SkinTemplate(), skins.SkinPath("basic.htm"));
+        QCOMPARE(operations.applied, QStringList{skins.SkinPath("basic.htm")});
     }
 };
 

@@ -1,8 +1,8 @@
 // The bitmap sliders: geometry by the figures of the two real sliders, range and position rules,
 // mouse handling with its posted notifications, and the pressed half of the thumb on screen.
-#include "player/PlayerBitmap.h"
-#include "player/SeekSlider.h"
-#include "player/VolumeSlider.h"
+#include "player/windows/PlayerBitmap.h"
+#include "player/windows/SeekSlider.h"
+#include "player/windows/VolumeSlider.h"
 
 #include <QPainter>
 #include <QTest>

@@ -2,13 +2,13 @@
 // clipping and its picture as the window takes it, the spectrum handler over the engine library's
 // real analyser, the two other handlers, and the feedback module's functions.
 #include "playback/EngineLibrary.h"
-#include "player/BarGraph.h"
-#include "player/FeedbackModule.h"
-#include "player/FeedbackSurface.h"
-#include "player/FeedbackWindow.h"
-#include "player/OscilloscopeHandler.h"
-#include "player/SpectrumHandler.h"
-#include "player/VuHandler.h"
+#include "player/feedback/BarGraph.h"
+#include "player/feedback/FeedbackModule.h"
+#include "player/feedback/FeedbackSurface.h"
+#include "player/feedback/FeedbackWindow.h"
+#include "player/feedback/OscilloscopeHandler.h"
+#include "player/feedback/SpectrumHandler.h"
+#include "player/feedback/VuHandler.h"
 
 #include <QTest>
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The spectrum with the real engine: the main window's start-up commands on the ready
 // notification register the player's feedback module, and while a song plays the engine's thread
 // draws bars that the spectrum area shows on the user-interface thread.
-#include "player/PlayerDlg.h"
-#include "player/SpectrumView.h"
+#include "player/feedback/SpectrumView.h"
+#include "player/windows/PlayerDlg.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -51,8 +51,8 @@ private slots:
         QVERIFY(spectrum->Picture().isNull());
 
         const QByteArray song = VOX_FIXTURES "/untagged.mp3";
-        player.Engine()->OpenInput(&song);
-        player.Engine()->Play();
+        player.Session().Engine()->OpenInput(&song);
+        player.Session().Engine()->Play();
         QTRY_VERIFY_WITH_TIMEOUT(BarPixels(spectrum->Picture()) > 0, 5000);
         const QImage first = spectrum->Picture();
         QCOMPARE(first.size(), QSize(90, 34));

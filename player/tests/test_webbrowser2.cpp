@@ -126,7 +126,7 @@ private slots:
         QVERIFY(QFile::copy(VOX_FIXTURES "/untagged.mp3", path));
         song.lines = {{"0", line.toStdString()}};
         QVERIFY(lyrics::SaveSong(QFile::encodeName(path).toStdString(), song));
-        QVERIFY(lyrics.LoadLyrics(QFile::encodeName(path)));
+        QVERIFY(window.session.LoadLyrics(QFile::encodeName(path)));
         QVERIFY(WaitForLoad(loads));
         const QUrl page = lyrics.Browser()->url();
         QCOMPARE(CSkinAccess::PathOf(page), lyrics.PagePath());

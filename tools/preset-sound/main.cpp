@@ -5,7 +5,7 @@
 // per preset the peak, the samples the limiter bent or that clipped, and the loudness overall and
 // in four frequency regions against the flat run. The raw outputs stay in FOLDER (default: a new
 // folder in /tmp). Exit status 1 when a preset clipped.
-#include "player/EqualizerPresets.h"
+#include "player/session/EqualizerPresets.h"
 #include "tools/preset-sound/BandMeter.h"
 
 #include <algorithm>

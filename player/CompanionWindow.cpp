@@ -1,9 +1,0 @@
-#include "player/CompanionWindow.h"
-
-#include "widgets/IconButton.h"
-
-CCompanionWindow::CCompanionWindow(const Look& look, QWidget* owner, std::function<void()> hide)
-    : CSkinnedWindow(look.backgroundBitmap, look.size, owner, Qt::Tool) {
-    m_close = AddButton(look.closeId, QRect(look.closePlace, QSize(10, 9)), 213, 212);
-    connect(m_close, &CIconButton::clicked, this, [hide = std::move(hide)] { hide(); });
-}

@@ -1,9 +1,0 @@
-#pragma once
-// The main window's master level slider: track 247 (90 x 9), thumb 141 (14 x 18).
-
-#include "player/BitmapSlider.h"
-
-class CVolumeSlider : public CBitmapSlider {
-public:
-    CVolumeSlider() : CBitmapSlider(247, 141) {}
-};

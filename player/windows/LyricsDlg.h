@@ -1,0 +1,49 @@
+#pragma once
+// The player's lyrics window above the main window, docked to it. While a song with lyrics plays
+// it shows the session's line being sung as a page in its browser pane: the line poured into the
+// chosen skin template, written as the Skins folder's page.htm and loaded. Its skin button shows
+// or hides the skin list window.
+
+#include "player/windows/CompanionWindow.h"
+
+#include <QString>
+#include <string>
+
+class CPlayerOperations;
+class CPlayerSession;
+class CWebBrowser2;
+
+class CLyricsDlg : public CCompanionWindow {
+public:
+    // The Skins folder is the one in the working folder at this moment.
+    CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session, QWidget* owner);
+
+    CIconButton* SkinButton() const { return m_skin; }
+    CWebBrowser2* Browser() const { return m_browser; }
+
+    // The page shown while nothing with lyrics plays.
+    void ShowIdlePage();
+
+    // The template for the lines from the next line change on.
+    void SetSkinTemplate(const QString& path) { m_templatePath = path; }
+    // The same, and the current line again at once when lyrics are loaded.
+    void ApplySkin(const QString& path);
+
+    QString SkinTemplate() const { return m_templatePath; }
+    QString IdlePagePath() const { return m_idlePage; }
+    QString PagePath() const { return m_pagePath; }
+    // Where the page goes when the Skins folder cannot be written.
+    QString FallbackPagePath() const { return m_fallbackPage; }
+
+private:
+    void RenderLine(const std::string& text);
+
+    const CPlayerSession& m_session;
+    CIconButton* m_skin;
+    CWebBrowser2* m_browser;
+    QString m_skinsFolder;
+    QString m_idlePage;
+    QString m_pagePath;
+    QString m_fallbackPage;
+    QString m_templatePath;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The player's skin list window: the lyrics page templates of the Skins folder, docked to the
+// main window. A template is applied with the apply button or a double-click (the main window
+// hands it to the lyrics window); every start of the player begins with "basic.htm", and the
+// choice is kept nowhere.
+
+#include "player/windows/CompanionWindow.h"
+
+#include <QStringList>
+
+class CPlayerOperations;
+class QListWidget;
+
+class CSkinDlg : public CCompanionWindow {
+public:
+    // The Skins folder is the one in the working folder at this moment; "basic.htm" there is
+    // applied at once.
+    CSkinDlg(CPlayerOperations& player, QWidget* owner);
+
+    // Rescans the Skins folder: every "*.htm" but the idle and the rendered page, in the order
+    // the file system gives; no row is selected afterwards.
+    void RefreshSkinList();
+    // The selected template applied; nothing without a selection.
+    void ApplySelectedSkin();
+
+    QListWidget* TitleList() const { return m_titles; }
+    const QStringList& Paths() const { return m_paths; }
+    CIconButton* ApplyButton() const { return m_apply; }
+
+private:
+    CPlayerOperations& m_player;
+    QString m_skinsRoot;
+    QListWidget* m_titles;
+    QStringList m_paths; // row i: the full path of the template titled in row i
+    CIconButton* m_apply;
+};

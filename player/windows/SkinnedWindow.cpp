@@ -1,0 +1,56 @@
+#include "player/windows/SkinnedWindow.h"
+
+#include "player/windows/PlayerBitmap.h"
+#include "player/windows/SkinButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+CSkinnedWindow::CSkinnedWindow(int backgroundBitmap, QSize size, QWidget* owner,
+                               Qt::WindowFlags flags)
+    : QWidget(owner, flags | Qt::FramelessWindowHint), m_background(backgroundBitmap) {
+    setFixedSize(size);
+    // The bitmap covers the whole window; nothing needs erasing under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CIconButton* CSkinnedWindow::AddButton(int id, QRect place, int hoverIcon, int normalIcon) {
+    auto* button = new CSkinButton(m_background, this);
+    button->setObjectName(QString::number(id));
+    button->setGeometry(place);
+    button->SetIcons(hoverIcon, normalIcon);
+    button->SetDrawBorder(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void CSkinnedWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, PlayerBitmap(m_background, devicePixelRatioF()));
+}
+
+void CSkinnedWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    if (windowHandle() && windowHandle()->startSystemMove()) {
+        return;
+    }
+    m_dragging = true;
+    m_grab = event->globalPosition().toPoint() - pos();
+    setCursor(Qt::SizeFDiagCursor);
+}
+
+void CSkinnedWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging) {
+        move(event->globalPosition().toPoint() - m_grab);
+    }
+}
+
+void CSkinnedWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        unsetCursor();
+    }
+}
