@@ -19,6 +19,7 @@ public:
 
 private:
     int Show(const std::string& file);
+    int ShowMany(const std::vector<std::string>& paths);
     int Parse(const std::string* file);
     int Compose(const std::string& json);
     int Tag(const std::string& json);

@@ -67,6 +67,55 @@ TEST_F(Liro, ShowsFilesAsTheLibraryReadsThem) {
     EXPECT_EQ(missing.err, "liro: " + (m_dir / "missing.mp3").string() + ": not a readable file\n");
 }
 
+// Many songs in one run: a folder is searched for songs (any letter case of .mp3, in
+// subfolders too, in path order), each gets one line naming its file and where its lines came
+// from, and a song that cannot be read gets a line of its own and the exit status 1.
+TEST_F(Liro, ShowsManySongsAndFolders) {
+    fs::create_directories(m_dir / "album" / "disc 2");
+    const auto put = [this](const fs::path& to, const char* fixture) {
+        fs::copy_file(kFixtures / fixture, m_dir / to);
+    };
+    put("album/a.mp3", "legacy.mp3");
+    put("album/disc 2/b.MP3", "untagged.mp3");
+    Write("album/disc 2/b.lrc", "[00:01.00]하나\n");
+    put("album/c.mp3", "untagged.mp3");
+    Write("album/notes.txt", "not a song");
+    put("album/\xFF.mp3", "untagged.mp3");
+
+    const auto linesOf = [](const std::string& out) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(out.substr(at, end - at));
+        return lines;
+    };
+    const std::string album = m_dir / "album";
+    const Result folder = Run({"show", album});
+    ASSERT_EQ(folder.code, 0) << folder.err;
+    const std::vector<std::string> lines = linesOf(folder.out);
+    ASSERT_EQ(lines.size(), 4u) << folder.out;
+    const auto head = [&album](const std::string& name) {
+        return R"({"file":")" + album + "/" + name + R"(","tagged":)";
+    };
+    EXPECT_EQ(lines[0].rfind(head("a.mp3") + "true", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(R"("source":"block","lines":[{"start":"10","text":"하나 둘 셋"})"),
+              std::string::npos);
+    EXPECT_EQ(lines[1], head("c.mp3") + R"(false,"audio_length":16508,"tag":null,"block":false,)"
+                                        R"("header":null,"source":"none","lines":[]})");
+    EXPECT_EQ(lines[2],
+              head("disc 2/b.MP3") +
+                  R"(false,"audio_length":16508,"tag":null,"block":false,)"
+                  R"("header":null,"source":"lrc","lines":[{"start":"10","text":"하나"}]})");
+    EXPECT_EQ(lines[3].rfind(head("\xEF\xBF\xBD.mp3"), 0), 0u) << lines[3];
+
+    // Files and folders mixed; an unreadable one does not stop the others.
+    const Result mixed = Run({"show", m_dir / "missing.mp3", album + "/c.mp3"});
+    EXPECT_EQ(mixed.code, 1);
+    EXPECT_EQ(linesOf(mixed.out),
+              (std::vector<std::string>{R"({"file":")" + (m_dir / "missing.mp3").string() +
+                                            R"(","error":"not a readable file"})",
+                                        lines[1]}));
+}
+
 TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
     const std::string song = Copy("id3v2.mp3");
     const std::string audio = Slurp(song);
