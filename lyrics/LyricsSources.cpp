@@ -1,5 +1,6 @@
 #include "lyrics/LyricsSources.h"
 
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/Lrc.h"
 #include "lyrics/RegularFile.h"
 
@@ -11,6 +12,8 @@ std::string_view LyricsSourceName(LyricsSource source) {
     switch (source) {
     case LyricsSource::Block:
         return "block";
+    case LyricsSource::Sylt:
+        return "sylt";
     case LyricsSource::Lrc:
         return "lrc";
     case LyricsSource::None:
@@ -51,6 +54,11 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath, const CSongTail& tail)
             lyrics.source = LyricsSource::Block;
             return lyrics;
         }
+    }
+    if (auto tag = ReadId3v2(songPath); tag && tag->hasSyncedLyrics && !tag->lines.empty()) {
+        lyrics.lines = std::move(tag->lines);
+        lyrics.source = LyricsSource::Sylt;
+        return lyrics;
     }
     if (const auto bytes = ReadLrcBeside(songPath)) {
         lyrics.lines = LrcSyncLines(ReadLrc(*bytes));

@@ -1,6 +1,7 @@
 #pragma once
 // A song's timed lyrics from wherever it has them, in a fixed order: the suite's own block at the
-// end of the file, else a .lrc file beside the song, else none.
+// end of the file, else the SYLT frame of its ID3v2 tag, else a .lrc file beside the song, else
+// none.
 
 #include "lyrics/LyricsDocument.h"
 #include "lyrics/SongFile.h"
@@ -13,14 +14,14 @@
 
 namespace lyrics {
 
-enum class LyricsSource { None, Block, Lrc };
+enum class LyricsSource { None, Block, Sylt, Lrc };
 
 struct CTimedLyrics {
     LyricsSource source = LyricsSource::None;
     std::vector<CSyncLine> lines; // CP949 texts, start times in tenths as the block keeps them
 };
 
-// "none", "block", "lrc".
+// "none", "block", "sylt", "lrc".
 std::string_view LyricsSourceName(LyricsSource source);
 
 // A .lrc file larger than this is not read.
@@ -32,8 +33,9 @@ inline constexpr std::int64_t kMaxLrcSize = std::int64_t{1} << 20;
 std::optional<std::string> ReadLrcBeside(const std::string& songPath);
 
 // The song's timed lyrics: the lines of its lyrics block when it has a block with lines, else
-// those of the .lrc file beside it (texts CP949 lacks get '?'), else none. A song whose end cannot
-// be read has none.
+// those of its ID3v2 SYLT frame (the Korean one, else the first), else those of the .lrc file
+// beside it (texts CP949 lacks get '?' in both), else none. A song whose end cannot be read has
+// none.
 CTimedLyrics LoadTimedLyrics(const std::string& songPath);
 // The same for a song whose end the caller has read already.
 CTimedLyrics LoadTimedLyrics(const std::string& songPath, const CSongTail& tail);

@@ -1,5 +1,6 @@
 #include "lyrics/LyricsSources.h"
 #include "lyrics/CodePage.h"
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/tests/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,35 @@ protected:
 
 } // namespace
 
-TEST_F(LyricsSources, TheOwnBlockComesBeforeAnLrcFile) {
-    const std::string song = Song("legacy.mp3", "song.mp3");
-    Write("song.lrc", "[00:01.00]from the lrc\n");
-    const CTimedLyrics lyrics = LoadTimedLyrics(song);
-    EXPECT_EQ(lyrics.source, LyricsSource::Block);
-    ASSERT_EQ(lyrics.lines.size(), 3u);
-    EXPECT_EQ(lyrics.lines[0], (CSyncLine{"10", *Utf8ToCp949("하나 둘 셋")}));
+// The own block beats a SYLT frame, which beats a .lrc file.
+TEST_F(LyricsSources, SourcesInOrder) {
+    CLyricsDocument synced;
+    synced.lines = {{"5", *Utf8ToCp949("싱크")}};
+    const std::string tag = RenderId3v2("", synced).value();
+    const auto withTag = [this, &tag](const char* fixture, const std::string& name) {
+        const std::string song = Song(fixture, name);
+        testfiles::Spit(song, tag + testfiles::Slurp(song));
+        return song;
+    };
+    const std::string lrc = "[00:01.00]from the lrc\n";
+    const struct {
+        std::string song;
+        LyricsSource source;
+        std::vector<CSyncLine> first;
+    } cases[] = {
+        {withTag("legacy.mp3", "all.mp3"),
+         LyricsSource::Block,
+         {{"10", *Utf8ToCp949("하나 둘 셋")}}},
+        {withTag("untagged.mp3", "sylt.mp3"), LyricsSource::Sylt, synced.lines},
+        {Song("id3v2.mp3", "lrc.mp3"), LyricsSource::Lrc, {{"10", "from the lrc"}}},
+    };
+    for (const auto& c : cases) {
+        Write(fs::path(c.song).stem().string() + ".lrc", lrc);
+        const CTimedLyrics lyrics = LoadTimedLyrics(c.song);
+        EXPECT_EQ(lyrics.source, c.source) << c.song;
+        ASSERT_FALSE(lyrics.lines.empty()) << c.song;
+        EXPECT_EQ(lyrics.lines.front(), c.first.front()) << c.song;
+    }
 }
 
 TEST_F(LyricsSources, AnLrcFileBesideTheSongInAnyOfItsSpellings) {
