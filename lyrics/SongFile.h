@@ -61,6 +61,12 @@ struct CTextPlace {
     bool start = false;
 };
 
+// How a save treats the song's ID3v2 tag. An existing tag is always kept in step with the
+// document; a song without one gets one unless addId3v2 is off.
+struct CSaveOptions {
+    bool addId3v2 = true;
+};
+
 struct CSaveOutcome {
     SaveFailure failure = SaveFailure::None;
     CTextPlace place; // with ForbiddenText
@@ -74,10 +80,15 @@ struct CSaveOutcome {
 // against other saves for the whole sequence, and a song that changed meanwhile is read again.
 // A genre byte only other programs know stays while the genre is still the name it reads as
 // (SavedGenreByte).
+// The ID3v2 tag at the song's start is written anew in the same copy (RenderId3v2: the
+// document's fields and lines, the tag's other frames kept byte for byte); the audio between
+// the old tag and the tail is copied unchanged. A song whose tag claims to run past its audio
+// keeps those bytes as they are and gets no tag.
 // A symbolic link is followed: the song it names is replaced, keeping its mode and, where the
 // system allows, its owner and group. On any failure the file is left as it was and no
 // temporary copy remains.
-CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document);
+CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
+                      const CSaveOptions& options = {});
 
 // The user-facing text of a failure (UTF-8), shared by every program that saves.
 std::string_view SaveFailureText(SaveFailure failure);
