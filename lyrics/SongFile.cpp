@@ -1,5 +1,6 @@
 #include "lyrics/SongFile.h"
 
+#include "lyrics/CodePage.h"
 #include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
 #include "lyrics/Mp3Tail.h"
@@ -324,6 +325,17 @@ CSongTail ReadSongTail(const std::string& path) {
     tail.hasBlock = layout->hasBlock;
     tail.audioLength = layout->audioLength;
     return tail;
+}
+
+CSongTitles SongTitles(const std::string& path, const CSongTail& tail) {
+    if (tail.hasBlock || tail.tagged) {
+        const CLyricsHeader header = tail.hasBlock ? tail.Document().header : tail.TagHeader();
+        return {Cp949ToUtf8(header.title), Cp949ToUtf8(header.artist), Cp949ToUtf8(header.album)};
+    }
+    const auto id3 = ReadId3v2(path);
+    if (!id3)
+        return {};
+    return {id3->title, id3->artist, id3->album};
 }
 
 CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,

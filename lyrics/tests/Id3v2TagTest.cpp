@@ -3,6 +3,7 @@
 #include "lyrics/Id3v2Tag.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/SongFile.h"
 
 #include "lyrics/tests/TestFiles.h"
 
@@ -189,6 +190,30 @@ TEST(Id3v2Tag, HeadsThatAreNoTag) {
     ASSERT_TRUE(front);
     EXPECT_EQ(front->title, "Front Title");
     EXPECT_EQ(front->artist, "Front Artist");
+}
+
+TEST(Id3v2Tag, ShownTitlesComeFromTheSuiteFirst) {
+    testfiles::TempFolder dir;
+    const std::filesystem::path korean = dir.path() / "korean.mp3";
+    testfiles::Spit(korean, TagOf({Text("TIT2", Latin1(Cp949("봄 노래")), String::Latin1),
+                                   Text("TPE1", Latin1(Cp949("김가수")), String::Latin1)}) +
+                                testfiles::Slurp(kFixtures / "untagged.mp3"));
+    struct Case {
+        std::filesystem::path song;
+        CSongTitles titles;
+    };
+    const Case cases[] = {
+        {kFixtures / "legacy.mp3", {"시험 노래", "김가수", "첫 앨범"}},
+        {kFixtures / "id3v2-legacy.mp3", {"시험 노래", "김가수", "첫 앨범"}}, // block over ID3v2
+        {kFixtures / "id3v1.mp3", {"Other Title", "Other Artist", "Other Album"}},
+        {kFixtures / "id3v2.mp3", {"Front Title", "Front Artist", ""}},
+        {korean, {"봄 노래", "김가수", ""}},
+        {kFixtures / "untagged.mp3", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.song.string();
+        EXPECT_EQ(SongTitles(path, ReadSongTail(path)), c.titles) << path;
+    }
 }
 
 } // namespace

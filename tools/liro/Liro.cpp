@@ -33,6 +33,9 @@ usage:
                               stores the LRC's lines as FILE's lyrics, keeping its other fields
   liro --help                 this text
 
+save and import-lrc also write the song's ID3v2 tag (title fields, SYLT and USLT lyrics);
+--no-id3v2 after the verb leaves a song without an ID3v2 tag without one.
+
 A lyrics document in JSON:
   {"header":{"artist":"","title":"","album":"","year":"","genre":"","comment":"","editor":"",
   "artist_url":""},"lines":[{"start":"123","text":"..."}]}
@@ -135,6 +138,12 @@ int CLiro::Run(const std::vector<std::string>& args) {
     if (args.empty())
         return Fail(kUsage);
     const std::string& verb = args[0];
+    if ((verb == "save" || verb == "import-lrc") && args.size() > 1 && args[1] == "--no-id3v2") {
+        m_saveOptions.addId3v2 = false;
+        std::vector<std::string> rest = args;
+        rest.erase(rest.begin() + 1);
+        return Run(rest);
+    }
     const std::size_t n = args.size() - 1;
     if (verb == "--help" || verb == "-h" || verb == "help") {
         m_out << kHelp;
@@ -251,7 +260,7 @@ int CLiro::ImportLrc(const std::string& file, const std::string& lrc) {
 
 int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& document,
                  const std::string& source) {
-    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(file, document);
+    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(file, document, m_saveOptions);
     if (!outcome) {
         const std::string message = OneLine(lyrics::SaveFailureText(outcome.failure));
         if (outcome.failure == lyrics::SaveFailure::ForbiddenText)
