@@ -62,7 +62,9 @@ std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view au
 // ("kor"), all in UTF-16. `old` is the song's current tag (empty when it has none): its version
 // stays (2.2, which nothing renders any more, becomes 2.3; a new tag is 2.3, the version that
 // every reader of ID3v2 handles), the frames the document replaces go, and every other frame
-// is kept byte for byte. Nothing when the tag would exceed the format's 256 MB.
+// is kept byte for byte. A tag whose frames cannot all be told apart (a frame TagLib finds
+// broken, an extended header it misreads, 2.4's unsynchronisation of the whole tag) is given
+// back as it is. Nothing when the tag would exceed the format's 256 MB.
 std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document);
 
 } // namespace lyrics

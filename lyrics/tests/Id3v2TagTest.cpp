@@ -216,4 +216,39 @@ TEST(Id3v2Tag, ShownTitlesComeFromTheSuiteFirst) {
     }
 }
 
+// A tag with the given frames' bytes: header (version, flags) and a synchsafe size.
+std::string RawTag(char version, char flags, const std::string& frames) {
+    std::string tag = std::string("ID3") + version + '\0' + flags;
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag += static_cast<char>((frames.size() >> shift) & 0x7F);
+    return tag + frames;
+}
+
+TEST(Id3v2Tag, RenderedTagsTheFramesCannotAllBeToldApartAreKept) {
+    CLyricsDocument doc;
+    doc.header.title = "New";
+    doc.lines = {{"10", "line"}};
+    const std::string title = TagOf({Text("TIT2", "Old", String::Latin1)});
+    const std::string frame = title.substr(10, 14); // TIT2, 4 size bytes, 2 flags, 4 of text
+    ASSERT_TRUE(frame.starts_with("TIT2"));
+    const std::string kept[] = {
+        RawTag(3, 0, frame + "\x01garbage"), // bytes after the frames that are no frame
+        RawTag(4, '\x80', frame),            // 2.4 with every frame unsynchronised
+    };
+    for (const std::string& old : kept)
+        EXPECT_EQ(RenderId3v2(old, doc), old);
+
+    // A 2.2 tag becomes 2.4, with the frames TagLib carries over.
+    const std::string v22 = RawTag(
+        2, 0, std::string("TT2\0\0\x04\0Old", 10) + std::string("TCM\0\0\x09\0Composer", 15));
+    const auto rendered = RenderId3v2(v22, doc);
+    ASSERT_TRUE(rendered);
+    const auto read = ParseId3v2(*rendered, "");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->version, 4u);
+    EXPECT_EQ(read->title, "New");
+    EXPECT_NE(rendered->find("TCOM"), std::string::npos);
+    EXPECT_EQ(rendered->find("TT2"), std::string::npos);
+}
+
 } // namespace
