@@ -410,7 +410,7 @@ std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file) {
     if (!file.ReadAt(0, kHeaderSize, head))
         return std::nullopt;
     const std::int64_t size = Id3v2TagSize(head);
-    if (size == 0 || size > file.Status().st_size)
+    if (size == 0 || size > file.Status().st_size || size > kMaxId3v2Size)
         return std::nullopt;
     std::string tag;
     if (!file.ReadAt(0, static_cast<std::size_t>(size), tag) ||

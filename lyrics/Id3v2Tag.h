@@ -45,9 +45,12 @@ struct CId3v2Lyrics {
 // header, padding and footer included; 0 when it begins with none.
 std::int64_t Id3v2TagSize(std::string_view head);
 
+// A real tag is kilobytes, a few megabytes with pictures; a larger one is not read.
+inline constexpr std::int64_t kMaxId3v2Size = std::int64_t{64} << 20;
+
 // Reads the tag at the start of the open file: its bytes only, plus the first few kilobytes of
 // the audio when a SYLT frame counts MPEG frames. Nothing when the file has no tag, the tag
-// claims more bytes than the file holds, or a read fails.
+// claims more bytes than the file holds or than kMaxId3v2Size, or a read fails.
 std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file);
 // The same for a path, opened once (a FIFO or a device is refused without blocking).
 std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path);

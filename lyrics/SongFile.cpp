@@ -144,8 +144,9 @@ private:
     enum class Step { Done, Replaced, Changed, Failed };
     Step Attempt(int folderFd, const std::string& name, Deadline until);
     struct CFrontTag {
-        std::string bytes;   // empty when the song has none
-        bool broken = false; // a tag that claims to run past the audio: left as audio
+        std::string bytes; // empty when the song has none
+        // A tag that claims to run past the audio, or beyond what is read: left as audio.
+        bool broken = false;
     };
     // The song's current ID3v2 tag; nothing when a read fails.
     static std::optional<CFrontTag> ReadFrontTag(CRegularFile& song, std::int64_t audioLength);
@@ -263,7 +264,7 @@ std::optional<CSongSaver::CFrontTag> CSongSaver::ReadFrontTag(CRegularFile& song
     if (!song.ReadAt(0, 10, head))
         return std::nullopt;
     const std::int64_t size = Id3v2TagSize(head);
-    tag.broken = size > audioLength;
+    tag.broken = size > audioLength || size > kMaxId3v2Size;
     if (size == 0 || tag.broken)
         return tag;
     if (!song.ReadAt(0, static_cast<std::size_t>(size), tag.bytes) ||

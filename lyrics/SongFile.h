@@ -96,7 +96,7 @@ struct CSaveOutcome {
 // The ID3v2 tag at the song's start is written anew in the same copy (RenderId3v2: the
 // document's fields and lines, the tag's other frames kept byte for byte); the audio between
 // the old tag and the tail is copied unchanged. A song whose tag claims to run past its audio
-// keeps those bytes as they are and gets no tag.
+// (or beyond kMaxId3v2Size) keeps those bytes as they are and gets no tag.
 // A symbolic link is followed: the song it names is replaced, keeping its mode and, where the
 // system allows, its owner and group. On any failure the file is left as it was and no
 // temporary copy remains.

@@ -185,6 +185,13 @@ TEST(Id3v2Tag, HeadsThatAreNoTag) {
     testfiles::Spit(dir.path() / "cut.mp3", tag.substr(0, tag.size() - 1));
     EXPECT_FALSE(ReadId3v2((dir.path() / "cut.mp3").string()));
     EXPECT_FALSE(ReadId3v2((dir.path() / "missing.mp3").string()));
+    // Nor is one claiming more than a tag is read for, however large the file.
+    const auto huge = dir.path() / "huge.mp3";
+    const std::string hugeHead("ID3\x03\0\0\x20\0\0\x01", 10);
+    EXPECT_EQ(Id3v2TagSize(hugeHead), (std::int64_t{64} << 20) + 11);
+    testfiles::Spit(huge, hugeHead);
+    std::filesystem::resize_file(huge, std::uintmax_t{80} << 20);
+    EXPECT_FALSE(ReadId3v2(huge.string()));
     EXPECT_FALSE(ReadId3v2((kFixtures / "untagged.mp3").string()));
     const auto front = ReadId3v2((kFixtures / "id3v2.mp3").string());
     ASSERT_TRUE(front);
