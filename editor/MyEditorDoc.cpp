@@ -1,5 +1,6 @@
 #include "editor/MyEditorDoc.h"
 
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/Lrc.h"
 #include "platform/LocalPath.h"
 
@@ -65,6 +66,17 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_linesSource = timed.source;
     for (int f = 0; f < FieldCount; ++f)
         m_fields[f] = CStoredText::FromFile(header.*kMembers[f]);
+    // Without the suite's own tag, the fields other programs keep in the ID3v2 tag (Korean
+    // text in frames marked Latin-1 read as the CP949 it is).
+    if (!m_tail.hasBlock && !m_tail.tagged) {
+        if (const auto id3 = lyrics::ReadId3v2(path.toStdString())) {
+            const std::pair<Field, const std::string*> fields[] = {
+                {Title, &id3->title}, {Artist, &id3->artist}, {Album, &id3->album},
+                {Year, &id3->year},   {Genre, &id3->genre},   {Comment, &id3->comment}};
+            for (const auto& [field, text] : fields)
+                m_fields[field] = CStoredText(QString::fromStdString(*text));
+        }
+    }
     TakeListSpelling(m_fields[Year], YearChoices());
     TakeListSpelling(m_fields[Genre], GenreChoices());
     m_opened = m_fields;

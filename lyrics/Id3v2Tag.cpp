@@ -56,6 +56,9 @@ struct CFramePiece {
 struct CSplitTag {
     unsigned version = 0;
     std::vector<CFramePiece> frames;
+    // The frames are the whole tag: the walk ended in padding or at the end, and none of them
+    // depends on the tag's header to be read (2.4's unsynchronisation of all frames).
+    bool whole = false;
 };
 
 // The tag's frames in their order, each read by TagLib's frame factory; the walk stops where
@@ -89,6 +92,9 @@ std::optional<CSplitTag> SplitTag(std::string_view tag) {
         split.frames.push_back(std::move(piece));
         position += frameHeaderSize + size;
     }
+    split.whole = !(split.version == 4 && header.unsynchronisation()) &&
+                  std::all_of(body.begin() + std::min<std::size_t>(position, body.size()),
+                              body.end(), [](char c) { return c == 0; });
     return split;
 }
 
@@ -282,22 +288,32 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
         scale = *perFrame;
     }
     const auto entries = frame.synchedText();
-    std::vector<std::pair<std::int64_t, std::string>> timed; // ms, UTF-8 or CP949 bytes
-    const bool latin1 = frame.textEncoding() == String::Latin1;
-    // Latin-1 marked texts decide as one text whether they are CP949.
-    String all;
-    for (const auto& entry : entries)
-        all += entry.text;
-    const bool cp949Bytes = latin1 && ReadsAsCp949(StdString(all.data(String::Latin1)));
+    // All texts converted at once (a conversion costs a descriptor), NUL between them: a text
+    // field of the frame ends at a NUL, so none holds one.
+    std::string joined;
+    if (frame.textEncoding() == String::Latin1) {
+        for (const auto& entry : entries)
+            joined += StdString(entry.text.data(String::Latin1)) + '\0';
+        // Latin-1 marked texts decide as one text whether they are CP949.
+        if (!ReadsAsCp949(joined))
+            joined = Cp949Lossy(String(Bytes(joined), String::Latin1).to8Bit(true));
+    } else {
+        for (const auto& entry : entries)
+            joined += entry.text.to8Bit(true) + '\0';
+        joined = Cp949Lossy(joined);
+    }
     bool syllables = false;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (it != entries.begin() && !it->text.isEmpty() &&
             (it->text[0] == L'\n' || it->text[0] == L'\r'))
             syllables = true;
     }
+    std::vector<std::pair<std::int64_t, std::string>> timed; // ms, CP949 text
+    std::string_view rest(joined);
     for (const auto& entry : entries) {
-        const std::string text = cp949Bytes ? StdString(entry.text.data(String::Latin1))
-                                            : Cp949Lossy(entry.text.to8Bit(true));
+        const std::size_t end = std::min(rest.find('\0'), rest.size());
+        const std::string_view text = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
         const bool newLine =
             !syllables || timed.empty() || text.starts_with('\n') || text.starts_with('\r');
         const auto ms = static_cast<std::int64_t>(entry.time * scale);
@@ -394,7 +410,7 @@ std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file) {
     if (!file.ReadAt(0, kHeaderSize, head))
         return std::nullopt;
     const std::int64_t size = Id3v2TagSize(head);
-    if (size == 0 || size > file.Status().st_size)
+    if (size == 0 || size > file.Status().st_size || size > kMaxId3v2Size)
         return std::nullopt;
     std::string tag;
     if (!file.ReadAt(0, static_cast<std::size_t>(size), tag) ||
@@ -417,6 +433,9 @@ std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path) {
 
 std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document) {
     std::optional<CSplitTag> split = old.empty() ? std::nullopt : SplitTag(old);
+    // Frames that cannot all be told apart would be lost or mangled in a new tag.
+    if (split && !split->whole)
+        return std::string(old);
     // A 2.2 tag's frames carried over are rendered by TagLib in their 2.4 form (TagLib writes
     // no 2.2), so such a tag becomes a 2.4 one.
     const unsigned version = split && split->version != 3 ? 4 : 3;

@@ -45,9 +45,12 @@ struct CId3v2Lyrics {
 // header, padding and footer included; 0 when it begins with none.
 std::int64_t Id3v2TagSize(std::string_view head);
 
+// A real tag is kilobytes, a few megabytes with pictures; a larger one is not read.
+inline constexpr std::int64_t kMaxId3v2Size = std::int64_t{64} << 20;
+
 // Reads the tag at the start of the open file: its bytes only, plus the first few kilobytes of
 // the audio when a SYLT frame counts MPEG frames. Nothing when the file has no tag, the tag
-// claims more bytes than the file holds, or a read fails.
+// claims more bytes than the file holds or than kMaxId3v2Size, or a read fails.
 std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file);
 // The same for a path, opened once (a FIFO or a device is refused without blocking).
 std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path);
@@ -60,9 +63,11 @@ std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view au
 // artist, album, year, genre and comment as text frames, its timed lines (the lines the markup
 // holds) as a SYLT frame in milliseconds and their texts as a USLT frame, both in Korean
 // ("kor"), all in UTF-16. `old` is the song's current tag (empty when it has none): its version
-// stays (2.2, which nothing renders any more, becomes 2.3; a new tag is 2.3, the version that
-// every reader of ID3v2 handles), the frames the document replaces go, and every other frame
-// is kept byte for byte. Nothing when the tag would exceed the format's 256 MB.
+// stays (a new tag is 2.3, the version every reader of ID3v2 handles; 2.2, which TagLib does
+// not write, becomes 2.4 with the frames TagLib knows), the frames the document replaces go,
+// and every other frame of a 2.3 or 2.4 tag is kept byte for byte. A tag whose frames cannot all be
+// told apart (a frame TagLib finds broken, an extended header it misreads, 2.4's unsynchronisation
+// of the whole tag) is given back as it is. Nothing when the tag would exceed the format's 256 MB.
 std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document);
 
 } // namespace lyrics

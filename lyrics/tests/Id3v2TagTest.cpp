@@ -3,6 +3,7 @@
 #include "lyrics/Id3v2Tag.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/SongFile.h"
 
 #include "lyrics/tests/TestFiles.h"
 
@@ -184,11 +185,77 @@ TEST(Id3v2Tag, HeadsThatAreNoTag) {
     testfiles::Spit(dir.path() / "cut.mp3", tag.substr(0, tag.size() - 1));
     EXPECT_FALSE(ReadId3v2((dir.path() / "cut.mp3").string()));
     EXPECT_FALSE(ReadId3v2((dir.path() / "missing.mp3").string()));
+    // Nor is one claiming more than a tag is read for, however large the file.
+    const auto huge = dir.path() / "huge.mp3";
+    const std::string hugeHead("ID3\x03\0\0\x20\0\0\x01", 10);
+    EXPECT_EQ(Id3v2TagSize(hugeHead), (std::int64_t{64} << 20) + 11);
+    testfiles::Spit(huge, hugeHead);
+    std::filesystem::resize_file(huge, std::uintmax_t{80} << 20);
+    EXPECT_FALSE(ReadId3v2(huge.string()));
     EXPECT_FALSE(ReadId3v2((kFixtures / "untagged.mp3").string()));
     const auto front = ReadId3v2((kFixtures / "id3v2.mp3").string());
     ASSERT_TRUE(front);
     EXPECT_EQ(front->title, "Front Title");
     EXPECT_EQ(front->artist, "Front Artist");
+}
+
+TEST(Id3v2Tag, ShownTitlesComeFromTheSuiteFirst) {
+    testfiles::TempFolder dir;
+    const std::filesystem::path korean = dir.path() / "korean.mp3";
+    testfiles::Spit(korean, TagOf({Text("TIT2", Latin1(Cp949("봄 노래")), String::Latin1),
+                                   Text("TPE1", Latin1(Cp949("김가수")), String::Latin1)}) +
+                                testfiles::Slurp(kFixtures / "untagged.mp3"));
+    struct Case {
+        std::filesystem::path song;
+        CSongTitles titles;
+    };
+    const Case cases[] = {
+        {kFixtures / "legacy.mp3", {"시험 노래", "김가수", "첫 앨범"}},
+        {kFixtures / "id3v2-legacy.mp3", {"시험 노래", "김가수", "첫 앨범"}}, // block over ID3v2
+        {kFixtures / "id3v1.mp3", {"Other Title", "Other Artist", "Other Album"}},
+        {kFixtures / "id3v2.mp3", {"Front Title", "Front Artist", ""}},
+        {korean, {"봄 노래", "김가수", ""}},
+        {kFixtures / "untagged.mp3", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.song.string();
+        EXPECT_EQ(SongTitles(path, ReadSongTail(path)), c.titles) << path;
+    }
+}
+
+// A tag with the given frames' bytes: header (version, flags) and a synchsafe size.
+std::string RawTag(char version, char flags, const std::string& frames) {
+    std::string tag = std::string("ID3") + version + '\0' + flags;
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag += static_cast<char>((frames.size() >> shift) & 0x7F);
+    return tag + frames;
+}
+
+TEST(Id3v2Tag, RenderedTagsTheFramesCannotAllBeToldApartAreKept) {
+    CLyricsDocument doc;
+    doc.header.title = "New";
+    doc.lines = {{"10", "line"}};
+    const std::string title = TagOf({Text("TIT2", "Old", String::Latin1)});
+    const std::string frame = title.substr(10, 14); // TIT2, 4 size bytes, 2 flags, 4 of text
+    ASSERT_TRUE(frame.starts_with("TIT2"));
+    const std::string kept[] = {
+        RawTag(3, 0, frame + "\x01garbage"), // bytes after the frames that are no frame
+        RawTag(4, '\x80', frame),            // 2.4 with every frame unsynchronised
+    };
+    for (const std::string& old : kept)
+        EXPECT_EQ(RenderId3v2(old, doc), old);
+
+    // A 2.2 tag becomes 2.4, with the frames TagLib carries over.
+    const std::string v22 = RawTag(
+        2, 0, std::string("TT2\0\0\x04\0Old", 10) + std::string("TCM\0\0\x09\0Composer", 15));
+    const auto rendered = RenderId3v2(v22, doc);
+    ASSERT_TRUE(rendered);
+    const auto read = ParseId3v2(*rendered, "");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->version, 4u);
+    EXPECT_EQ(read->title, "New");
+    EXPECT_NE(rendered->find("TCOM"), std::string::npos);
+    EXPECT_EQ(rendered->find("TT2"), std::string::npos);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ constexpr const char* kHelp = R"(liro - timed lyrics inside MP3 files
 usage:
   liro show FILE              the file's tag, lyrics header and timed lines as JSON
   liro show FILE|FOLDER...    one JSON line per song, with its file and the source of its
-                              lines (block, lrc, none); folders are searched for *.mp3
+                              lines (block, sylt, lrc, none); folders are searched for *.mp3
   liro parse [FILE]           raw block text (markup and size trailer, CP949) from FILE or
                               standard input, printed as a lyrics document in JSON
   liro compose DOC.json       the markup of a lyrics document, as CP949 bytes
@@ -37,6 +37,9 @@ usage:
   liro import-lrc FILE SONG.lrc
                               stores the LRC's lines as FILE's lyrics, keeping its other fields
   liro --help                 this text
+
+save and import-lrc also write the song's ID3v2 tag (title fields, SYLT and USLT lyrics);
+--no-id3v2 after the verb leaves a song without an ID3v2 tag without one.
 
 A lyrics document in JSON:
   {"header":{"artist":"","title":"","album":"","year":"","genre":"","comment":"","editor":"",
@@ -180,6 +183,12 @@ int CLiro::Run(const std::vector<std::string>& args) {
     if (args.empty())
         return Fail(kUsage);
     const std::string& verb = args[0];
+    if ((verb == "save" || verb == "import-lrc") && args.size() > 1 && args[1] == "--no-id3v2") {
+        m_saveOptions.addId3v2 = false;
+        std::vector<std::string> rest = args;
+        rest.erase(rest.begin() + 1);
+        return Run(rest);
+    }
     const std::size_t n = args.size() - 1;
     if (verb == "--help" || verb == "-h" || verb == "help") {
         m_out << kHelp;
@@ -323,7 +332,7 @@ int CLiro::ImportLrc(const std::string& file, const std::string& lrc) {
 
 int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& document,
                  const std::string& source) {
-    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(file, document);
+    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(file, document, m_saveOptions);
     if (!outcome) {
         const std::string message = OneLine(lyrics::SaveFailureText(outcome.failure));
         if (outcome.failure == lyrics::SaveFailure::ForbiddenText)

@@ -3,6 +3,7 @@
 #include "LiroRun.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
 #include "lyrics/SongFile.h"
 
@@ -127,8 +128,14 @@ TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
     const Result markup = Run({"compose", doc});
     const Result tag = Run({"tag", doc});
     ASSERT_EQ(tag.out.size(), 128u);
-    EXPECT_EQ(Slurp(song), audio + markup.out + "<size>" + std::to_string(markup.out.size()) +
-                               "</size>" + tag.out);
+    // The ID3v2 tag in front is written anew; the audio after it stays.
+    const std::string now = Slurp(song);
+    const auto oldTag = static_cast<std::size_t>(Id3v2TagSize(audio));
+    const auto newTag = static_cast<std::size_t>(Id3v2TagSize(now));
+    ASSERT_GT(newTag, 0u);
+    EXPECT_EQ(ReadId3v2(song)->title, "새 노래");
+    EXPECT_EQ(now.substr(newTag), audio.substr(oldTag) + markup.out + "<size>" +
+                                      std::to_string(markup.out.size()) + "</size>" + tag.out);
     EXPECT_EQ(markup.out.substr(0, 35), *Utf8ToCp949("<liro><header><artist>가수</artist>"));
 
     // What show prints of it reads back as the same document.
@@ -136,7 +143,20 @@ TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
     EXPECT_NE(shown.out.find(R"("header":{"artist":"가수","title":"새 노래")"), std::string::npos);
     EXPECT_NE(shown.out.find(R"("lines":[{"start":"12","text":"첫 줄"},{"start":"250")"),
               std::string::npos);
-    EXPECT_NE(shown.out.find(R"("audio_length":18432)"), std::string::npos);
+    EXPECT_NE(
+        shown.out.find(R"("audio_length":)" + std::to_string(newTag + audio.size() - oldTag) + ","),
+        std::string::npos);
+
+    // A song without an ID3v2 tag gets one, unless told not to.
+    for (const bool add : {true, false}) {
+        const std::string bare = Copy("untagged.mp3");
+        const std::vector<std::string> args =
+            add ? std::vector<std::string>{"save", bare, doc}
+                : std::vector<std::string>{"save", "--no-id3v2", bare, doc};
+        EXPECT_EQ(Run(args).code, 0);
+        EXPECT_EQ(ReadId3v2(bare).has_value(), add);
+        fs::remove(bare);
+    }
 }
 
 TEST_F(Liro, ParseReadsFilesAndStandardInput) {
