@@ -22,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 namespace lyrics {
 
@@ -98,36 +99,29 @@ std::optional<CSplitTag> SplitTag(std::string_view tag) {
     return split;
 }
 
-ByteVector LanguageOf(const ID3v2::Frame* frame) {
-    if (const auto* f = dynamic_cast<const ID3v2::CommentsFrame*>(frame))
-        return f->language();
-    if (const auto* f = dynamic_cast<const ID3v2::UnsynchronizedLyricsFrame*>(frame))
-        return f->language();
-    if (const auto* f = dynamic_cast<const ID3v2::SynchronizedLyricsFrame*>(frame))
-        return f->language();
-    return {};
-}
-
 bool IsKorean(const ByteVector& language) {
     return language.size() == 3 && String(language).upper() == String("KOR");
 }
 
 // The frames of `id` the suite reads and a save replaces: every Korean one, else the first;
-// comments only those without a description (others are other programs' data).
+// comments only those without a description (others are other programs' data). A frame of the
+// id that TagLib could not read as such (an encrypted one, say) is not among them.
+template <class Frame>
 std::vector<std::size_t> ChosenFrames(const CSplitTag& split, const char* id) {
     std::vector<std::size_t> all;
-    for (std::size_t i = 0; i < split.frames.size(); ++i) {
-        const ID3v2::Frame* frame = split.frames[i].frame.get();
-        if (frame->frameID() != id)
-            continue;
-        if (const auto* comment = dynamic_cast<const ID3v2::CommentsFrame*>(frame);
-            comment && !comment->description().isEmpty())
-            continue;
-        all.push_back(i);
-    }
     std::vector<std::size_t> korean;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(korean),
-                 [&](std::size_t i) { return IsKorean(LanguageOf(split.frames[i].frame.get())); });
+    for (std::size_t i = 0; i < split.frames.size(); ++i) {
+        const auto* frame = dynamic_cast<const Frame*>(split.frames[i].frame.get());
+        if (!frame || frame->frameID() != id)
+            continue;
+        if constexpr (std::is_same_v<Frame, ID3v2::CommentsFrame>) {
+            if (!frame->description().isEmpty())
+                continue;
+        }
+        all.push_back(i);
+        if (IsKorean(frame->language()))
+            korean.push_back(i);
+    }
     if (!korean.empty())
         return korean;
     if (all.empty())
@@ -347,19 +341,21 @@ std::optional<CId3v2Lyrics> Parse(std::string_view tag,
     if (out.year.size() > 4 && std::all_of(out.year.begin(), out.year.begin() + 4,
                                            [](char c) { return c >= '0' && c <= '9'; }))
         out.year.resize(4);
-    if (const auto chosen = ChosenFrames(*split, "COMM"); !chosen.empty()) {
+    if (const auto chosen = ChosenFrames<ID3v2::CommentsFrame>(*split, "COMM"); !chosen.empty()) {
         const auto& frame =
             static_cast<const ID3v2::CommentsFrame&>(*split->frames[chosen.front()].frame);
         out.comment = CFrameText{frame.text(), frame.textEncoding() == String::Latin1}.Utf8();
     }
-    if (const auto chosen = ChosenFrames(*split, "USLT"); !chosen.empty()) {
+    if (const auto chosen = ChosenFrames<ID3v2::UnsynchronizedLyricsFrame>(*split, "USLT");
+        !chosen.empty()) {
         const auto& frame = static_cast<const ID3v2::UnsynchronizedLyricsFrame&>(
             *split->frames[chosen.front()].frame);
         out.hasPlainLyrics = true;
         out.plainText =
             WithCrLf(CFrameText{frame.text(), frame.textEncoding() == String::Latin1}.Cp949());
     }
-    if (const auto chosen = ChosenFrames(*split, "SYLT"); !chosen.empty()) {
+    if (const auto chosen = ChosenFrames<ID3v2::SynchronizedLyricsFrame>(*split, "SYLT");
+        !chosen.empty()) {
         out.lines = SyncedLines(static_cast<const ID3v2::SynchronizedLyricsFrame&>(
                                     *split->frames[chosen.front()].frame),
                                 audio);
@@ -488,8 +484,10 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
 
     if (split) {
         std::vector<bool> replaced(split->frames.size(), false);
-        for (const char* id : {"COMM", "USLT", "SYLT"}) {
-            for (const std::size_t i : ChosenFrames(*split, id))
+        for (const auto& chosen : {ChosenFrames<ID3v2::CommentsFrame>(*split, "COMM"),
+                                   ChosenFrames<ID3v2::UnsynchronizedLyricsFrame>(*split, "USLT"),
+                                   ChosenFrames<ID3v2::SynchronizedLyricsFrame>(*split, "SYLT")}) {
+            for (const std::size_t i : chosen)
                 replaced[i] = true;
         }
         for (std::size_t i = 0; i < split->frames.size(); ++i) {

@@ -258,4 +258,24 @@ TEST(Id3v2Tag, RenderedTagsTheFramesCannotAllBeToldApartAreKept) {
     EXPECT_EQ(rendered->find("TT2"), std::string::npos);
 }
 
+// A frame TagLib cannot read as what its name says (here an encrypted SYLT) is another
+// program's: not read, and kept as it is by a save.
+TEST(Id3v2Tag, FramesTagLibCannotReadAreKeptUnread) {
+    std::string tag = TagOf({Sylt("kor", kMs, {{1000, "secret"}})});
+    ASSERT_EQ(tag.substr(10, 4), "SYLT");
+    tag[10 + 9] = '\x40'; // 2.3's encryption flag
+    const auto read = ParseId3v2(tag, "");
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->hasSyncedLyrics);
+
+    CLyricsDocument doc;
+    doc.lines = {{"10", "a"}};
+    const auto rendered = RenderId3v2(tag, doc);
+    ASSERT_TRUE(rendered);
+    const std::size_t size =
+        (static_cast<unsigned char>(tag[16]) << 8) | static_cast<unsigned char>(tag[17]);
+    EXPECT_NE(rendered->find(tag.substr(10, 10 + size)), std::string::npos);
+    EXPECT_EQ(ParseId3v2(*rendered, "")->lines, doc.lines);
+}
+
 } // namespace
