@@ -7,7 +7,11 @@
 #include "editor/SavingView.h"
 #include "editor/ScreenSplitter.h"
 #include "editor/SourceView.h"
+#include "lyrics/LyricsSources.h"
+#include "platform/CheckedFile.h"
 #include "platform/CloseRequestServer.h"
+#include "platform/LocalPath.h"
+#include "widgets/FileOpenDialog.h"
 #include "widgets/IconButton.h"
 
 #include <QAbstractButton>
@@ -15,6 +19,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
 
@@ -60,6 +65,7 @@ bool CMainFrame::Create() {
         connect(m_sourceView, &CSourceView::LinesEntered, this, &CMainFrame::ShowTimingScreen);
     }
     CreateShortcuts();
+    CreateLrcButtons();
     m_closeRequests = new CCloseRequestServer(
         CMyEditorApp::AppName, [this] { return close(); }, this);
     return true;
@@ -110,6 +116,10 @@ void CMainFrame::ShowScreen(int screen) {
         return;
     }
     m_splitter->ShowView(id);
+    if (m_importLrc) {
+        m_importLrc->setVisible(screen == TimingScreen);
+        m_exportLrc->setVisible(screen == TimingScreen);
+    }
     if (screen != TimingScreen && m_editorView) {
         m_editorView->StopPreview();
     }
@@ -167,9 +177,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::CreateShortcuts() {
     // Ctrl+O opens an MP3 file on the source screen, Ctrl+S saves as the save screen's button
-    // does, F6 and Shift+F6 move between the navigation column and the screen. Ctrl+N and Ctrl+P
-    // do nothing: the editor has no document of its own to renew or print. Undo, cut, copy and
-    // paste belong to the edit box that has the focus.
+    // does, Ctrl+L imports an LRC file and Ctrl+Shift+L exports one, F6 and Shift+F6 move between
+    // the navigation column and the screen. Ctrl+N and Ctrl+P do nothing: the editor has no
+    // document of its own to renew or print. Undo, cut, copy and paste belong to the edit box that
+    // has the focus.
     const auto bind = [this](const QKeySequence& keys, auto&& action) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, action);
@@ -188,6 +199,8 @@ void CMainFrame::CreateShortcuts() {
             m_savingView->OnSave();
         }
     });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { OnImportLrc(); });
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [this] { OnExportLrc(); });
     bind(QKeySequence(Qt::Key_F6), [this] { SwitchPane(true); });
     bind(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { SwitchPane(false); });
     bind(QKeySequence(Qt::ALT | Qt::Key_Backspace), [] {
@@ -209,4 +222,107 @@ void CMainFrame::SwitchPane(bool) {
     }
     QWidget* focus = QApplication::focusWidget();
     (focus && navigation->isAncestorOf(focus) ? screen : navigation)->FocusFirstControl();
+}
+
+void CMainFrame::CreateLrcButtons() {
+    CMyEditorView* navigation = NavigationView();
+    auto* last = navigation ? navigation->Control<QAbstractButton>(1004) : nullptr;
+    if (!last) {
+        return;
+    }
+    // Below the navigation column's last button, as wide as it.
+    QRect place(last->x(), last->geometry().bottom() + 12, last->width(), 24);
+    const auto make = [navigation, &place](const char* label, const char* tip) {
+        auto* button = new QPushButton(QString::fromUtf8(label), navigation);
+        button->setToolTip(QString::fromUtf8(tip));
+        button->setGeometry(place);
+        button->hide();
+        place.translate(0, place.height() + 4);
+        return button;
+    };
+    m_importLrc = make("LRC 가져오기", "LRC 파일의 시간과 가사로 편집 목록을 바꿉니다 (Ctrl+L)");
+    m_exportLrc =
+        make("LRC 내보내기", "편집 목록의 시간이 있는 줄을 LRC 파일로 저장합니다 (Ctrl+Shift+L)");
+    connect(m_importLrc, &QPushButton::clicked, this, &CMainFrame::OnImportLrc);
+    connect(m_exportLrc, &QPushButton::clicked, this, &CMainFrame::OnExportLrc);
+}
+
+namespace {
+
+// The song's path with ".lrc" in place of its extension, shown in a dialog; the song's folder
+// when there is no song.
+QString LrcBesideSong(const QByteArray& song) {
+    if (song.isEmpty()) {
+        return QString();
+    }
+    const qsizetype slash = song.lastIndexOf('/');
+    const qsizetype dot = song.lastIndexOf('.');
+    return ShownLocalPath((dot > slash + 1 ? song.left(dot) : song) + ".lrc");
+}
+
+const QString kLrcFilters[] = {QStringLiteral("LRC 파일 (*.lrc *.LRC)"),
+                               QStringLiteral("모든 파일 (*.*)")};
+
+} // namespace
+
+void CMainFrame::OnImportLrc() {
+    CFileOpenDialog dialog(this, QStringLiteral("LRC 가져오기"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({kLrcFilters[0], kLrcFilters[1]});
+    const QString beside = LrcBesideSong(m_document.Mp3Path());
+    if (!beside.isEmpty()) {
+        dialog.selectFile(beside);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenPaths().isEmpty()) {
+        return;
+    }
+    ImportLrcFile(dialog.ChosenPaths().constFirst());
+}
+
+bool CMainFrame::ImportLrcFile(const QByteArray& path) {
+    int error = 0;
+    const auto bytes = ReadRegularFile(path, lyrics::kMaxLrcSize, &error);
+    if (!bytes) {
+        QMessageBox::warning(
+            this, CMyEditorApp::AppName,
+            QStringLiteral("LRC 파일을 읽지 못했습니다.\n%1").arg(ShownLocalPath(path)));
+        return false;
+    }
+    if (m_document.ImportLrc(*bytes) == 0) {
+        QMessageBox::warning(this, CMyEditorApp::AppName,
+                             QStringLiteral("LRC 파일에 시간이 있는 가사 줄이 없습니다.\n%1")
+                                 .arg(ShownLocalPath(path)));
+        return false;
+    }
+    ShowTimingScreen();
+    return true;
+}
+
+void CMainFrame::OnExportLrc() {
+    QFileDialog dialog(this, QStringLiteral("LRC 내보내기"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({kLrcFilters[0], kLrcFilters[1]});
+    dialog.setDefaultSuffix(QStringLiteral("lrc"));
+    const QString beside = LrcBesideSong(m_document.Mp3Path());
+    if (!beside.isEmpty()) {
+        dialog.selectFile(beside);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    ExportLrcFile(QFile::encodeName(dialog.selectedFiles().constFirst()));
+}
+
+bool CMainFrame::ExportLrcFile(const QByteArray& path) {
+    const CFileWriteResult written = WriteFileReplacing(path, m_document.LrcText());
+    if (!written.Ok()) {
+        QMessageBox::warning(this, CMyEditorApp::AppName,
+                             QStringLiteral("LRC 파일을 저장하지 못했습니다.\n%1\n%2")
+                                 .arg(ShownLocalPath(path), written.Text()));
+        return false;
+    }
+    QMessageBox::information(this, CMyEditorApp::AppName,
+                             QStringLiteral("%1 로 저장하였습니다.").arg(ShownLocalPath(path)));
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class CCloseRequestServer;
+class QPushButton;
 class CEditorView;
 class CFormView;
 class CMyEditorDoc;
@@ -51,6 +52,21 @@ public:
     int ScreenId(int screen) const;
     const QByteArray& CommandLinePath() const { return m_commandLinePath; }
 
+    // "LRC 가져오기": an LRC file chosen in a dialog replaces the timing list's lines, on the
+    // timing screen. Nothing changes when the dialog is cancelled or the file has no timed line.
+    void OnImportLrc();
+    // "LRC 내보내기": the timed lines go to an LRC file (UTF-8) chosen in a dialog, next to the
+    // song by default.
+    void OnExportLrc();
+    // The two LRC buttons, shown in the navigation column while the timing screen is.
+    QPushButton* ImportLrcButton() const { return m_importLrc; }
+    QPushButton* ExportLrcButton() const { return m_exportLrc; }
+    // Reads the LRC file at `path` into the lines; false (and a message) when it cannot be read
+    // or holds no timed line.
+    bool ImportLrcFile(const QByteArray& path);
+    // Writes the LRC text to `path`; false (and a message) when the write fails.
+    bool ExportLrcFile(const QByteArray& path);
+
     void RecalcLayout();
     // Shrinks the frame by what the view's pane has beyond the view's form, never growing it.
     void ResizeParentToFit(CFormView* view);
@@ -61,6 +77,7 @@ protected:
 private:
     template <class View> View* AddScreen(int* id);
     void CreateShortcuts();
+    void CreateLrcButtons();
     void SwitchPane(bool next);
 
     CMyEditorDoc& m_document;
@@ -73,4 +90,6 @@ private:
     CScreenSplitter* m_splitter = nullptr;
     QByteArray m_commandLinePath;
     CCloseRequestServer* m_closeRequests = nullptr;
+    QPushButton* m_importLrc = nullptr;
+    QPushButton* m_exportLrc = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "editor/MyEditorDoc.h"
 
+#include "lyrics/Id3v2Tag.h"
+#include "lyrics/Lrc.h"
 #include "platform/LocalPath.h"
 
 #include <algorithm>
@@ -58,11 +60,23 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_mp3Path = path;
     m_tail = std::move(tail);
     Header header = m_tail.TagHeader();
-    const lyrics::CLyricsDocument document = m_tail.Document();
     if (m_tail.hasBlock)
-        header = document.header;
+        header = m_tail.Document().header;
+    lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(m_mp3Path.toStdString(), m_tail);
+    m_linesSource = timed.source;
     for (int f = 0; f < FieldCount; ++f)
         m_fields[f] = CStoredText::FromFile(header.*kMembers[f]);
+    // Without the suite's own tag, the fields other programs keep in the ID3v2 tag (Korean
+    // text in frames marked Latin-1 read as the CP949 it is).
+    if (!m_tail.hasBlock && !m_tail.tagged) {
+        if (const auto id3 = lyrics::ReadId3v2(path.toStdString())) {
+            const std::pair<Field, const std::string*> fields[] = {
+                {Title, &id3->title}, {Artist, &id3->artist}, {Album, &id3->album},
+                {Year, &id3->year},   {Genre, &id3->genre},   {Comment, &id3->comment}};
+            for (const auto& [field, text] : fields)
+                m_fields[field] = CStoredText(QString::fromStdString(*text));
+        }
+    }
     TakeListSpelling(m_fields[Year], YearChoices());
     TakeListSpelling(m_fields[Genre], GenreChoices());
     m_opened = m_fields;
@@ -70,8 +84,8 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_lines.RemoveAll();
     // One append for all lines keeps a long block's loading linear.
     QList<CTimingListModel::Row> rows;
-    rows.reserve(static_cast<qsizetype>(document.lines.size()));
-    for (const lyrics::CSyncLine& line : document.lines) {
+    rows.reserve(static_cast<qsizetype>(timed.lines.size()));
+    for (const lyrics::CSyncLine& line : timed.lines) {
         std::optional<qint64> start;
         if (!line.start.empty())
             start = lyrics::StartTimeValue(line.start);
@@ -92,15 +106,43 @@ void CMyEditorDoc::SetFieldText(Field field, const QString& text) {
     Change();
 }
 
-void CMyEditorDoc::EnterLines(const QStringList& texts) {
+void CMyEditorDoc::ReplaceLines(const QList<CTimingListModel::Row>& rows) {
     m_lines.RemoveAll();
+    m_lines.Append(rows);
+}
+
+void CMyEditorDoc::EnterLines(const QStringList& texts) {
     QList<CTimingListModel::Row> rows;
     rows.reserve(texts.size());
     for (const QString& text : texts) {
         // The first line starts with the song.
         rows.append({rows.isEmpty() ? std::optional<qint64>(0) : std::nullopt, CStoredText(text)});
     }
-    m_lines.Append(rows);
+    ReplaceLines(rows);
+}
+
+int CMyEditorDoc::ImportLrc(const QByteArray& bytes) {
+    const lyrics::CLrc lrc = lyrics::ReadLrc(std::string_view(bytes.constData(), bytes.size()));
+    QList<CTimingListModel::Row> rows;
+    rows.reserve(static_cast<qsizetype>(lrc.lines.size()));
+    for (const lyrics::CLrcLine& line : lrc.lines)
+        rows.append({line.tenths, CStoredText(QString::fromStdString(line.text))});
+    if (!rows.isEmpty())
+        ReplaceLines(rows);
+    return int(rows.size());
+}
+
+QByteArray CMyEditorDoc::LrcText() const {
+    std::vector<std::pair<std::string, std::string>> tags;
+    for (const auto& [key, field] : {std::pair{"ar", Artist}, std::pair{"ti", Title},
+                                     std::pair{"al", Album}, std::pair{"by", Editor}})
+        tags.emplace_back(key, m_fields[field].Text().toStdString());
+    std::vector<lyrics::CLrcLine> lines;
+    for (int i = 0; i < m_lines.Count(); ++i) {
+        if (m_lines.IsTimed(i))
+            lines.push_back({m_lines.StartValue(i), m_lines.Text(i).toStdString()});
+    }
+    return QByteArray::fromStdString(lyrics::ComposeLrc(tags, lines));
 }
 
 QString CMyEditorDoc::PlainLyricsText() const {

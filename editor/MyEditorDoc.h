@@ -6,6 +6,7 @@
 
 #include "editor/StoredText.h"
 #include "editor/TimingListModel.h"
+#include "lyrics/LyricsSources.h"
 #include "lyrics/SongFile.h"
 
 #include <QByteArray>
@@ -34,17 +35,21 @@ public:
     // Whether the file named on the command line can be opened for reading; nothing is read.
     static bool OnOpenDocument(const QByteArray& path);
 
-    // Takes the file as the song to work on. The fields and lines become those of its lyrics
-    // block; without a block the fields are the tag's as a user sees them (no padding, no title
-    // marker) and there are no lines. A year or genre that one of the lists has in other letter
-    // case takes the list's spelling. Nothing is left unsaved afterwards. A file whose end cannot
-    // be read (gone, not a regular file, a read error, a block over the library's bound) is not
-    // taken: the work stays as it was, SongNotOpened says why, and the result is false.
+    // Takes the file as the song to work on. The fields become those of its lyrics block; without
+    // a block the tag's as a user sees them (no padding, no title marker). The lines are the
+    // song's timed lyrics from the first source that has them (LoadTimedLyrics): its block, its
+    // SYLT frame, a .lrc file beside it; none without any. A year or genre that one of the lists
+    // has in other letter case takes the list's spelling. Nothing is left unsaved afterwards. A
+    // file whose end cannot be read (gone, not a regular file, a read error, a block over the
+    // library's bound) is not taken: the work stays as it was, SongNotOpened says why, and the
+    // result is false.
     bool OpenSong(const QByteArray& path);
     const QByteArray& Mp3Path() const { return m_mp3Path; }
     QString ShownMp3Path() const;
     // What the last opening read from the song's end.
     const lyrics::CSongTail& Tail() const { return m_tail; }
+    // Where the lines of the last opened song came from.
+    lyrics::LyricsSource LinesSource() const { return m_linesSource; }
 
     QString FieldText(Field field) const { return m_fields[field].Text(); }
     // The user's text for a field. Typing a field's text from the file back gives back its bytes.
@@ -54,6 +59,12 @@ public:
     const CTimingListModel& Lines() const { return m_lines; }
     // The lines of "가사 입력": one per text, the first starting with the song, the others untimed.
     void EnterLines(const QStringList& texts);
+    // Replaces the lines with the timed lines of an LRC file's bytes (any encoding it may have),
+    // the way "가사 입력" replaces them. Returns how many there are; with none the lines stay.
+    int ImportLrc(const QByteArray& bytes);
+    // The work as an LRC file in UTF-8: the artist, title, album and editor that are not empty,
+    // then every timed line in list order.
+    QByteArray LrcText() const;
     // The lyric texts, each followed by CR LF.
     QString PlainLyricsText() const;
 
@@ -82,9 +93,11 @@ signals:
 
 private:
     void Change();
+    void ReplaceLines(const QList<CTimingListModel::Row>& rows);
 
     QByteArray m_mp3Path;
     lyrics::CSongTail m_tail;
+    lyrics::LyricsSource m_linesSource = lyrics::LyricsSource::None;
     std::array<CStoredText, FieldCount> m_fields;
     std::array<CStoredText, FieldCount> m_opened; // the fields as the song was opened
     CTimingListModel m_lines;

@@ -265,7 +265,12 @@ void CSavingView::OnSave() {
         return;
     }
     const std::string path = m_document.Mp3Path().toStdString();
-    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(path, *document);
+    // A song without an ID3v2 tag gets one unless the settings turn that off.
+    const CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+    lyrics::CSaveOptions options;
+    options.addId3v2 =
+        settings.Value(QStringLiteral("Settings"), QStringLiteral("AddId3v2Tag"), true).toBool();
+    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(path, *document, options);
     if (!outcome) {
         wait.End();
         Message(FailureMessage(outcome));

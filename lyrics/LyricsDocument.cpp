@@ -35,4 +35,8 @@ std::int64_t StartTimeValue(std::string_view start) {
     return value == lowest ? std::numeric_limits<std::int64_t>::max() : -value;
 }
 
+std::uint32_t StartPosition(std::string_view start) {
+    return static_cast<std::uint32_t>(StartTimeValue(start));
+}
+
 } // namespace lyrics

@@ -44,4 +44,9 @@ std::string StartTimeText(std::int64_t milliseconds);
 // the 64-bit range are clamped.
 std::int64_t StartTimeValue(std::string_view start);
 
+// The play position, in tenths, at which a line starts, for comparing with positions: its start
+// text read as StartTimeValue reads it and taken as an unsigned 32-bit number (so a negative
+// start lies beyond any position of a song).
+std::uint32_t StartPosition(std::string_view start);
+
 } // namespace lyrics

@@ -92,13 +92,15 @@ bool CRegularFile::WriteAll(std::string_view bytes) {
     return true;
 }
 
-CopyResult CopyPrefix(CRegularFile& from, CRegularFile& to, std::int64_t count, int& error) {
+CopyResult CopyRange(CRegularFile& from, CRegularFile& to, std::int64_t start, std::int64_t count,
+                     int& error) {
     constexpr std::int64_t kChunk = 1 << 20;
-    off_t offset = 0;
+    off_t offset = static_cast<off_t>(start);
+    const std::int64_t end = start + count;
     bool kernelCopy = true;
     std::string buffer;
-    while (offset < count) {
-        const auto want = static_cast<std::size_t>(std::min(count - offset, kChunk));
+    while (offset < end) {
+        const auto want = static_cast<std::size_t>(std::min(end - offset, kChunk));
         if (kernelCopy) {
             const ssize_t n = ::copy_file_range(from.Fd(), &offset, to.Fd(), nullptr, want, 0);
             if (n > 0)

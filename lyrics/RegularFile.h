@@ -48,9 +48,10 @@ private:
 
 enum class CopyResult { All, SourceEnded, ReadError, WriteError };
 
-// Appends the first `count` bytes of `from` to `to` at its position, inside the kernel where
-// the file system can (which also clones blocks where it can share them); `error` gets the
-// errno of a failure. SourceEnded: `from` holds fewer bytes.
-CopyResult CopyPrefix(CRegularFile& from, CRegularFile& to, std::int64_t count, int& error);
+// Appends `count` bytes of `from`, from its offset `start`, to `to` at its position, inside the
+// kernel where the file system can (which also clones blocks where it can share them); `error`
+// gets the errno of a failure. SourceEnded: `from` holds fewer bytes.
+CopyResult CopyRange(CRegularFile& from, CRegularFile& to, std::int64_t start, std::int64_t count,
+                     int& error);
 
 } // namespace lyrics

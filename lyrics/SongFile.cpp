@@ -1,5 +1,7 @@
 #include "lyrics/SongFile.h"
 
+#include "lyrics/CodePage.h"
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
 #include "lyrics/Mp3Tail.h"
 #include "lyrics/RegularFile.h"
@@ -129,8 +131,9 @@ bool StillTheSong(int folderFd, const std::string& name, CRegularFile& song,
 
 class CSongSaver {
 public:
-    // tail: the markup, its trailer and the tag record built for `genre`.
-    CSongSaver(std::string tail, std::string_view genre) : tail_(std::move(tail)), genre_(genre) {}
+    // tail: the markup, its trailer and the tag record built for `document`'s genre.
+    CSongSaver(std::string tail, const CLyricsDocument& document, const CSaveOptions& options)
+        : tail_(std::move(tail)), document_(document), options_(options) {}
 
     SaveFailure Save(const std::string& path);
 
@@ -140,9 +143,17 @@ private:
     // lock).
     enum class Step { Done, Replaced, Changed, Failed };
     Step Attempt(int folderFd, const std::string& name, Deadline until);
+    struct CFrontTag {
+        std::string bytes; // empty when the song has none
+        // A tag that claims to run past the audio, or beyond what is read: left as audio.
+        bool broken = false;
+    };
+    // The song's current ID3v2 tag; nothing when a read fails.
+    static std::optional<CFrontTag> ReadFrontTag(CRegularFile& song, std::int64_t audioLength);
 
     std::string tail_;
-    std::string_view genre_;
+    const CLyricsDocument& document_;
+    CSaveOptions options_;
     SaveFailure failure_ = SaveFailure::None;
 };
 
@@ -207,14 +218,27 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name, Dead
         return fail(SaveFailure::ReadFailed);
     if (layout->BlockSize() > kMaxBlockSize)
         return fail(SaveFailure::BlockTooLarge);
-    tail_.back() = SavedGenreByte(genre_, layout->tagRecord);
+    tail_.back() = SavedGenreByte(document_.header.genre, layout->tagRecord);
+    const auto oldTag = ReadFrontTag(song, layout->audioLength);
+    if (!oldTag)
+        return fail(SaveFailure::ReadFailed);
+    const auto oldTagSize = static_cast<std::int64_t>(oldTag->bytes.size());
+    std::string newTag;
+    if (!oldTag->bytes.empty() || (options_.addId3v2 && !oldTag->broken)) {
+        auto rendered = RenderId3v2(oldTag->bytes, document_);
+        if (!rendered)
+            return fail(SaveFailure::WriteFailed);
+        newTag = *std::move(rendered);
+    }
 
     CTemporaryCopy copy(folderFd);
     if (!copy.Valid())
         return fail(WriteFailureOf(copy.Error()));
     if (!copy.TakeOwnershipAndMode(seen))
         return fail(WriteFailureOf(copy.Error()));
-    switch (copy.AppendFrom(song, layout->audioLength)) {
+    if (!copy.Append(newTag))
+        return fail(WriteFailureOf(copy.Error()));
+    switch (copy.AppendFrom(song, layout->audioLength - oldTagSize, oldTagSize)) {
     case CopyResult::All:
         break;
     case CopyResult::SourceEnded:
@@ -231,6 +255,22 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name, Dead
     if (!copy.Replace(name))
         return fail(WriteFailureOf(copy.Error()));
     return Step::Done;
+}
+
+std::optional<CSongSaver::CFrontTag> CSongSaver::ReadFrontTag(CRegularFile& song,
+                                                              std::int64_t audioLength) {
+    CFrontTag tag;
+    std::string head;
+    if (!song.ReadAt(0, 10, head))
+        return std::nullopt;
+    const std::int64_t size = Id3v2TagSize(head);
+    tag.broken = size > audioLength || size > kMaxId3v2Size;
+    if (size == 0 || tag.broken)
+        return tag;
+    if (!song.ReadAt(0, static_cast<std::size_t>(size), tag.bytes) ||
+        tag.bytes.size() != static_cast<std::size_t>(size))
+        return std::nullopt;
+    return tag;
 }
 
 } // namespace
@@ -288,7 +328,19 @@ CSongTail ReadSongTail(const std::string& path) {
     return tail;
 }
 
-CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document) {
+CSongTitles SongTitles(const std::string& path, const CSongTail& tail) {
+    if (tail.hasBlock || tail.tagged) {
+        const CLyricsHeader header = tail.hasBlock ? tail.Document().header : tail.TagHeader();
+        return {Cp949ToUtf8(header.title), Cp949ToUtf8(header.artist), Cp949ToUtf8(header.album)};
+    }
+    const auto id3 = ReadId3v2(path);
+    if (!id3)
+        return {};
+    return {id3->title, id3->artist, id3->album};
+}
+
+CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
+                      const CSaveOptions& options) {
     CSaveOutcome outcome;
     const auto markup = ComposeMarkup(document);
     if (!markup) {
@@ -307,7 +359,7 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document) 
     const CLyricsHeader& h = document.header;
     std::string tail = *markup + SizeTrailer(markup->size()) +
                        BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
-    outcome.failure = CSongSaver(std::move(tail), h.genre).Save(path);
+    outcome.failure = CSongSaver(std::move(tail), document, options).Save(path);
     return outcome;
 }
 

@@ -53,12 +53,31 @@ struct CSongTail {
 // its block; the block only up to kMaxBlockSize bytes.
 CSongTail ReadSongTail(const std::string& path);
 
+// The title, artist and album a program shows for a song, UTF-8: those of the suite's block,
+// else of its ID3v1 tag (as a user sees it), else of its ID3v2 tag (Korean text in frames
+// marked Latin-1 read as the CP949 it is); empty when none holds them. `tail` is the song's
+// ReadSongTail; the file is opened again only for its ID3v2 tag.
+struct CSongTitles {
+    std::string title;
+    std::string artist;
+    std::string album;
+
+    bool operator==(const CSongTitles&) const = default;
+};
+CSongTitles SongTitles(const std::string& path, const CSongTail& tail);
+
 // Where a forbidden text was found: a header field by its element name ("title",
 // "artist_url"), or a line by its index, with `start` telling its start time from its text.
 struct CTextPlace {
     std::string field;
     std::int64_t line = -1;
     bool start = false;
+};
+
+// How a save treats the song's ID3v2 tag. An existing tag is always kept in step with the
+// document; a song without one gets one unless addId3v2 is off.
+struct CSaveOptions {
+    bool addId3v2 = true;
 };
 
 struct CSaveOutcome {
@@ -74,10 +93,15 @@ struct CSaveOutcome {
 // against other saves for the whole sequence, and a song that changed meanwhile is read again.
 // A genre byte only other programs know stays while the genre is still the name it reads as
 // (SavedGenreByte).
+// The ID3v2 tag at the song's start is written anew in the same copy (RenderId3v2: the
+// document's fields and lines, the tag's other frames kept byte for byte); the audio between
+// the old tag and the tail is copied unchanged. A song whose tag claims to run past its audio
+// (or beyond kMaxId3v2Size) keeps those bytes as they are and gets no tag.
 // A symbolic link is followed: the song it names is replaced, keeping its mode and, where the
 // system allows, its owner and group. On any failure the file is left as it was and no
 // temporary copy remains.
-CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document);
+CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
+                      const CSaveOptions& options = {});
 
 // The user-facing text of a failure (UTF-8), shared by every program that saves.
 std::string_view SaveFailureText(SaveFailure failure);

@@ -175,9 +175,9 @@ bool CTemporaryCopy::TakeOwnershipAndMode(const struct stat& song) {
     return true;
 }
 
-CopyResult CTemporaryCopy::AppendFrom(CRegularFile& song, std::int64_t count) {
+CopyResult CTemporaryCopy::AppendFrom(CRegularFile& song, std::int64_t count, std::int64_t start) {
     const CFileSizeSignalIgnored noSignal;
-    return CopyPrefix(song, m_file, count, m_error);
+    return CopyRange(song, m_file, start, count, m_error);
 }
 
 bool CTemporaryCopy::Append(std::string_view bytes) {

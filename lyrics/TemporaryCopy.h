@@ -30,8 +30,8 @@ public:
     // not ours is kept only by a privileged saver), then its permission bits.
     bool TakeOwnershipAndMode(const struct stat& song);
 
-    // Appends the first `count` bytes of `song` (see CopyPrefix).
-    CopyResult AppendFrom(CRegularFile& song, std::int64_t count);
+    // Appends `count` bytes of `song` from its offset `start` (see CopyRange).
+    CopyResult AppendFrom(CRegularFile& song, std::int64_t count, std::int64_t start = 0);
     bool Append(std::string_view bytes);
 
     // Flushes the copy to the disk and renames it over `name` in the same folder; the folder is

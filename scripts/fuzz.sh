@@ -29,4 +29,5 @@ run() {
 
 run fuzz_parse_markup fuzz/seeds/markup/*
 run fuzz_read_tail tests/fixtures/*.mp3
+run fuzz_id3v2 tests/fixtures/id3v2*.mp3
 run fuzz_line_text fuzz/seeds/line_text/*

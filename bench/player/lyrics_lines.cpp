@@ -3,6 +3,7 @@
 // to the first by the search), in a throwaway copy of the Skins set, for each skin named (by
 // default the three that ship). Run by hand, never as a test:
 //   bench_lyrics_lines [song.mp3 [Skins folder [skin.htm...]]]
+#include "lyrics/LyricsDocument.h"
 #include "player/WebBrowser2.h"
 #include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         for (std::size_t i = 1; times.size() < 200; ++i) {
             const std::size_t k = i % lines.size();
-            const auto position = static_cast<uint32_t>(std::stoul(lines[k].start));
+            const std::uint32_t position = lyrics::StartPosition(lines[k].start);
             clock.restart();
             session.TakePosition(position);
             const double ms = WaitForLoad(lyrics.Browser(), clock);

@@ -7,6 +7,7 @@
 #include "editor/DigitDisplay.h"
 #include "editor/MyEditorView.h"
 #include "editor/SavingView.h"
+#include "lyrics/Id3v2Tag.h"
 #include "platform/CodePage.h"
 
 #include <QComboBox>
@@ -79,12 +80,18 @@ private slots:
         }
         QVERIFY(!editor.doc->IsModified());
 
-        // The library reads back what was saved; the audio part is untouched and still plays.
+        // The library reads back what was saved; the audio part is untouched and still plays,
+        // after the ID3v2 tag the save put in front.
         const std::string local = QFile::encodeName(path).toStdString();
         const CSongTail tail = ReadSongTail(local);
         QVERIFY(tail.tagged && tail.hasBlock);
-        QCOMPARE(tail.audioLength, audio.size());
-        QCOMPARE(ReadAll(path).left(audio.size()), audio);
+        const QByteArray saved = ReadAll(path);
+        const auto front = static_cast<qsizetype>(Id3v2TagSize(
+            std::string_view(saved.constData(), static_cast<std::size_t>(saved.size()))));
+        QVERIFY(front > 0);
+        QCOMPARE(QString::fromStdString(ReadId3v2(local)->title), QStringLiteral("제목"));
+        QCOMPARE(tail.audioLength, front + audio.size());
+        QCOMPARE(saved.mid(front, audio.size()), audio);
         const CLyricsDocument document = tail.Document();
         const std::vector<CSyncLine> lines{{"0", ToAnsi(QStringLiteral("하나 둘 셋")).value()},
                                            {"23", ToAnsi(QStringLiteral("넷 다섯")).value()},

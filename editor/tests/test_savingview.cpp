@@ -3,10 +3,12 @@
 
 #include "editor/EditorView.h"
 #include "editor/MainFrame.h"
+#include "editor/MyEditorApp.h"
 #include "editor/MyEditorDoc.h"
 #include "editor/SavingView.h"
 #include "editor/SourceView.h"
 #include "editor/tests/EditorTestSupport.h"
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
 #include "platform/CodePage.h"
 #include "platform/SettingsStore.h"
@@ -138,6 +140,16 @@ class TestSavingView : public QObject {
         QVERIFY(Save());
     }
 
+    // The editor's setting for songs without an ID3v2 tag; unset means one is added.
+    void SetAddId3v2(const QVariant& value) {
+        CSettingsStore store(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+        if (value.isValid())
+            store.SetValue(QStringLiteral("Settings"), QStringLiteral("AddId3v2Tag"), value);
+        else
+            store.Remove(QStringLiteral("Settings"), QStringLiteral("AddId3v2Tag"));
+        QVERIFY(store.Sync());
+    }
+
     void SetSoribada(const QVariant& value) {
         CSettingsStore store(QStringLiteral("SORIBADA"), QString());
         if (value.isValid())
@@ -202,10 +214,53 @@ private slots:
         QVERIFY(m_audio.size() > 1000);
     }
 
-    void init() { SetSoribada(QVariant()); }
+    void init() {
+        SetSoribada(QVariant());
+        // The other tests look at the song's end; the ID3v2 tag has tests of its own below.
+        SetAddId3v2(false);
+    }
     void cleanup() {
         m_frame.reset();
         m_doc.reset();
+    }
+
+    // A song without an ID3v2 tag gets one on saving unless the setting says not to.
+    void id3v2TagFollowsTheSetting() {
+        const QString path = m_dir.filePath(QStringLiteral("id3.mp3"));
+        for (const QVariant& setting : {QVariant(), QVariant(false), QVariant(true)}) {
+            SetAddId3v2(setting);
+            WriteAll(path, m_audio);
+            Start(path);
+            Box<QLineEdit>(CSavingView::IdTitle)->setText(QStringLiteral("봄 노래"));
+            SetLines({{QStringLiteral("10"), QStringLiteral("line")}});
+            QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+            const auto id3 = ReadId3v2(QFile::encodeName(path).toStdString());
+            QCOMPARE(id3.has_value(), setting != QVariant(false));
+            if (id3)
+                QCOMPARE(QString::fromStdString(id3->title), QStringLiteral("봄 노래"));
+            else
+                QCOMPARE(ReadAll(path).left(m_audio.size()), m_audio);
+        }
+    }
+
+    // Without the suite's tag the form shows the ID3v2 tag's fields, Korean text in a frame
+    // marked Latin-1 read as the CP949 it is.
+    void opensTheTitlesOfAnId3v2Tag() {
+        const QString path = m_dir.filePath(QStringLiteral("latin1.mp3"));
+        const QByteArray title = Ansi(QStringLiteral("봄 노래"));
+        QByteArray frame = "TIT2" + QByteArray(3, '\0');
+        frame += char(title.size() + 1);
+        frame += QByteArray(3, '\0'); // no flags, Latin-1
+        frame += title;
+        QByteArray tag = "ID3" + QByteArray("\x03\0\0\0\0\0\0", 7) + frame;
+        tag[9] = char(frame.size());
+        WriteAll(path, tag + m_audio);
+        Start(path);
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(), QStringLiteral("봄 노래"));
+        // A tag of the suite's own wins.
+        WriteAll(path, tag + m_audio + ForeignTag("Title", "2001", 13));
+        Start(path);
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(), QStringLiteral("Title"));
     }
 
     void theScreenAsMade() {

@@ -1,5 +1,6 @@
 // Reading a song's end and saving into it, on real files.
 #include "lyrics/SongFile.h"
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
 #include "lyrics/Mp3Tail.h"
 
@@ -52,6 +53,11 @@ std::string Tail(const CLyricsDocument& doc) {
     const CLyricsHeader& h = doc.header;
     return markup + "<size>" + std::to_string(markup.size()) + "</size>" +
            BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+}
+
+// A song without an ID3v2 tag after a save: the tag the save adds, the audio, the tail.
+std::string Saved(const std::string& audio, const CLyricsDocument& doc) {
+    return *RenderId3v2("", doc) + audio + Tail(doc);
 }
 
 class SongFile : public ::testing::Test {
@@ -183,9 +189,9 @@ TEST_F(SongFile, SavingTwiceReplacesTheTail) {
     const fs::path song = Copy("untagged.mp3");
     const std::string audio = Slurp(song);
     ASSERT_TRUE(SaveSong(song, Doc("first")));
-    EXPECT_EQ(Slurp(song), audio + Tail(Doc("first")));
+    EXPECT_EQ(Slurp(song), Saved(audio, Doc("first")));
     ASSERT_TRUE(SaveSong(song, Doc("second, longer", 3000)));
-    EXPECT_EQ(Slurp(song), audio + Tail(Doc("second, longer", 3000)));
+    EXPECT_EQ(Slurp(song), Saved(audio, Doc("second, longer", 3000)));
     EXPECT_EQ(Entries(m_dir), std::set<std::string>{"untagged.mp3"});
 
     const CSongTail tail = ReadSongTail(song);
@@ -198,11 +204,11 @@ TEST_F(SongFile, OtherTagsAreReplacedAndFrontTagsKept) {
         const fs::path song = Copy(fixture);
         const std::string before = Slurp(song);
         ASSERT_TRUE(SaveSong(song, Doc("new")));
-        const std::int64_t audio =
-            fixture == "id3v1.mp3"
-                ? static_cast<std::int64_t>(before.size()) - 128
-                : static_cast<std::int64_t>(fs::file_size(kFixtures / "id3v2.mp3"));
-        EXPECT_EQ(Slurp(song), before.substr(0, static_cast<std::size_t>(audio)) + Tail(Doc("new")))
+        const std::size_t audio =
+            fixture == "id3v1.mp3" ? before.size() - 128 : fs::file_size(kFixtures / "id3v2.mp3");
+        const auto front = static_cast<std::size_t>(Id3v2TagSize(before));
+        EXPECT_EQ(Slurp(song), *RenderId3v2(before.substr(0, front), Doc("new")) +
+                                   before.substr(front, audio - front) + Tail(Doc("new")))
             << fixture;
     }
 }
@@ -330,7 +336,7 @@ TEST_F(SongFile, LongNamesLinksModesAndOwners) {
 
     ASSERT_TRUE(SaveSong(link, Doc("via link")));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Slurp(song), audio + Tail(Doc("via link")));
+    EXPECT_EQ(Slurp(song), Saved(audio, Doc("via link")));
     struct stat st {};
     ASSERT_EQ(::stat(song.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -390,7 +396,7 @@ TEST_F(SongFile, SimultaneousSavesTakeTurns) {
     constexpr int kSavers = 8;
     std::set<std::string> versions;
     for (int i = 0; i < kSavers; ++i)
-        versions.insert(audio + Tail(Doc("saver " + std::to_string(i))));
+        versions.insert(Saved(audio, Doc("saver " + std::to_string(i))));
     for (int round = 0; round < 5; ++round) {
         int start[2];
         ASSERT_EQ(::pipe(start), 0);
@@ -448,7 +454,7 @@ TEST_F(SongFile, ConcurrentSavesNeverLoseTheSong) {
     const std::vector<CLyricsDocument> docs = {Doc("first", 2000), Doc("second", 30)};
     std::set<std::string> versions = {audio};
     for (const CLyricsDocument& d : docs)
-        versions.insert(audio + Tail(d));
+        versions.insert(Saved(audio, d));
 
     std::uniform_int_distribution<int> delay(0, 4000);
     for (int round = 0; round < 60; ++round) {

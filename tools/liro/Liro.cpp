@@ -1,13 +1,16 @@
 #include "Liro.h"
 
 #include "DocumentJson.h"
-#include "Lrc.h"
+#include "lyrics/Lrc.h"
+#include "lyrics/LyricsSources.h"
 #include "lyrics/Markup.h"
 #include "lyrics/SongFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -23,6 +26,8 @@ constexpr const char* kHelp = R"(liro - timed lyrics inside MP3 files
 
 usage:
   liro show FILE              the file's tag, lyrics header and timed lines as JSON
+  liro show FILE|FOLDER...    one JSON line per song, with its file and the source of its
+                              lines (block, sylt, lrc, none); folders are searched for *.mp3
   liro parse [FILE]           raw block text (markup and size trailer, CP949) from FILE or
                               standard input, printed as a lyrics document in JSON
   liro compose DOC.json       the markup of a lyrics document, as CP949 bytes
@@ -32,6 +37,9 @@ usage:
   liro import-lrc FILE SONG.lrc
                               stores the LRC's lines as FILE's lyrics, keeping its other fields
   liro --help                 this text
+
+save and import-lrc also write the song's ID3v2 tag (title fields, SYLT and USLT lyrics);
+--no-id3v2 after the verb leaves a song without an ID3v2 tag without one.
 
 A lyrics document in JSON:
   {"header":{"artist":"","title":"","album":"","year":"","genre":"","comment":"","editor":"",
@@ -129,19 +137,67 @@ lyrics::CLyricsHeader HeaderOf(const lyrics::CSongTail& tail) {
     return tail.hasBlock ? tail.Document().header : tail.TagHeader();
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsMp3Name(const std::string& name) {
+    if (name.size() < 4)
+        return false;
+    std::string extension = name.substr(name.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".mp3";
+}
+
+// The songs the arguments name: a file as it is, a folder as every *.mp3 (any letter case) under
+// it, each folder's songs in byte order. Links to folders are not followed.
+std::vector<std::string> SongsIn(const std::vector<std::string>& paths) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> songs;
+    for (const std::string& path : paths) {
+        if (!IsFolder(path)) {
+            songs.push_back(path);
+            continue;
+        }
+        std::vector<std::string> found;
+        std::error_code error;
+        for (fs::recursive_directory_iterator
+                 it(path, fs::directory_options::skip_permission_denied, error),
+             end;
+             !error && it != end; it.increment(error)) {
+            std::error_code kind;
+            if (it->is_regular_file(kind) && IsMp3Name(it->path().filename().native()))
+                found.push_back(it->path().native());
+        }
+        std::sort(found.begin(), found.end());
+        songs.insert(songs.end(), found.begin(), found.end());
+    }
+    return songs;
+}
+
 } // namespace
 
 int CLiro::Run(const std::vector<std::string>& args) {
     if (args.empty())
         return Fail(kUsage);
     const std::string& verb = args[0];
+    if ((verb == "save" || verb == "import-lrc") && args.size() > 1 && args[1] == "--no-id3v2") {
+        m_saveOptions.addId3v2 = false;
+        std::vector<std::string> rest = args;
+        rest.erase(rest.begin() + 1);
+        return Run(rest);
+    }
     const std::size_t n = args.size() - 1;
     if (verb == "--help" || verb == "-h" || verb == "help") {
         m_out << kHelp;
         return 0;
     }
-    if (verb == "show" && n == 1)
+    if (verb == "show" && n == 1 && !IsFolder(args[1]))
         return Show(args[1]);
+    if (verb == "show" && n >= 1)
+        return ShowMany({args.begin() + 1, args.end()});
     if (verb == "parse" && n <= 1)
         return Parse(n == 1 ? &args[1] : nullptr);
     if (verb == "compose" && n == 1)
@@ -176,6 +232,31 @@ int CLiro::Show(const std::string& file) {
     }
     m_out << j.dump() << '\n';
     return 0;
+}
+
+int CLiro::ShowMany(const std::vector<std::string>& paths) {
+    int code = 0;
+    for (const std::string& file : SongsIn(paths)) {
+        Json j;
+        j["file"] = file;
+        const lyrics::CSongTail tail = lyrics::ReadSongTail(file);
+        if (!tail.Readable()) {
+            j["error"] = TailProblem(tail);
+            code = 1;
+        } else {
+            const lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(file, tail);
+            j["tagged"] = tail.tagged;
+            j["audio_length"] = tail.audioLength;
+            j["tag"] = tail.tagged ? TagToJson(tail.tagFields) : Json(nullptr);
+            j["block"] = tail.hasBlock;
+            j["header"] = tail.hasBlock ? HeaderToJson(tail.Document().header) : Json(nullptr);
+            j["source"] = lyrics::LyricsSourceName(timed.source);
+            j["lines"] = LinesToJson(timed.lines);
+        }
+        // A path is bytes; what is not UTF-8 in it shows as U+FFFD.
+        m_out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    }
+    return code;
 }
 
 int CLiro::Parse(const std::string* file) {
@@ -228,7 +309,7 @@ int CLiro::ExportLrc(const std::string& file) {
         return Fail(file + ": " + TailProblem(tail));
     if (!tail.hasBlock)
         return Fail(file + ": no lyrics");
-    m_out << LrcText(tail.Document());
+    m_out << lyrics::LrcText(tail.Document());
     return 0;
 }
 
@@ -237,7 +318,7 @@ int CLiro::ImportLrc(const std::string& file, const std::string& lrc) {
     if (!ReadInput(lrc, text))
         return 1;
     std::string error;
-    auto lines = LrcLines(text, error);
+    auto lines = lyrics::LrcSyncLinesExact(lyrics::ReadLrc(text), error);
     if (!lines)
         return Fail(lrc + ": " + error);
     const lyrics::CSongTail tail = lyrics::ReadSongTail(file);
@@ -251,7 +332,7 @@ int CLiro::ImportLrc(const std::string& file, const std::string& lrc) {
 
 int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& document,
                  const std::string& source) {
-    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(file, document);
+    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(file, document, m_saveOptions);
     if (!outcome) {
         const std::string message = OneLine(lyrics::SaveFailureText(outcome.failure));
         if (outcome.failure == lyrics::SaveFailure::ForbiddenText)

@@ -2,13 +2,11 @@
 // The verbs of the liro tool. Each returns the process exit code: 0, or 1 after writing a
 // one-line message to the error stream.
 
+#include "lyrics/SongFile.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
-
-namespace lyrics {
-struct CLyricsDocument;
-}
 
 class CLiro {
 public:
@@ -19,6 +17,7 @@ public:
 
 private:
     int Show(const std::string& file);
+    int ShowMany(const std::vector<std::string>& paths);
     int Parse(const std::string* file);
     int Compose(const std::string& json);
     int Tag(const std::string& json);
@@ -34,6 +33,7 @@ private:
     int Store(const std::string& file, const lyrics::CLyricsDocument& document,
               const std::string& source);
 
+    lyrics::CSaveOptions m_saveOptions;
     std::istream& m_in;
     std::ostream& m_out;
     std::ostream& m_err;

@@ -3,6 +3,7 @@
 #include "LiroRun.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
 #include "lyrics/SongFile.h"
 
@@ -67,6 +68,55 @@ TEST_F(Liro, ShowsFilesAsTheLibraryReadsThem) {
     EXPECT_EQ(missing.err, "liro: " + (m_dir / "missing.mp3").string() + ": not a readable file\n");
 }
 
+// Many songs in one run: a folder is searched for songs (any letter case of .mp3, in
+// subfolders too, in path order), each gets one line naming its file and where its lines came
+// from, and a song that cannot be read gets a line of its own and the exit status 1.
+TEST_F(Liro, ShowsManySongsAndFolders) {
+    fs::create_directories(m_dir / "album" / "disc 2");
+    const auto put = [this](const fs::path& to, const char* fixture) {
+        fs::copy_file(kFixtures / fixture, m_dir / to);
+    };
+    put("album/a.mp3", "legacy.mp3");
+    put("album/disc 2/b.MP3", "untagged.mp3");
+    Write("album/disc 2/b.lrc", "[00:01.00]하나\n");
+    put("album/c.mp3", "untagged.mp3");
+    Write("album/notes.txt", "not a song");
+    put("album/\xFF.mp3", "untagged.mp3");
+
+    const auto linesOf = [](const std::string& out) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(out.substr(at, end - at));
+        return lines;
+    };
+    const std::string album = m_dir / "album";
+    const Result folder = Run({"show", album});
+    ASSERT_EQ(folder.code, 0) << folder.err;
+    const std::vector<std::string> lines = linesOf(folder.out);
+    ASSERT_EQ(lines.size(), 4u) << folder.out;
+    const auto head = [&album](const std::string& name) {
+        return R"({"file":")" + album + "/" + name + R"(","tagged":)";
+    };
+    EXPECT_EQ(lines[0].rfind(head("a.mp3") + "true", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(R"("source":"block","lines":[{"start":"10","text":"하나 둘 셋"})"),
+              std::string::npos);
+    EXPECT_EQ(lines[1], head("c.mp3") + R"(false,"audio_length":16508,"tag":null,"block":false,)"
+                                        R"("header":null,"source":"none","lines":[]})");
+    EXPECT_EQ(lines[2],
+              head("disc 2/b.MP3") +
+                  R"(false,"audio_length":16508,"tag":null,"block":false,)"
+                  R"("header":null,"source":"lrc","lines":[{"start":"10","text":"하나"}]})");
+    EXPECT_EQ(lines[3].rfind(head("\xEF\xBF\xBD.mp3"), 0), 0u) << lines[3];
+
+    // Files and folders mixed; an unreadable one does not stop the others.
+    const Result mixed = Run({"show", m_dir / "missing.mp3", album + "/c.mp3"});
+    EXPECT_EQ(mixed.code, 1);
+    EXPECT_EQ(linesOf(mixed.out),
+              (std::vector<std::string>{R"({"file":")" + (m_dir / "missing.mp3").string() +
+                                            R"(","error":"not a readable file"})",
+                                        lines[1]}));
+}
+
 TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
     const std::string song = Copy("id3v2.mp3");
     const std::string audio = Slurp(song);
@@ -78,8 +128,14 @@ TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
     const Result markup = Run({"compose", doc});
     const Result tag = Run({"tag", doc});
     ASSERT_EQ(tag.out.size(), 128u);
-    EXPECT_EQ(Slurp(song), audio + markup.out + "<size>" + std::to_string(markup.out.size()) +
-                               "</size>" + tag.out);
+    // The ID3v2 tag in front is written anew; the audio after it stays.
+    const std::string now = Slurp(song);
+    const auto oldTag = static_cast<std::size_t>(Id3v2TagSize(audio));
+    const auto newTag = static_cast<std::size_t>(Id3v2TagSize(now));
+    ASSERT_GT(newTag, 0u);
+    EXPECT_EQ(ReadId3v2(song)->title, "새 노래");
+    EXPECT_EQ(now.substr(newTag), audio.substr(oldTag) + markup.out + "<size>" +
+                                      std::to_string(markup.out.size()) + "</size>" + tag.out);
     EXPECT_EQ(markup.out.substr(0, 35), *Utf8ToCp949("<liro><header><artist>가수</artist>"));
 
     // What show prints of it reads back as the same document.
@@ -87,7 +143,20 @@ TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
     EXPECT_NE(shown.out.find(R"("header":{"artist":"가수","title":"새 노래")"), std::string::npos);
     EXPECT_NE(shown.out.find(R"("lines":[{"start":"12","text":"첫 줄"},{"start":"250")"),
               std::string::npos);
-    EXPECT_NE(shown.out.find(R"("audio_length":18432)"), std::string::npos);
+    EXPECT_NE(
+        shown.out.find(R"("audio_length":)" + std::to_string(newTag + audio.size() - oldTag) + ","),
+        std::string::npos);
+
+    // A song without an ID3v2 tag gets one, unless told not to.
+    for (const bool add : {true, false}) {
+        const std::string bare = Copy("untagged.mp3");
+        const std::vector<std::string> args =
+            add ? std::vector<std::string>{"save", bare, doc}
+                : std::vector<std::string>{"save", "--no-id3v2", bare, doc};
+        EXPECT_EQ(Run(args).code, 0);
+        EXPECT_EQ(ReadId3v2(bare).has_value(), add);
+        fs::remove(bare);
+    }
 }
 
 TEST_F(Liro, ParseReadsFilesAndStandardInput) {

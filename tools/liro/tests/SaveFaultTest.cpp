@@ -90,7 +90,8 @@ protected:
 
     void SetUp() override {
         LiroFolder::SetUp();
-        song_ = Copy("id3v1.mp3");
+        // A song with every part: an ID3v2 tag in front, a block and an ID3v1 tag.
+        song_ = Copy("id3v2-legacy.mp3");
         fs::rename(song_, m_dir / "song.mp3");
         song_ = m_dir / "song.mp3";
         old_ = Slurp(song_);

@@ -1,0 +1,219 @@
+// Measures, in one run, reading the timed lyrics of 1,000 songs of mixed sources (a quarter each:
+// the suite's own block, an ID3v2 SYLT frame, a .lrc file beside the song, nothing), and prints
+// PASS or FAIL:
+//  (a) LoadTimedLyrics on every song, in this process, against the bare floor: open + pread of
+//      the last 192 bytes + close of the same files: at most 3 times;
+//  (b) `liro show FOLDER` (one process, output to /dev/null) against mutagen reading the same
+//      files' ID3 tags and SYLT frames in one python process (mutagen_show.py): liro faster;
+//  (c) for the record, one `liro show FILE` process per song, as a collection was read before.
+// Each figure is the best of several rounds, wall-clock time, since the machine may be shared.
+// usage: bench_liro [FOLDER]   (songs are made in a new folder under FOLDER, default /tmp)
+
+#include "lyrics/Id3v2Tag.h"
+#include "lyrics/Lrc.h"
+#include "lyrics/LyricsSources.h"
+#include "lyrics/Markup.h"
+#include "lyrics/Mp3Tail.h"
+#include "lyrics/TagRecord.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace lyrics;
+
+namespace fs = std::filesystem;
+extern char** environ;
+
+namespace {
+
+double Now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double BestOf(int rounds, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        const double start = Now();
+        work();
+        best = std::min(best, Now() - start);
+    }
+    return best;
+}
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Spit(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs a program with its output to /dev/null; false when it cannot start or fails.
+bool Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = 0;
+    const bool ok = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                    ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return ok;
+}
+
+bool Report(const char* what, double ours, double reference, double limit) {
+    const double ratio = ours / reference;
+    const bool pass = ratio <= limit;
+    std::printf("%-62s %9.1f ms vs %9.1f ms  ratio %5.2f (target <= %.1f)  %s\n", what, ours * 1e3,
+                reference * 1e3, ratio, limit, pass ? "PASS" : "FAIL");
+    return pass;
+}
+
+// A song's 40 lines, Korean and ASCII.
+CLyricsDocument Lyrics(int song) {
+    CLyricsDocument doc;
+    doc.header.title = "\xC1\xA6\xB8\xF1 " + std::to_string(song); // 제목
+    doc.header.artist = "\xB0\xA1\xBC\xF6";                        // 가수
+    for (int i = 0; i < 40; ++i)
+        doc.lines.push_back({std::to_string(50 + 37 * i),
+                             "\xB0\xA1\xBB\xE7 line " + std::to_string(i) + " of the song"});
+    return doc;
+}
+
+std::vector<std::string> MakeSongs(const fs::path& dir, std::array<int, 4>& counts) {
+    const std::string audio = Slurp(fs::path(VOX_FIXTURES) / "untagged.mp3");
+    std::vector<std::string> songs;
+    for (int i = 0; i < 1000; ++i) {
+        const fs::path song =
+            dir / ("disc" + std::to_string(i / 100)) / ("song" + std::to_string(i) + ".mp3");
+        fs::create_directories(song.parent_path());
+        const CLyricsDocument doc = Lyrics(i);
+        const CLyricsHeader& h = doc.header;
+        switch (i % 4) {
+        case 0: { // the suite's own block and ID3v1 tag
+            const std::string markup = *ComposeMarkup(doc);
+            Spit(song, audio + markup + SizeTrailer(markup.size()) +
+                           BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre));
+            break;
+        }
+        case 1:
+            Spit(song, *RenderId3v2("", doc) + audio);
+            break;
+        case 2: {
+            Spit(song, audio);
+            Spit(fs::path(song).replace_extension(".lrc"), LrcText(doc));
+            break;
+        }
+        default:
+            Spit(song, audio);
+        }
+        ++counts[static_cast<std::size_t>(i % 4)];
+        songs.push_back(song);
+    }
+    return songs;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    char pattern[] = "liro-bench-XXXXXX";
+    const fs::path base = argc > 1 ? argv[1] : "/tmp";
+    const std::string templ = (base / pattern).string();
+    std::vector<char> name(templ.begin(), templ.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) {
+        std::perror("bench_liro");
+        return 1;
+    }
+    const fs::path dir = name.data();
+    std::array<int, 4> made{};
+    const std::vector<std::string> songs = MakeSongs(dir, made);
+
+    // Every song must read from the source it was made with.
+    std::array<int, 4> found{};
+    for (const std::string& song : songs)
+        ++found[static_cast<std::size_t>(LoadTimedLyrics(song).source)];
+    std::printf("1,000 songs: %d with the own block, %d with SYLT, %d with a .lrc, %d without; "
+                "the loader found %d, %d, %d, %d\n",
+                made[0], made[1], made[2], made[3], found[1], found[2], found[3], found[0]);
+    const bool sourcesRight =
+        found[1] == made[0] && found[2] == made[1] && found[3] == made[2] && found[0] == made[3];
+
+    std::size_t lines = 0;
+    const double loader = BestOf(9, [&] {
+        for (const std::string& song : songs)
+            lines += LoadTimedLyrics(song).lines.size();
+    });
+    // Where the time goes: each source's 250 songs alone.
+    const char* names[] = {"none", "own block", "SYLT", ".lrc"};
+    for (int source : {1, 2, 3, 0}) {
+        const int kind =
+            (source + 3) % 4; // the songs were made in the order block, SYLT, lrc, none
+        const double t = BestOf(9, [&] {
+            for (std::size_t i = static_cast<std::size_t>(kind); i < songs.size(); i += 4)
+                lines += LoadTimedLyrics(songs[i]).lines.size();
+        });
+        std::printf("    LoadTimedLyrics of the 250 songs with %-9s %8.1f ms\n", names[source],
+                    t * 1e3);
+    }
+    std::size_t read = 0;
+    const double floor = BestOf(9, [&] {
+        char buffer[192];
+        for (const std::string& song : songs) {
+            const int fd = ::open(song.c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            ::fstat(fd, &st);
+            read += ::pread(fd, buffer, sizeof buffer, st.st_size - 192) == 192;
+            ::close(fd);
+        }
+    });
+    const bool a =
+        lines > 0 && read > 0 &&
+        Report("(a) LoadTimedLyrics of 1,000 songs / open+pread 192+close", loader, floor, 3.0);
+
+    bool ran = true;
+    double liro = 1e300;
+    double mutagen = 1e300;
+    // Rounds of the two alternate, so that both see the same state of the machine.
+    for (int round = 0; round < 5; ++round) {
+        liro = std::min(liro, BestOf(1, [&] { ran = Run({LIRO, "show", dir.string()}) && ran; }));
+        mutagen = std::min(mutagen, BestOf(1, [&] {
+                               ran = Run({"/usr/bin/python3", MUTAGEN_SCRIPT, dir.string()}) && ran;
+                           }));
+    }
+    const bool b =
+        ran && Report("(b) liro show FOLDER / mutagen in one python process", liro, mutagen, 1.0);
+
+    const double perSong = BestOf(1, [&] {
+        for (const std::string& song : songs)
+            Run({LIRO, "show", song});
+    });
+    std::printf("(c) one liro process per song: %.1f ms for 1,000 songs\n", perSong * 1e3);
+
+    fs::remove_all(dir);
+    const bool all = sourcesRight && a && b;
+    std::printf("%s\n", all ? "all targets met" : "some targets missed");
+    return all ? 0 : 1;
+}

@@ -1,0 +1,518 @@
+#include "lyrics/Id3v2Tag.h"
+
+#include "lyrics/CodePage.h"
+#include "lyrics/RegularFile.h"
+#include "lyrics/TagRecord.h"
+
+#include <taglib/commentsframe.h>
+#include <taglib/id3v2extendedheader.h>
+#include <taglib/id3v2frame.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2header.h>
+#include <taglib/id3v2synchdata.h>
+#include <taglib/mpegheader.h>
+#include <taglib/synchronizedlyricsframe.h>
+#include <taglib/tbytevectorstream.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/tfile.h>
+#include <taglib/unsynchronizedlyricsframe.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <type_traits>
+
+namespace lyrics {
+
+namespace {
+
+using TagLib::ByteVector;
+using TagLib::String;
+namespace ID3v2 = TagLib::ID3v2;
+
+constexpr std::size_t kHeaderSize = 10;
+// The synchsafe size field holds 28 bits.
+constexpr std::size_t kMaxTagBody = (std::size_t{1} << 28) - 1;
+// How far into the audio the first MPEG frame header is looked for.
+constexpr std::size_t kAudioProbe = 4096;
+const ByteVector kKorean("kor", 3);
+
+ByteVector Bytes(std::string_view s) {
+    return ByteVector(s.data(), static_cast<unsigned int>(s.size()));
+}
+
+std::string StdString(const ByteVector& v) {
+    return std::string(v.data(), v.size());
+}
+
+// One frame of a tag: its bytes as they stand in the tag, and TagLib's reading of them (a
+// frame type TagLib does not know is read as an unknown frame).
+struct CFramePiece {
+    ByteVector raw;
+    std::unique_ptr<ID3v2::Frame> frame;
+};
+
+struct CSplitTag {
+    unsigned version = 0;
+    std::vector<CFramePiece> frames;
+    // The frames are the whole tag: the walk ended in padding or at the end, and none of them
+    // depends on the tag's header to be read (2.4's unsynchronisation of all frames).
+    bool whole = false;
+};
+
+// The tag's frames in their order, each read by TagLib's frame factory; the walk stops where
+// TagLib's own reading of a tag stops: at the padding or at a frame it finds broken.
+std::optional<CSplitTag> SplitTag(std::string_view tag) {
+    if (Id3v2TagSize(tag) == 0 || tag.size() < kHeaderSize)
+        return std::nullopt;
+    const ID3v2::Header header(Bytes(tag.substr(0, kHeaderSize)));
+    CSplitTag split;
+    split.version = header.majorVersion();
+    const std::size_t bodySize = std::min<std::size_t>(header.tagSize(), tag.size() - kHeaderSize);
+    ByteVector body = Bytes(tag.substr(kHeaderSize, bodySize));
+    // Versions before 2.4 unsynchronise the whole tag; 2.4 does it frame by frame.
+    if (header.unsynchronisation() && split.version <= 3)
+        body = ID3v2::SynchData::decode(body);
+    unsigned int position = 0;
+    if (header.extendedHeader()) {
+        ID3v2::ExtendedHeader extended;
+        extended.setData(body);
+        position = extended.size();
+    }
+    const unsigned int frameHeaderSize = ID3v2::Frame::headerSize(split.version);
+    while (position + frameHeaderSize <= body.size() && body[position] != 0) {
+        const ByteVector rest = body.mid(position);
+        CFramePiece piece;
+        piece.frame.reset(ID3v2::FrameFactory::instance()->createFrame(rest, &header));
+        const unsigned int size = piece.frame ? piece.frame->size() : 0;
+        if (size == 0 || size > body.size() - position - frameHeaderSize)
+            break;
+        piece.raw = rest.mid(0, frameHeaderSize + size);
+        split.frames.push_back(std::move(piece));
+        position += frameHeaderSize + size;
+    }
+    split.whole = !(split.version == 4 && header.unsynchronisation()) &&
+                  std::all_of(body.begin() + std::min<std::size_t>(position, body.size()),
+                              body.end(), [](char c) { return c == 0; });
+    return split;
+}
+
+bool IsKorean(const ByteVector& language) {
+    return language.size() == 3 && String(language).upper() == String("KOR");
+}
+
+// The frames of `id` the suite reads and a save replaces: every Korean one, else the first;
+// comments only those without a description (others are other programs' data). A frame of the
+// id that TagLib could not read as such (an encrypted one, say) is not among them.
+template <class Frame>
+std::vector<std::size_t> ChosenFrames(const CSplitTag& split, const char* id) {
+    std::vector<std::size_t> all;
+    std::vector<std::size_t> korean;
+    for (std::size_t i = 0; i < split.frames.size(); ++i) {
+        const auto* frame = dynamic_cast<const Frame*>(split.frames[i].frame.get());
+        if (!frame || frame->frameID() != id)
+            continue;
+        if constexpr (std::is_same_v<Frame, ID3v2::CommentsFrame>) {
+            if (!frame->description().isEmpty())
+                continue;
+        }
+        all.push_back(i);
+        if (IsKorean(frame->language()))
+            korean.push_back(i);
+    }
+    if (!korean.empty())
+        return korean;
+    if (all.empty())
+        return all;
+    return {all.front()};
+}
+
+bool IsHigh(unsigned char c) {
+    return c >= 0x81;
+}
+
+// Whether bytes a frame marks as Latin-1 are really CP949: valid CP949 with at least one
+// Korean character made of two high bytes, and no fewer of those than characters whose second
+// byte is ASCII. Latin-1 words put accented letters between ASCII ones: "Café" ends in a lone
+// lead byte, "Ålesund" would read as one CP949 character with an ASCII second byte.
+bool ReadsAsCp949(std::string_view bytes) {
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return IsHigh(c); }))
+        return false;
+    std::size_t bothHigh = 0;
+    std::size_t asciiTrail = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!IsHigh(bytes[i]))
+            continue;
+        if (i + 1 == bytes.size())
+            return false;
+        ++(IsHigh(bytes[i + 1]) ? bothHigh : asciiTrail);
+        ++i;
+    }
+    if (bothHigh == 0 || bothHigh < asciiTrail)
+        return false;
+    return Utf8ToCp949(Cp949ToUtf8(bytes)) == std::string(bytes);
+}
+
+// UTF-8 to CP949 with '?' for every character CP949 cannot hold.
+std::string Cp949Lossy(const std::string& utf8) {
+    if (auto whole = Utf8ToCp949(utf8))
+        return *std::move(whole);
+    CCp949Encoder encoder;
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        const auto bytes = encoder.Encode(c);
+        out += bytes ? *bytes : std::string("?");
+    }
+    return out;
+}
+
+// A frame's text as UTF-8, or as CP949.
+struct CFrameText {
+    String text;
+    bool latin1 = false;
+
+    std::string Utf8() const {
+        if (latin1) {
+            const std::string bytes = StdString(text.data(String::Latin1));
+            if (ReadsAsCp949(bytes))
+                return Cp949ToUtf8(bytes);
+        }
+        return text.to8Bit(true);
+    }
+    std::string Cp949() const {
+        if (latin1) {
+            const std::string bytes = StdString(text.data(String::Latin1));
+            if (ReadsAsCp949(bytes))
+                return bytes;
+        }
+        return Cp949Lossy(text.to8Bit(true));
+    }
+};
+
+std::string FirstTextField(const CSplitTag& split, const char* id) {
+    for (const CFramePiece& piece : split.frames) {
+        const auto* frame = dynamic_cast<const ID3v2::TextIdentificationFrame*>(piece.frame.get());
+        if (!frame || frame->frameID() != id)
+            continue;
+        const bool latin1 = frame->textEncoding() == String::Latin1;
+        if (std::string_view(id) == "TCON") {
+            // A genre may be given by its number, "(13)" in 2.3 read as "13".
+            for (const String& field : frame->fieldList()) {
+                if (field.isEmpty())
+                    continue;
+                bool number = false;
+                const int index = field.toInt(&number);
+                if (number && index >= 0 && static_cast<std::size_t>(index) < GenreNames.size())
+                    return std::string(GenreNames[static_cast<std::size_t>(index)]);
+                return CFrameText{field, latin1}.Utf8();
+            }
+            return {};
+        }
+        return CFrameText{frame->toString(), latin1}.Utf8();
+    }
+    return {};
+}
+
+// "\n" and "\r\n" line ends become CR LF, the suite's own.
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (text[i] == '\n')
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+std::string_view WithoutLineEnds(std::string_view text) {
+    while (!text.empty() && (text.front() == '\n' || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// TagLib's MPEG header reader works on a file; the probed audio is handed to it in memory.
+struct CStreamHolder {
+    explicit CStreamHolder(const ByteVector& bytes) : stream(bytes) {}
+    TagLib::ByteVectorStream stream;
+};
+
+class CMemoryFile : private CStreamHolder, public TagLib::File {
+public:
+    explicit CMemoryFile(const ByteVector& bytes) : CStreamHolder(bytes), TagLib::File(&stream) {}
+    TagLib::Tag* tag() const override { return nullptr; }
+    TagLib::AudioProperties* audioProperties() const override { return nullptr; }
+    bool save() override { return false; }
+};
+
+// Milliseconds per MPEG frame of the stream that `audio` begins (near enough) with.
+std::optional<double> MillisecondsPerFrame(std::string_view audio) {
+    const std::size_t probe = std::min(audio.size(), kAudioProbe);
+    CMemoryFile file(Bytes(audio.substr(0, probe)));
+    for (std::size_t offset = 0; offset + 4 <= probe; ++offset) {
+        if (static_cast<unsigned char>(audio[offset]) != 0xFF)
+            continue;
+        const TagLib::MPEG::Header header(&file, static_cast<long>(offset), false);
+        if (header.isValid() && header.sampleRate() > 0 && header.samplesPerFrame() > 0)
+            return 1000.0 * header.samplesPerFrame() / header.sampleRate();
+    }
+    return std::nullopt;
+}
+
+// The SYLT frame's lines in time order. A frame that times syllables starts each line's first
+// syllable with a line break and the others not: those are joined into their lines.
+std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
+                                   const std::function<std::string_view()>& audio) {
+    double scale = 1.0;
+    if (frame.timestampFormat() == ID3v2::SynchronizedLyricsFrame::AbsoluteMpegFrames) {
+        const auto perFrame = MillisecondsPerFrame(audio());
+        if (!perFrame)
+            return {};
+        scale = *perFrame;
+    }
+    const auto entries = frame.synchedText();
+    // All texts converted at once (a conversion costs a descriptor), NUL between them: a text
+    // field of the frame ends at a NUL, so none holds one.
+    std::string joined;
+    if (frame.textEncoding() == String::Latin1) {
+        for (const auto& entry : entries)
+            joined += StdString(entry.text.data(String::Latin1)) + '\0';
+        // Latin-1 marked texts decide as one text whether they are CP949.
+        if (!ReadsAsCp949(joined))
+            joined = Cp949Lossy(String(Bytes(joined), String::Latin1).to8Bit(true));
+    } else {
+        for (const auto& entry : entries)
+            joined += entry.text.to8Bit(true) + '\0';
+        joined = Cp949Lossy(joined);
+    }
+    bool syllables = false;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it != entries.begin() && !it->text.isEmpty() &&
+            (it->text[0] == L'\n' || it->text[0] == L'\r'))
+            syllables = true;
+    }
+    std::vector<std::pair<std::int64_t, std::string>> timed; // ms, CP949 text
+    std::string_view rest(joined);
+    for (const auto& entry : entries) {
+        const std::size_t end = std::min(rest.find('\0'), rest.size());
+        const std::string_view text = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const bool newLine =
+            !syllables || timed.empty() || text.starts_with('\n') || text.starts_with('\r');
+        const auto ms = static_cast<std::int64_t>(entry.time * scale);
+        if (newLine)
+            timed.emplace_back(ms, std::string(WithoutLineEnds(text)));
+        else
+            timed.back().second += WithoutLineEnds(text);
+    }
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<CSyncLine> lines;
+    lines.reserve(timed.size());
+    for (auto& [ms, text] : timed)
+        lines.push_back({std::to_string(ms / 100), std::move(text)});
+    return lines;
+}
+
+std::optional<CId3v2Lyrics> Parse(std::string_view tag,
+                                  const std::function<std::string_view()>& audio) {
+    const auto split = SplitTag(tag);
+    if (!split)
+        return std::nullopt;
+    CId3v2Lyrics out;
+    out.version = split->version;
+    out.size = Id3v2TagSize(tag);
+    out.title = FirstTextField(*split, "TIT2");
+    out.artist = FirstTextField(*split, "TPE1");
+    out.album = FirstTextField(*split, "TALB");
+    out.genre = FirstTextField(*split, "TCON");
+    out.year = FirstTextField(*split, "TDRC"); // 2.3's TYER is read as TDRC
+    if (out.year.size() > 4 && std::all_of(out.year.begin(), out.year.begin() + 4,
+                                           [](char c) { return c >= '0' && c <= '9'; }))
+        out.year.resize(4);
+    if (const auto chosen = ChosenFrames<ID3v2::CommentsFrame>(*split, "COMM"); !chosen.empty()) {
+        const auto& frame =
+            static_cast<const ID3v2::CommentsFrame&>(*split->frames[chosen.front()].frame);
+        out.comment = CFrameText{frame.text(), frame.textEncoding() == String::Latin1}.Utf8();
+    }
+    if (const auto chosen = ChosenFrames<ID3v2::UnsynchronizedLyricsFrame>(*split, "USLT");
+        !chosen.empty()) {
+        const auto& frame = static_cast<const ID3v2::UnsynchronizedLyricsFrame&>(
+            *split->frames[chosen.front()].frame);
+        out.hasPlainLyrics = true;
+        out.plainText =
+            WithCrLf(CFrameText{frame.text(), frame.textEncoding() == String::Latin1}.Cp949());
+    }
+    if (const auto chosen = ChosenFrames<ID3v2::SynchronizedLyricsFrame>(*split, "SYLT");
+        !chosen.empty()) {
+        out.lines = SyncedLines(static_cast<const ID3v2::SynchronizedLyricsFrame&>(
+                                    *split->frames[chosen.front()].frame),
+                                audio);
+        out.hasSyncedLyrics = !out.lines.empty();
+    }
+    return out;
+}
+
+// The suite's CP949 text as TagLib's string.
+String FromCp949(std::string_view cp949) {
+    return String(Cp949ToUtf8(cp949), String::UTF8);
+}
+
+// A frame of ours, rendered for the tag's version (frames are made as 2.4 ones).
+template <class Frame> class COurFrame : public Frame {
+public:
+    using Frame::Frame;
+    ByteVector RenderFor(unsigned version) {
+        this->header()->setVersion(version);
+        return this->render();
+    }
+};
+
+ByteVector TextFrame(const char* id, std::string_view cp949, unsigned version) {
+    COurFrame<ID3v2::TextIdentificationFrame> frame(ByteVector(id, 4), String::UTF16);
+    frame.setText(FromCp949(cp949));
+    return frame.RenderFor(version);
+}
+
+} // namespace
+
+std::int64_t Id3v2TagSize(std::string_view head) {
+    if (head.size() < kHeaderSize || !head.starts_with("ID3"))
+        return 0;
+    const ID3v2::Header header(Bytes(head.substr(0, kHeaderSize)));
+    // TagLib leaves the size 0 when a size byte is not synchsafe.
+    if (header.majorVersion() < 2 || header.majorVersion() > 4 || header.tagSize() == 0)
+        return 0;
+    return header.completeTagSize();
+}
+
+std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view audio) {
+    return Parse(tag, [audio] { return audio; });
+}
+
+std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file) {
+    std::string head;
+    if (!file.ReadAt(0, kHeaderSize, head))
+        return std::nullopt;
+    const std::int64_t size = Id3v2TagSize(head);
+    if (size == 0 || size > file.Status().st_size || size > kMaxId3v2Size)
+        return std::nullopt;
+    std::string tag;
+    if (!file.ReadAt(0, static_cast<std::size_t>(size), tag) ||
+        tag.size() != static_cast<std::size_t>(size))
+        return std::nullopt;
+    std::string audio;
+    return Parse(tag, [&]() -> std::string_view {
+        if (!file.ReadAt(size, kAudioProbe, audio))
+            audio.clear();
+        return audio;
+    });
+}
+
+std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path) {
+    CRegularFile file(AT_FDCWD, path, O_RDONLY);
+    if (!file.Valid())
+        return std::nullopt;
+    return ReadId3v2(file);
+}
+
+std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document) {
+    std::optional<CSplitTag> split = old.empty() ? std::nullopt : SplitTag(old);
+    // Frames that cannot all be told apart would be lost or mangled in a new tag.
+    if (split && !split->whole)
+        return std::string(old);
+    // A 2.2 tag's frames carried over are rendered by TagLib in their 2.4 form (TagLib writes
+    // no 2.2), so such a tag becomes a 2.4 one.
+    const unsigned version = split && split->version != 3 ? 4 : 3;
+    const CLyricsHeader& h = document.header;
+
+    ByteVector frames;
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"TIT2", &h.title}, {"TPE1", &h.artist},
+        {"TALB", &h.album}, {version == 4 ? "TDRC" : "TYER", &h.year},
+        {"TCON", &h.genre},
+    };
+    for (const auto& [id, text] : texts) {
+        if (!text->empty())
+            frames.append(TextFrame(id, *text, version));
+    }
+    if (!h.comment.empty()) {
+        COurFrame<ID3v2::CommentsFrame> comment(String::UTF16);
+        comment.setLanguage(kKorean);
+        comment.setText(FromCp949(h.comment));
+        frames.append(comment.RenderFor(version));
+    }
+    // The lines the markup holds: up to the first untimed one.
+    ID3v2::SynchronizedLyricsFrame::SynchedTextList synced;
+    String plain;
+    for (const CSyncLine& line : document.lines) {
+        if (line.start.empty())
+            break;
+        const std::int64_t ms =
+            std::clamp<std::int64_t>(StartTimeValue(line.start), 0,
+                                     std::numeric_limits<unsigned int>::max() / 100) *
+            100;
+        const String text = FromCp949(line.text);
+        if (!synced.isEmpty())
+            plain += "\n";
+        synced.append({static_cast<unsigned int>(ms), text});
+        plain += text;
+    }
+    if (!synced.isEmpty()) {
+        COurFrame<ID3v2::SynchronizedLyricsFrame> sylt(String::UTF16);
+        sylt.setLanguage(kKorean);
+        sylt.setTimestampFormat(ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds);
+        sylt.setType(ID3v2::SynchronizedLyricsFrame::Lyrics);
+        sylt.setSynchedText(synced);
+        frames.append(sylt.RenderFor(version));
+        COurFrame<ID3v2::UnsynchronizedLyricsFrame> uslt(String::UTF16);
+        uslt.setLanguage(kKorean);
+        uslt.setText(plain);
+        frames.append(uslt.RenderFor(version));
+    }
+
+    if (split) {
+        std::vector<bool> replaced(split->frames.size(), false);
+        for (const auto& chosen : {ChosenFrames<ID3v2::CommentsFrame>(*split, "COMM"),
+                                   ChosenFrames<ID3v2::UnsynchronizedLyricsFrame>(*split, "USLT"),
+                                   ChosenFrames<ID3v2::SynchronizedLyricsFrame>(*split, "SYLT")}) {
+            for (const std::size_t i : chosen)
+                replaced[i] = true;
+        }
+        for (std::size_t i = 0; i < split->frames.size(); ++i) {
+            const CFramePiece& piece = split->frames[i];
+            const ByteVector id = piece.frame->frameID();
+            if (replaced[i] || id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TDRC" ||
+                id == "TYER" || id == "TCON")
+                continue;
+            if (split->version == version) {
+                frames.append(piece.raw);
+            } else if (id.size() == 4) {
+                // A 2.2 frame TagLib knows, in its 2.4 form; others cannot be carried over.
+                frames.append(piece.frame->render());
+            }
+        }
+    }
+
+    // Room for other programs to edit the tag in place.
+    constexpr unsigned int kPadding = 1024;
+    if (frames.size() + kPadding > kMaxTagBody)
+        return std::nullopt;
+    ID3v2::Header header;
+    header.setMajorVersion(version);
+    header.setTagSize(frames.size() + kPadding);
+    return StdString(header.render()) + StdString(frames) + std::string(kPadding, '\0');
+}
+
+} // namespace lyrics

@@ -1,0 +1,73 @@
+#pragma once
+// The ID3v2 tag at the start of a song: the lyrics and titles other programs write there, read
+// as the suite holds them, and the tag a save writes in step with the suite's own tail. TagLib
+// parses and renders the tag's bytes; the file I/O stays ours (lyrics/RegularFile.h).
+
+#include "lyrics/LyricsDocument.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lyrics {
+
+class CRegularFile;
+
+// What a song's ID3v2 tag holds for the suite. Texts of frames marked Latin-1 whose bytes read
+// as CP949 Korean text (and not plausibly as Latin-1 text) are read as CP949, the way Korean
+// taggers wrote them for years.
+struct CId3v2Lyrics {
+    unsigned version = 0;  // the tag's major version: 2, 3 or 4
+    std::int64_t size = 0; // bytes the tag takes at the start of the file, padding included
+
+    // The text fields, UTF-8 (Latin-1 text such as "Café" cannot go through CP949 whole). The
+    // year is the date's leading year; a genre given by its number is given by its name.
+    std::string title;
+    std::string artist;
+    std::string album;
+    std::string year;
+    std::string genre;
+    std::string comment; // the comment without a description: the Korean one, else the first
+
+    // The timed lines of the SYLT frame (the Korean one, else the first) in time order, starts
+    // in tenths of a second as text, texts in CP949 with '?' for what CP949 cannot hold. A
+    // frame timed in MPEG frames is turned into time with the stream's first frame header.
+    bool hasSyncedLyrics = false;
+    std::vector<CSyncLine> lines;
+    // The USLT text (the Korean one, else the first): CP949 like the lines, lines ending in CR LF.
+    bool hasPlainLyrics = false;
+    std::string plainText;
+};
+
+// The size of the ID3v2 tag that `head` (the file's first 10 bytes or more) begins with,
+// header, padding and footer included; 0 when it begins with none.
+std::int64_t Id3v2TagSize(std::string_view head);
+
+// A real tag is kilobytes, a few megabytes with pictures; a larger one is not read.
+inline constexpr std::int64_t kMaxId3v2Size = std::int64_t{64} << 20;
+
+// Reads the tag at the start of the open file: its bytes only, plus the first few kilobytes of
+// the audio when a SYLT frame counts MPEG frames. Nothing when the file has no tag, the tag
+// claims more bytes than the file holds or than kMaxId3v2Size, or a read fails.
+std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file);
+// The same for a path, opened once (a FIFO or a device is refused without blocking).
+std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path);
+
+// The tag in memory: `tag` is the whole tag (Id3v2TagSize bytes), `audio` the bytes after it
+// (only needed for a SYLT frame timed in MPEG frames; may be empty).
+std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view audio);
+
+// The tag a save writes in front of the audio, for `document` (CP949 texts): its title,
+// artist, album, year, genre and comment as text frames, its timed lines (the lines the markup
+// holds) as a SYLT frame in milliseconds and their texts as a USLT frame, both in Korean
+// ("kor"), all in UTF-16. `old` is the song's current tag (empty when it has none): its version
+// stays (a new tag is 2.3, the version every reader of ID3v2 handles; 2.2, which TagLib does
+// not write, becomes 2.4 with the frames TagLib knows), the frames the document replaces go,
+// and every other frame of a 2.3 or 2.4 tag is kept byte for byte. A tag whose frames cannot all be
+// told apart (a frame TagLib finds broken, an extended header it misreads, 2.4's unsynchronisation
+// of the whole tag) is given back as it is. Nothing when the tag would exceed the format's 256 MB.
+std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document);
+
+} // namespace lyrics

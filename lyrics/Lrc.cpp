@@ -1,0 +1,370 @@
+#include "lyrics/Lrc.h"
+
+#include "lyrics/CodePage.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace lyrics {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The character at the start of `s` and its length in bytes; length 0 when `s` does not start
+// with a well-formed UTF-8 sequence (overlong forms and surrogates included).
+std::pair<char32_t, std::size_t> NextUtf8(std::string_view s) {
+    const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return {lead, 1};
+    std::size_t size = 0;
+    char32_t c = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2, c = lead & 0x1F, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3, c = lead & 0x0F, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4, c = lead & 0x07, lowest = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (s.size() < size)
+        return {0, 0};
+    for (std::size_t i = 1; i < size; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {0, 0};
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {0, 0};
+    return {c, size};
+}
+
+bool IsUtf8(std::string_view s) {
+    while (!s.empty()) {
+        const std::size_t size = NextUtf8(s).second;
+        if (size == 0)
+            return false;
+        s.remove_prefix(size);
+    }
+    return true;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit = [&bytes, bigEndian](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    };
+    const std::size_t end = bytes.size() & ~std::size_t{1};
+    for (std::size_t i = 0; i < end; i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < end) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF)
+            out += kReplacement;
+        else
+            AppendUtf8(out, u);
+    }
+    return out;
+}
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::int64_t Number(std::string_view digits) {
+    std::int64_t n = 0;
+    for (const char c : digits)
+        n = n * 10 + (c - '0');
+    return n;
+}
+
+// Milliseconds of a stamp's inside ("mm:ss", "mm:ss.f..", "mm:ss:ff"), or -1.
+std::int64_t StampMilliseconds(std::string_view stamp) {
+    const std::size_t colon = stamp.find(':');
+    if (colon == std::string_view::npos || colon > 9)
+        return -1;
+    const std::string_view minutes = stamp.substr(0, colon);
+    const std::string_view rest = stamp.substr(colon + 1);
+    const std::size_t mark = rest.find_first_of(".:");
+    const std::string_view seconds = rest.substr(0, mark);
+    std::string_view fraction =
+        mark == std::string_view::npos ? std::string_view() : rest.substr(mark + 1);
+    if (!AllDigits(minutes) || !AllDigits(seconds) || seconds.size() > 2 ||
+        (mark != std::string_view::npos && !AllDigits(fraction)))
+        return -1;
+    // A fraction's first three digits are milliseconds, whatever its width.
+    fraction = fraction.substr(0, 3);
+    std::int64_t ms = Number(fraction);
+    for (std::size_t i = fraction.size(); i < 3; ++i)
+        ms *= 10;
+    return (Number(minutes) * 60 + Number(seconds)) * 1000 + ms;
+}
+
+// "+500", "-250", "300" as milliseconds; nothing for anything else.
+std::optional<std::int64_t> OffsetMilliseconds(std::string_view value) {
+    bool negative = false;
+    if (!value.empty() && (value[0] == '+' || value[0] == '-')) {
+        negative = value[0] == '-';
+        value.remove_prefix(1);
+    }
+    if (!AllDigits(value) || value.size() > 12)
+        return std::nullopt;
+    return negative ? -Number(value) : Number(value);
+}
+
+std::string_view Trimmed(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// "key:value" of a metadata tag: a key of letters (a digit or '#' allowed after the first).
+bool SplitTag(std::string_view inside, std::string& key, std::string_view& value) {
+    const std::size_t colon = inside.find(':');
+    if (colon == 0 || colon == std::string_view::npos || colon > 16)
+        return false;
+    key.clear();
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = inside[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '#' || c == '_')))
+            return false;
+        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    value = Trimmed(inside.substr(colon + 1));
+    return true;
+}
+
+// A text without the word stamps "<mm:ss.xx>" of enhanced LRC.
+std::string WithoutWordStamps(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t open = text.find('<');
+        const std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
+        if (close == std::string_view::npos) {
+            out.append(text);
+            break;
+        }
+        out.append(text.substr(0, open));
+        const std::string_view inside = text.substr(open + 1, close - open - 1);
+        if (StampMilliseconds(inside) < 0)
+            out.append(text.substr(open, close - open + 1));
+        text.remove_prefix(close + 1);
+    }
+    return out;
+}
+
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+std::string StartOf(std::int64_t tenths) {
+    return std::to_string(tenths);
+}
+
+// CP949 for a text, '?' for each character CP949 lacks.
+std::string Cp949Lossy(std::string_view utf8, CCp949Encoder& encoder) {
+    if (auto whole = Utf8ToCp949(utf8))
+        return *whole;
+    std::string out;
+    while (!utf8.empty()) {
+        const auto [c, size] = NextUtf8(utf8);
+        const auto bytes = size ? encoder.Encode(c) : std::nullopt;
+        out += bytes ? *bytes : std::string("?");
+        utf8.remove_prefix(size ? size : 1);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string CLrc::Tag(std::string_view key) const {
+    for (const auto& [k, v] : tags)
+        if (k == key)
+            return v;
+    return {};
+}
+
+std::string LrcBytesToUtf8(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return Utf16ToUtf8(bytes.substr(2), false);
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return Utf16ToUtf8(bytes.substr(2), true);
+    const bool marked = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (marked)
+        bytes.remove_prefix(3);
+    if (IsUtf8(bytes))
+        return std::string(bytes);
+    if (!marked)
+        return Cp949ToUtf8(bytes);
+    // Marked as UTF-8 but broken: each bad byte becomes U+FFFD.
+    std::string out;
+    while (!bytes.empty()) {
+        const std::size_t size = NextUtf8(bytes).second;
+        out += size ? bytes.substr(0, size) : kReplacement;
+        bytes.remove_prefix(size ? size : 1);
+    }
+    return out;
+}
+
+CLrc ParseLrc(std::string_view utf8) {
+    CLrc lrc;
+    std::int64_t offset = 0;
+    int number = 0;
+    std::vector<std::pair<std::int64_t, CLrcLine>> timed; // milliseconds, line
+    while (!utf8.empty()) {
+        // Lines end in LF, CR LF or a lone CR.
+        const std::size_t end = std::min(utf8.find_first_of("\r\n"), utf8.size());
+        std::string_view line = utf8.substr(0, end);
+        std::size_t next = end;
+        if (next < utf8.size())
+            next +=
+                (utf8[next] == '\r' && next + 1 < utf8.size() && utf8[next + 1] == '\n') ? 2 : 1;
+        utf8.remove_prefix(next);
+        ++number;
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        std::vector<std::int64_t> stamps;
+        while (line.size() > 1 && line[0] == '[') {
+            const std::size_t close = line.find(']');
+            if (close == std::string_view::npos)
+                break;
+            const std::int64_t ms = StampMilliseconds(line.substr(1, close - 1));
+            if (ms < 0)
+                break;
+            stamps.push_back(ms);
+            line.remove_prefix(close + 1);
+        }
+        if (stamps.empty()) {
+            // A metadata line: "[key:value]", the value reaching to the line's last ']'.
+            std::string key;
+            std::string_view value;
+            line = Trimmed(line);
+            if (line.size() > 2 && line[0] == '[' && line.back() == ']' &&
+                SplitTag(line.substr(1, line.size() - 2), key, value)) {
+                if (key == "offset") {
+                    if (const auto ms = OffsetMilliseconds(value))
+                        offset = *ms;
+                } else {
+                    lrc.tags.emplace_back(key, std::string(value));
+                }
+            }
+            continue;
+        }
+        const std::string text = WithoutWordStamps(line);
+        for (const std::int64_t ms : stamps)
+            timed.push_back({ms, {0, text, number}});
+    }
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    lrc.lines.reserve(timed.size());
+    for (auto& [ms, line] : timed) {
+        line.tenths = std::max<std::int64_t>(0, ms - offset) / 100;
+        lrc.lines.push_back(std::move(line));
+    }
+    return lrc;
+}
+
+CLrc ReadLrc(std::string_view bytes) {
+    return ParseLrc(LrcBytesToUtf8(bytes));
+}
+
+std::vector<CSyncLine> LrcSyncLines(const CLrc& lrc) {
+    std::vector<CSyncLine> lines;
+    lines.reserve(lrc.lines.size());
+    // One conversion for all texts (they hold no line breaks); line by line only when a text
+    // holds a character CP949 lacks.
+    std::string joined;
+    for (const CLrcLine& line : lrc.lines)
+        joined.append(line.text).append("\n");
+    if (const auto all = Utf8ToCp949(joined)) {
+        std::string_view rest = *all;
+        for (const CLrcLine& line : lrc.lines) {
+            const std::size_t end = rest.find('\n');
+            lines.push_back({StartOf(line.tenths), std::string(rest.substr(0, end))});
+            rest.remove_prefix(end + 1);
+        }
+        return lines;
+    }
+    CCp949Encoder encoder;
+    for (const CLrcLine& line : lrc.lines)
+        lines.push_back({StartOf(line.tenths), Cp949Lossy(line.text, encoder)});
+    return lines;
+}
+
+std::optional<std::vector<CSyncLine>> LrcSyncLinesExact(const CLrc& lrc, std::string& error) {
+    std::vector<CSyncLine> lines;
+    lines.reserve(lrc.lines.size());
+    for (const CLrcLine& line : lrc.lines) {
+        auto text = Utf8ToCp949(line.text);
+        if (!text) {
+            error = "line " + std::to_string(line.number) + ": text that CP949 cannot represent";
+            return std::nullopt;
+        }
+        lines.push_back({StartOf(line.tenths), std::move(*text)});
+    }
+    return lines;
+}
+
+std::string ComposeLrc(const std::vector<std::pair<std::string, std::string>>& tags,
+                       const std::vector<CLrcLine>& lines) {
+    std::string out;
+    for (const auto& [key, value] : tags)
+        if (!value.empty())
+            out.append("[").append(key).append(":").append(OneLine(value)).append("]\n");
+    for (const CLrcLine& line : lines) {
+        const std::int64_t t = std::max<std::int64_t>(0, line.tenths);
+        char stamp[48];
+        std::snprintf(stamp, sizeof stamp, "[%02lld:%02lld.%lld0]", static_cast<long long>(t / 600),
+                      static_cast<long long>(t % 600 / 10), static_cast<long long>(t % 10));
+        out.append(stamp).append(OneLine(line.text)).append("\n");
+    }
+    return out;
+}
+
+std::string LrcText(const CLyricsDocument& document) {
+    const CLyricsHeader& h = document.header;
+    std::vector<std::pair<std::string, std::string>> tags;
+    for (const auto& [key, value] : {std::pair{"ar", &h.artist}, std::pair{"ti", &h.title},
+                                     std::pair{"al", &h.album}, std::pair{"by", &h.editor}})
+        tags.emplace_back(key, Cp949ToUtf8(*value));
+    std::vector<CLrcLine> lines;
+    for (const CSyncLine& line : document.lines)
+        if (!line.start.empty())
+            lines.push_back({StartTimeValue(line.start), Cp949ToUtf8(line.text)});
+    return ComposeLrc(tags, lines);
+}
+
+} // namespace lyrics

@@ -1,0 +1,67 @@
+#pragma once
+// LRC lyrics files ("[mm:ss.xx]text" lines) to and from the suite's timed lines.
+
+#include "lyrics/LyricsDocument.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lyrics {
+
+// One timed line of an LRC text, its text in UTF-8.
+struct CLrcLine {
+    std::int64_t tenths = 0; // start, offset applied, never negative
+    std::string text;
+    int number = 0; // the line of the file it came from, counting from 1
+
+    bool operator==(const CLrcLine&) const = default;
+};
+
+struct CLrc {
+    // Metadata tags in file order, keys in lower case ("ar", "ti", "al", "by", ...), values UTF-8
+    // without surrounding blanks. The offset is applied to the lines, not kept here.
+    std::vector<std::pair<std::string, std::string>> tags;
+    // Ordered by time; lines of equal time keep the file's order.
+    std::vector<CLrcLine> lines;
+
+    // The value of the first tag `key`, or empty.
+    std::string Tag(std::string_view key) const;
+};
+
+// An LRC file's bytes as UTF-8: a byte-order mark says UTF-8, UTF-16 LE or UTF-16 BE; without one,
+// bytes that are valid UTF-8 are taken as such and anything else as CP949. Unpaired surrogates
+// and bytes that are not CP949 become U+FFFD.
+std::string LrcBytesToUtf8(std::string_view bytes);
+
+// The timed lines and tags of an LRC text in UTF-8. A line begins with one or more stamps
+// "[mm:ss]", "[mm:ss.f]", "[mm:ss.ff]", "[mm:ss.fff]" or "[mm:ss:ff]" (minutes of any width,
+// seconds of one or two digits); each stamp gives the line's text at that time, rounded down to
+// tenths. "[offset:+n]" (milliseconds) moves every stamp n earlier, a negative n later, never
+// before 0. Other lines, and word stamps "<mm:ss.xx>" inside a text, are skipped.
+CLrc ParseLrc(std::string_view utf8);
+
+// ParseLrc after LrcBytesToUtf8.
+CLrc ReadLrc(std::string_view bytes);
+
+// The lines as the suite keeps them: start texts in tenths, texts in CP949, a character CP949
+// lacks written as '?'.
+std::vector<CSyncLine> LrcSyncLines(const CLrc& lrc);
+
+// The same, but a text CP949 cannot hold is refused: nothing, and `error` names its line.
+std::optional<std::vector<CSyncLine>> LrcSyncLinesExact(const CLrc& lrc, std::string& error);
+
+// An LRC text in UTF-8: a "[key:value]" line per tag with a value, then "[mm:ss.xx]text" per line
+// in the given order. Line breaks inside a value or a text become blanks.
+std::string ComposeLrc(const std::vector<std::pair<std::string, std::string>>& tags,
+                       const std::vector<CLrcLine>& lines);
+
+// A document as LRC: [ar:], [ti:], [al:] and [by:] for the non-empty artist, title, album and
+// editor, then the timed lines in document order (untimed lines left out, a negative start as
+// 0), all converted from CP949.
+std::string LrcText(const CLyricsDocument& document);
+
+} // namespace lyrics

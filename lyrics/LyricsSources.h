@@ -1,0 +1,43 @@
+#pragma once
+// A song's timed lyrics from wherever it has them, in a fixed order: the suite's own block at the
+// end of the file, else the SYLT frame of its ID3v2 tag, else a .lrc file beside the song, else
+// none.
+
+#include "lyrics/LyricsDocument.h"
+#include "lyrics/SongFile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lyrics {
+
+enum class LyricsSource { None, Block, Sylt, Lrc };
+
+struct CTimedLyrics {
+    LyricsSource source = LyricsSource::None;
+    std::vector<CSyncLine> lines; // CP949 texts, start times in tenths as the block keeps them
+};
+
+// "none", "block", "sylt", "lrc".
+std::string_view LyricsSourceName(LyricsSource source);
+
+// A .lrc file larger than this is not read.
+inline constexpr std::int64_t kMaxLrcSize = std::int64_t{1} << 20;
+
+// The bytes of the .lrc file beside the song: the song's path with its extension (or, without
+// one, the whole name) followed by ".lrc", ".LRC" or ".Lrc", first found first. Only a regular
+// file of at most kMaxLrcSize bytes counts; a FIFO or a device is never waited on.
+std::optional<std::string> ReadLrcBeside(const std::string& songPath);
+
+// The song's timed lyrics: the lines of its lyrics block when it has a block with lines, else
+// those of its ID3v2 SYLT frame (the Korean one, else the first), else those of the .lrc file
+// beside it (texts CP949 lacks get '?' in both), else none. A song whose end cannot be read has
+// none.
+CTimedLyrics LoadTimedLyrics(const std::string& songPath);
+// The same for a song whose end the caller has read already.
+CTimedLyrics LoadTimedLyrics(const std::string& songPath, const CSongTail& tail);
+
+} // namespace lyrics

@@ -1,0 +1,141 @@
+#include "lyrics/Lrc.h"
+#include "lyrics/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace lyrics;
+
+namespace {
+
+using Timed = std::vector<std::pair<std::int64_t, std::string>>;
+
+Timed TimesAndTexts(const CLrc& lrc) {
+    Timed out;
+    for (const CLrcLine& line : lrc.lines)
+        out.emplace_back(line.tenths, line.text);
+    return out;
+}
+
+// UTF-16 bytes of an ASCII or BMP text given as UTF-8, with its byte-order mark.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : text) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Lrc, StampsAndOffsets) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Timed lines;
+    };
+    const std::vector<Case> cases = {
+        {"two-digit fraction, rounded down to tenths", "[00:12.34]a\n", {{123, "a"}}},
+        {"no fraction", "[01:02]a\n", {{620, "a"}}},
+        {"colon before hundredths", "[00:01:50]a\n", {{15, "a"}}},
+        {"three-digit fraction", "[00:01.999]a\n", {{19, "a"}}},
+        {"one-digit fraction and one-digit fields", "[1:2.3]a\n", {{623, "a"}}},
+        {"minutes past an hour", "[75:00.00]a\n", {{45000, "a"}}},
+        {"several stamps a line, sorted, equal times keep file order",
+         "[00:05.00][00:01.00]x\n[00:01.00]y\n",
+         {{10, "x"}, {10, "y"}, {50, "x"}}},
+        {"positive offset plays earlier, never before 0",
+         "[offset:+1500]\n[00:01.00]a\n[00:03.00]b\n",
+         {{0, "a"}, {15, "b"}}},
+        {"negative offset plays later, wherever it stands",
+         "[00:01.00]a\n[offset:-250]\n",
+         {{12, "a"}}},
+        {"CR LF and lone CR line ends, leading blanks",
+         "  [00:01.00]a\r\n[00:02.00]b\r[00:03.00]c",
+         {{10, "a"}, {20, "b"}, {30, "c"}}},
+        {"text keeps its blanks and brackets after the stamps",
+         "[00:01.00] a [b] \n",
+         {{10, " a [b] "}}},
+        {"empty text is a line (an instrumental break)", "[00:01.00]\n", {{10, ""}}},
+        {"word stamps of enhanced LRC are dropped",
+         "[00:01.00]<00:01.00>하나 <00:01.50>둘 <b>\n",
+         {{10, "하나 둘 <b>"}}},
+        {"odd stamps and untimed lines are skipped",
+         "[xx:01.00]a\n[00:1x.00]b\n[-00:01.00]c\n[00:001.00]d\nplain\n[00:01.00\n[]\n",
+         {}},
+        {"a bad stamp ends the stamps; the rest is text", "[00:01.00][bad]x\n", {{10, "[bad]x"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimesAndTexts(ParseLrc(c.text)), c.lines) << c.name;
+}
+
+TEST(Lrc, MetadataTags) {
+    const CLrc lrc = ParseLrc("[ti: 제목 ]\n[AR:가수]\n[al:Album]\n[by:me]\n[length:03:15]\n"
+                              "[offset:100]\n[re:tool [x]]\n[00:01.00]line\n");
+    EXPECT_EQ(lrc.Tag("ti"), "제목");
+    EXPECT_EQ(lrc.Tag("ar"), "가수");
+    EXPECT_EQ(lrc.Tag("al"), "Album");
+    EXPECT_EQ(lrc.Tag("by"), "me");
+    EXPECT_EQ(lrc.Tag("length"), "03:15");
+    EXPECT_EQ(lrc.Tag("re"), "tool [x]");
+    EXPECT_EQ(lrc.Tag("offset"), ""); // applied, not kept
+    EXPECT_EQ(TimesAndTexts(lrc), (Timed{{9, "line"}}));
+}
+
+TEST(Lrc, EncodingsAreDetected) {
+    const std::string korean = "[00:01.00]가사\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", korean},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + korean},
+        {"UTF-16 LE", Utf16(u"[00:01.00]가사\n", false)},
+        {"UTF-16 BE", Utf16(u"[00:01.00]가사\n", true)},
+        {"CP949", *Utf8ToCp949(korean)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimesAndTexts(ReadLrc(c.bytes)), (Timed{{10, "가사"}})) << c.name;
+
+    // A broken surrogate and an odd last byte of UTF-16 do not lose the rest.
+    EXPECT_EQ(LrcBytesToUtf8(std::string("\xFF\xFE"
+                                         "a\0\x00\xD8"
+                                         "b\0c",
+                                         9)),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(LrcBytesToUtf8(Utf16(u"\U0001F3B5", true)), "\xF0\x9F\x8E\xB5");
+    // Marked UTF-8 that is broken keeps its good characters.
+    EXPECT_EQ(LrcBytesToUtf8("\xEF\xBB\xBF가\xFF"), "가\xEF\xBF\xBD");
+}
+
+TEST(Lrc, SuiteLinesInCp949) {
+    const CLrc lrc = ParseLrc("[00:00.05]첫\n[00:02.00]노래 🎵\n");
+    // A stamp below 100 ms is still timed: start "0".
+    EXPECT_EQ(LrcSyncLines(lrc),
+              (std::vector<CSyncLine>{{"0", *Utf8ToCp949("첫")}, {"20", *Utf8ToCp949("노래 ?")}}));
+    std::string error;
+    EXPECT_FALSE(LrcSyncLinesExact(lrc, error));
+    EXPECT_EQ(error, "line 2: text that CP949 cannot represent");
+}
+
+TEST(Lrc, ExportReadsBackAsTheSameLines) {
+    CLyricsDocument document;
+    document.header.artist = *Utf8ToCp949("가수");
+    document.header.title = "Title";
+    document.lines = {{"0", *Utf8ToCp949("처음")},
+                      {"19", "two"},
+                      {"605", *Utf8ToCp949("후렴")},
+                      {"36000", "an hour"}};
+    const std::string text = LrcText(document);
+    EXPECT_EQ(text.rfind("[ar:가수]\n[ti:Title]\n[00:00.00]", 0), 0u) << text;
+    const CLrc back = ReadLrc(text);
+    EXPECT_EQ(LrcSyncLines(back), document.lines);
+    EXPECT_EQ(back.Tag("ar"), "가수");
+    EXPECT_EQ(back.Tag("ti"), "Title");
+}

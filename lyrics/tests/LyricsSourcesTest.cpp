@@ -1,0 +1,111 @@
+#include "lyrics/LyricsSources.h"
+#include "lyrics/CodePage.h"
+#include "lyrics/Id3v2Tag.h"
+#include "lyrics/tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace lyrics;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = VOX_FIXTURES;
+
+class LyricsSources : public ::testing::Test {
+protected:
+    std::string Song(const std::string& fixture, const std::string& name) {
+        fs::copy_file(kFixtures / fixture, m_dir / name);
+        return m_dir / name;
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        testfiles::Spit(m_dir / name, bytes);
+    }
+
+    testfiles::TempFolder m_folder;
+    const fs::path m_dir = m_folder.path();
+};
+
+} // namespace
+
+// The own block beats a SYLT frame, which beats a .lrc file.
+TEST_F(LyricsSources, SourcesInOrder) {
+    CLyricsDocument synced;
+    synced.lines = {{"5", *Utf8ToCp949("싱크")}};
+    const std::string tag = RenderId3v2("", synced).value();
+    const auto withTag = [this, &tag](const char* fixture, const std::string& name) {
+        const std::string song = Song(fixture, name);
+        testfiles::Spit(song, tag + testfiles::Slurp(song));
+        return song;
+    };
+    const std::string lrc = "[00:01.00]from the lrc\n";
+    const struct {
+        std::string song;
+        LyricsSource source;
+        std::vector<CSyncLine> first;
+    } cases[] = {
+        {withTag("legacy.mp3", "all.mp3"),
+         LyricsSource::Block,
+         {{"10", *Utf8ToCp949("하나 둘 셋")}}},
+        {withTag("untagged.mp3", "sylt.mp3"), LyricsSource::Sylt, synced.lines},
+        {Song("id3v2.mp3", "lrc.mp3"), LyricsSource::Lrc, {{"10", "from the lrc"}}},
+    };
+    for (const auto& c : cases) {
+        Write(fs::path(c.song).stem().string() + ".lrc", lrc);
+        const CTimedLyrics lyrics = LoadTimedLyrics(c.song);
+        EXPECT_EQ(lyrics.source, c.source) << c.song;
+        ASSERT_FALSE(lyrics.lines.empty()) << c.song;
+        EXPECT_EQ(lyrics.lines.front(), c.first.front()) << c.song;
+    }
+}
+
+TEST_F(LyricsSources, AnLrcFileBesideTheSongInAnyOfItsSpellings) {
+    const struct {
+        const char* song;
+        const char* lrc;
+    } cases[] = {
+        {"a.mp3", "a.lrc"},
+        {"b.MP3", "b.LRC"},
+        {"c.mp3", "c.Lrc"},
+        {"d.e.mp3", "d.e.lrc"}, // only the last extension is replaced
+        {"noextension", "noextension.lrc"},
+    };
+    for (const auto& c : cases) {
+        const std::string song = Song("id3v1.mp3", c.song);
+        Write(c.lrc, "\xEF\xBB\xBF[ti:x]\n[00:02.50]둘\n[00:01.00]하나\n");
+        const CTimedLyrics lyrics = LoadTimedLyrics(song);
+        EXPECT_EQ(lyrics.source, LyricsSource::Lrc) << c.song;
+        EXPECT_EQ(lyrics.lines, (std::vector<CSyncLine>{{"10", *Utf8ToCp949("하나")},
+                                                        {"25", *Utf8ToCp949("둘")}}))
+            << c.song;
+    }
+}
+
+TEST_F(LyricsSources, NothingWhenNoSourceHoldsLines) {
+    const std::string song = Song("untagged.mp3", "song.mp3");
+    EXPECT_EQ(LoadTimedLyrics(song).source, LyricsSource::None);
+    Write("song.lrc", "[ti:only tags]\nno stamps\n");
+    EXPECT_EQ(LoadTimedLyrics(song).source, LyricsSource::None);
+    // Another base name does not count.
+    fs::remove(m_dir / "song.lrc");
+    Write("song.mp3.lrc", "[00:01.00]x\n");
+    Write("Song.lrc", "[00:01.00]x\n");
+    EXPECT_EQ(LoadTimedLyrics(song).source, LyricsSource::None);
+    // A song that cannot be read has none, whatever lies beside it.
+    Write("gone.lrc", "[00:01.00]x\n");
+    EXPECT_EQ(LoadTimedLyrics((m_dir / "gone.mp3").string()).source, LyricsSource::None);
+}
+
+TEST_F(LyricsSources, SpecialAndOversizedLrcFilesAreNotRead) {
+    const std::string song = Song("untagged.mp3", "song.mp3");
+    // A FIFO in the .lrc's place is never waited on; the next spelling is still tried.
+    ASSERT_EQ(::mkfifo((m_dir / "song.lrc").c_str(), 0600), 0);
+    EXPECT_EQ(LoadTimedLyrics(song).source, LyricsSource::None);
+    Write("song.LRC", "[00:01.00]x\n");
+    EXPECT_EQ(LoadTimedLyrics(song).source, LyricsSource::Lrc);
+    Write("song.LRC", "[00:01.00]x\n" + std::string(kMaxLrcSize, ' '));
+    EXPECT_EQ(LoadTimedLyrics(song).source, LyricsSource::None);
+}
