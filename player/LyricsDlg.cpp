@@ -2,12 +2,12 @@
 
 #include "lyrics/SongFile.h"
 #include "platform/SettingsStore.h"
-#include "player/PageFile.h"
-#include "player/PageTemplate.h"
 #include "player/PlayerModel.h"
 #include "player/PlayerOperations.h"
-#include "player/SkinAccess.h"
-#include "player/WebBrowser2.h"
+#include "player/lyricspane/PageFile.h"
+#include "player/lyricspane/PageTemplate.h"
+#include "player/lyricspane/SkinAccess.h"
+#include "player/lyricspane/WebBrowser2.h"
 #include "widgets/IconButton.h"
 
 #include <QDir>

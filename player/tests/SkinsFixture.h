@@ -5,13 +5,12 @@
 
 #include "player/LyricsDlg.h"
 #include "player/PlayerModel.h"
-#include "player/WebBrowser2.h"
+#include "player/lyricspane/WebBrowser2.h"
 #include "player/tests/NoOperations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,22 +62,3 @@ private:
     QString m_before;
     QTemporaryDir m_dir;
 };
-
-// Waits for the pane's next load to finish; false when it never does or fails.
-inline bool WaitForLoad(QSignalSpy& loads, int timeout = 15000) {
-    if (loads.isEmpty() && !loads.wait(timeout)) {
-        return false;
-    }
-    return loads.takeFirst().value(0).toBool();
-}
-
-// What the pane shows, as text.
-inline QString PaneText(CWebBrowser2* browser) {
-    QString text;
-    bool done = false;
-    browser->page()->toPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 10000) ? text : QStringLiteral("(no answer)");
-}
