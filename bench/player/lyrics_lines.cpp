@@ -2,7 +2,8 @@
 // painted on the screen (the page written, read, laid out and drawn, and the pane repainted),
 // over 200 line changes of a real song (its lines in turn, the last back to the first by the
 // search), in a throwaway copy of the Skins set, for each skin named (by default the three that
-// ship). Run by hand under an X server, never as a test:
+// ship). The same changes are also counted in CPU time of the window thread, which other work on
+// a busy machine does not inflate. Run by hand under an X server, never as a test:
 //   bench_lyrics_lines [song.mp3 [Skins folder [skin.htm...]]]
 #include "player/LyricsDlg.h"
 #include "player/PlayerModel.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -36,6 +38,20 @@ double Painted(CWebBrowser2* browser, const QElapsedTimer& since) {
     browser->repaint();
     QApplication::sync();
     return double(since.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds of CPU time the calling thread has used.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The median and the 95th percentile of a set of figures.
+std::pair<double, double> MedianAnd95(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    const auto at = [&](double q) { return figures[std::size_t(q * double(figures.size() - 1))]; };
+    return {at(0.5), at(0.95)};
 }
 
 } // namespace
@@ -76,25 +92,31 @@ int main(int argc, char** argv) {
         const auto& lines = model.Lyrics().lines;
 
         std::vector<double> times;
+        std::vector<double> cpu;
         for (std::size_t i = 1; times.size() < 200; ++i) {
             const std::size_t k = i % lines.size();
             const auto position = static_cast<uint32_t>(std::stoul(lines[k].start));
+            const double cpuBefore = ThreadCpuMs();
             clock.restart();
             lyrics.OnPlayPosition(position);
             const double ms = Painted(lyrics.Browser(), clock);
+            cpu.push_back(ThreadCpuMs() - cpuBefore);
             if (lyrics.CurrentIndex() != k || lyrics.Browser()->ShownPath() != lyrics.PagePath()) {
                 std::fprintf(stderr, "%s: line %zu did not show\n", qPrintable(skin), k);
                 return 1;
             }
             times.push_back(ms);
         }
-        std::sort(times.begin(), times.end());
-        const auto at = [&](double q) { return times[std::size_t(q * double(times.size() - 1))]; };
+        const auto [median, p95] = MedianAnd95(times);
+        const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
         std::printf("%s: first line after loading the song %.2f ms; %zu line changes, report to "
                     "line painted: median %.2f ms, 95th percentile %.2f ms, fastest %.2f ms, "
                     "slowest %.2f ms\n",
-                    qPrintable(skin), first, times.size(), at(0.5), at(0.95), times.front(),
-                    times.back());
+                    qPrintable(skin), first, times.size(), median, p95, *fastest, *slowest);
+        const auto [cpuMedian, cpu95] = MedianAnd95(cpu);
+        std::printf("%s: CPU time of the window thread a line change: median %.2f ms, 95th "
+                    "percentile %.2f ms\n",
+                    qPrintable(skin), cpuMedian, cpu95);
     }
     return 0;
 }
