@@ -96,6 +96,10 @@ QString CWebBrowser2::PageText() const {
 }
 
 void CWebBrowser2::Draw() {
+    if (size().isEmpty()) {
+        m_picture = QImage(); // nothing to draw on until the pane has a size
+        return;
+    }
     const QSize pixels = size() * devicePixelRatioF();
     if (m_picture.size() != pixels) {
         m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
