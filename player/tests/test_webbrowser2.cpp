@@ -9,6 +9,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +106,9 @@ private slots:
             << "<link rel=stylesheet href=\"../red.css\"><link rel=stylesheet href=\"" + web +
                    "/s.css\"><style>@import url(\"../red.css\"); @import url(\"" + web +
                    "/i.css\");</style>";
+        QTest::newRow("FIFOs in the Skins folder")
+            << QByteArray("<img src=\"Image/fifo.png\"><link rel=stylesheet href=\"fifo.css\">"
+                          "<div style=\"background:url(Image/fifo.png)\">x</div>");
         QTest::newRow("base elsewhere") << QByteArray("<base href=\"ROOT/\"><img src=\"red.png\">");
         QTest::newRow("frames and objects")
             << "<iframe src=\"" + web +
@@ -146,6 +150,9 @@ private slots:
         QVERIFY(css.open(QIODevice::WriteOnly));
         css.write("body, div, p { background: #ff0000; color: #ff0000; }");
         css.close();
+        // Pictures and style sheets that would never end, were they waited on.
+        QVERIFY(mkfifo(QFile::encodeName(skins.SkinPath("Image/fifo.png")).constData(), 0600) == 0);
+        QVERIFY(mkfifo(QFile::encodeName(skins.SkinPath("fifo.css")).constData(), 0600) == 0);
         QImage green(40, 40, QImage::Format_RGB32);
         green.fill(Qt::green);
         QVERIFY(green.save(skins.SkinPath("Image/green.png")));
