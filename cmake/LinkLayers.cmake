@@ -1,7 +1,6 @@
 # Layers link downward only. vox_check_link_layers() walks what every target of the lower folders
 # links and stops the configuration at the first arrow that points up (or sideways where the table
-# has none), at any Qt library reached from lyrics/ or engine/, and at the browser engine reached
-# from installer/ or uninstaller/.
+# has none), and at any Qt library reached from lyrics/ or engine/.
 
 # For each checked folder, the folders of this project its targets may link besides their own.
 set(vox_links_allowed_lyrics "")
@@ -12,8 +11,6 @@ set(vox_links_allowed_widgets lyrics platform)
 set(vox_links_allowed_installer lyrics platform widgets)
 set(vox_links_allowed_uninstaller lyrics platform widgets)
 set(vox_links_without_qt lyrics engine)
-# Small dialog programs: no browser engine.
-set(vox_links_without_webengine installer uninstaller)
 
 # Every target defined in dir and the folders below it.
 function(vox_targets_below dir out)
@@ -98,9 +95,6 @@ function(vox_check_link_layers)
                 vox_target_folder(${linked} linked_folder)
                 if(linked_folder AND NOT linked_folder IN_LIST allowed)
                     list(APPEND errors "${folder}/ ${target} links ${linked} of ${linked_folder}/ (via ${step})")
-                endif()
-                if(folder IN_LIST vox_links_without_webengine AND linked MATCHES "^Qt[0-9]*::WebEngine")
-                    list(APPEND errors "${folder}/ ${target} links ${linked} (via ${step}), but ${folder}/ has no browser pane")
                 endif()
                 if(folder IN_LIST vox_links_without_qt AND linked MATCHES "^Qt[0-9]*::")
                     list(APPEND errors "${folder}/ ${target} links ${linked} (via ${step}), but ${folder}/ knows no Qt")

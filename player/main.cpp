@@ -1,6 +1,5 @@
 #include "playback/EngineLibrary.h"
 #include "player/PlayerApp.h"
-#include "player/WebBrowser2.h"
 
 #include <QApplication>
 
@@ -17,7 +16,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
-    CWebBrowser2::PrepareProcess();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("voxliro"));
     QApplication::setDesktopFileName(QStringLiteral("voxliro"));

@@ -7,7 +7,7 @@ packages=(
     # toolchain
     build-essential cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
     # libraries
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     # Qt's own texts (dialog buttons) in Korean
     qt6-translations-l10n
     libmpg123-dev libsdl2-dev nlohmann-json3-dev

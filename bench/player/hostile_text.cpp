@@ -5,7 +5,7 @@
 // rounds, in milliseconds. Run by hand, never as a test:
 //   bench_hostile_text [FOLDER]   (the template is written there, default /tmp)
 #include "lyrics/LineText.h"
-#include "player/PageTemplate.h"
+#include "player/lyricspane/PageTemplate.h"
 #include "player/windows/ScrollingTitle.h"
 
 #include <QCoreApplication>

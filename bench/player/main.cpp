@@ -8,10 +8,10 @@
 // Default other program: qmmp. Each program gets a home and working folder of its own, kept
 // across its rounds; its first round warms the caches and is not counted. A window counts as
 // shown when it is a viewable top-level window of the program's process (_NET_WM_PID). Memory is
-// read 1.5 s after that over the program and every process it started (a browser engine's
-// helpers count too): resident sets (RSS, added up, so pages the processes share count more than
+// read 1.5 s after that over the program and every process it started (any helper processes
+// count too): resident sets (RSS, added up, so pages the processes share count more than
 // once) and proportional sets (PSS, shared pages divided among their users: the fair total).
-// Target: the player no slower and no heavier (PSS) than the other.
+// Target: the player no slower (median) than the other, and at most 0.8x its PSS.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
     std::printf("%-10s %12.1f %12.1f %12ld %12ld\n", other[0].c_str(), rival.bestMs, rival.medianMs,
                 rival.rssKb, rival.pssKb);
     const bool faster = player.medianMs <= rival.medianMs;
-    const bool lighter = player.pssKb <= rival.pssKb;
+    const bool lighter = player.pssKb * 5 <= rival.pssKb * 4;
     std::printf("start: %s   memory: %s\n", faster ? "PASS" : "FAIL", lighter ? "PASS" : "FAIL");
     return faster && lighter ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 // small templates, made the working folder while the fixture lives; the main window's side of
 // the companion windows' calls, counted.
 
-#include "player/WebBrowser2.h"
+#include "player/lyricspane/WebBrowser2.h"
 #include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
 #include "player/windows/LyricsDlg.h"
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,22 +64,3 @@ private:
     QString m_before;
     QTemporaryDir m_dir;
 };
-
-// Waits for the pane's next load to finish; false when it never does or fails.
-inline bool WaitForLoad(QSignalSpy& loads, int timeout = 15000) {
-    if (loads.isEmpty() && !loads.wait(timeout)) {
-        return false;
-    }
-    return loads.takeFirst().value(0).toBool();
-}
-
-// What the pane shows, as text.
-inline QString PaneText(CWebBrowser2* browser) {
-    QString text;
-    bool done = false;
-    browser->page()->toPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 10000) ? text : QStringLiteral("(no answer)");
-}

@@ -1,16 +1,14 @@
-// The lyrics window over real song files and a real browser pane: lyrics and header loaded, the
+// The lyrics window over real song files and a real pane: lyrics and header loaded, the
 // first line shown at once, lines followed as positions come, the lead setting, skins applied
 // with and without lyrics, a missing template, a Skins folder that cannot take the page.
 #include "SkinsFixture.h"
 #include "lyrics/SongFile.h"
 #include "platform/CodePage.h"
 #include "platform/SettingsStore.h"
-#include "player/SkinAccess.h"
+#include "player/lyricspane/SkinAccess.h"
 #include "widgets/IconButton.h"
 
 #include <QStandardPaths>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 
 namespace {
 
@@ -36,18 +34,21 @@ QString SongWithLines(const QString& folder) {
     return path;
 }
 
-// The pane's current address, as a file path.
+// The page the pane shows, as a file path.
 QString Shown(CLyricsDlg& lyrics) {
-    return CSkinAccess::PathOf(lyrics.Browser()->url());
+    return lyrics.Browser()->ShownPath();
 }
 
-int ImageWidth(CLyricsDlg& lyrics) {
-    int width = -1;
-    // The page's own scripts are off; the test's isolated world still runs.
-    lyrics.Browser()->page()->runJavaScript(
-        QStringLiteral("document.images.length ? document.images[0].naturalWidth : -2"),
-        QWebEngineScript::ApplicationWorld, [&](const QVariant& v) { width = v.toInt(); });
-    return QTest::qWaitFor([&] { return width != -1; }, 10000) ? width : -3;
+// Pixels of the fixture's red picture in the pane.
+int RedPixels(CLyricsDlg& lyrics) {
+    const QImage shown = lyrics.Browser()->Picture();
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            count += shown.pixel(x, y) == qRgb(255, 0, 0);
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -64,7 +65,8 @@ private slots:
         QCOMPARE(lyrics.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
         QCOMPARE(lyrics.IdlePagePath(), skins.SkinPath("main.htm"));
         QCOMPARE(lyrics.PagePath(), skins.SkinPath("page.htm"));
-        QTRY_COMPARE_WITH_TIMEOUT(Shown(lyrics), skins.SkinPath("main.htm"), 10000);
+        QCOMPARE(Shown(lyrics), skins.SkinPath("main.htm"));
+        QCOMPARE(lyrics.Browser()->PageText(), QStringLiteral("idle"));
         lyrics.SkinButton()->click();
         lyrics.CloseButton()->click();
         QCOMPARE(window.operations.toggleSkinList, 1);
@@ -81,8 +83,6 @@ private slots:
         CLyricsWindow window;
         CLyricsDlg& lyrics = window.lyrics;
         lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
-        QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
-        QVERIFY(WaitForLoad(loads));
 
         QVERIFY(window.session.LoadLyrics(QFile::encodeName(song)));
         QCOMPARE(window.session.Model().Lyrics().header.artist_url,
@@ -93,19 +93,19 @@ private slots:
         QCOMPARE(skins.Read(lyrics.PagePath()), QByteArray("<html><body><h5>") +
                                                     QByteArray::fromStdString(Ansi("첫째 줄")) +
                                                     "</h5></body></html>\n");
-        QVERIFY(WaitForLoad(loads));
         QCOMPARE(Shown(lyrics), lyrics.PagePath());
-        QCOMPARE(PaneText(lyrics.Browser()).trimmed(), QStringLiteral("첫째 줄"));
+        QCOMPARE(lyrics.Browser()->PageText(), QStringLiteral("첫째 줄"));
 
+        // Within the line the page is neither written nor drawn again.
+        QVERIFY(QFile::remove(lyrics.PagePath()));
         window.session.TakePosition(30);
         QCOMPARE(window.session.LineStatus(), QStringLiteral("SET"));
-        QCOMPARE(loads.size(), 0);
+        QVERIFY(!QFile::exists(lyrics.PagePath()));
         window.session.TakePosition(50);
         QVERIFY(window.session.LineStatus().startsWith(QStringLiteral("NEXT>")));
         QCOMPARE(skins.Read(lyrics.PagePath()),
                  QByteArray("<html><body><img src=\"Image/dot.png\"></body></html>\n"));
-        QVERIFY(WaitForLoad(loads));
-        QCOMPARE(ImageWidth(lyrics), 16);
+        QCOMPARE(RedPixels(lyrics), 16 * 16);
 
         window.session.TakePosition(120);
         QCOMPARE(window.session.LineStatus(), QStringLiteral("END"));
@@ -141,8 +141,6 @@ private slots:
         skins.Write("night.htm", "<p class=night>VOXLIRO</p>");
         CLyricsWindow window;
         CLyricsDlg& lyrics = window.lyrics;
-        QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
-        QVERIFY(WaitForLoad(loads));
         lyrics.SetSkinTemplate(skins.SkinPath("gone.htm"));
         QVERIFY(window.session.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
         QVERIFY(!QFile::exists(lyrics.PagePath()));
@@ -151,7 +149,6 @@ private slots:
         lyrics.ApplySkin(skins.SkinPath("night.htm"));
         QCOMPARE(lyrics.SkinTemplate(), skins.SkinPath("night.htm"));
         QVERIFY(!QFile::exists(lyrics.PagePath()));
-        QVERIFY(!loads.wait(300));
         QCOMPARE(Shown(lyrics), lyrics.IdlePagePath());
 
         QVERIFY(window.session.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
@@ -160,8 +157,8 @@ private slots:
         lyrics.ApplySkin(skins.SkinPath("basic.htm"));
         QCOMPARE(skins.Read(lyrics.PagePath()),
                  "<html><body><h5>" + first + "</h5></body></html>\n");
-        QVERIFY(WaitForLoad(loads));
         QCOMPARE(Shown(lyrics), lyrics.PagePath());
+        QCOMPARE(lyrics.Browser()->PageText(), FromAnsi(first.toStdString()));
     }
 
     // A page that cannot go into the Skins folder goes to the cache folder, with the Skins
@@ -174,8 +171,6 @@ private slots:
         CLyricsWindow window;
         CLyricsDlg& lyrics = window.lyrics;
         lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
-        QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
-        QVERIFY(WaitForLoad(loads));
         QVERIFY(window.session.LoadLyrics(QFile::encodeName(song)));
         window.session.TakePosition(50);
         QCOMPARE(lyrics.FallbackPagePath(),
@@ -184,14 +179,8 @@ private slots:
         const QByteArray page = skins.Read(lyrics.FallbackPagePath());
         QCOMPARE(page, "<base href=\"" + CSkinAccess::UrlOf(skins.Skins()).toEncoded() +
                            "/\">\r\n<html><body><img src=\"Image/dot.png\"></body></html>\n");
-        QTRY_COMPARE_WITH_TIMEOUT(Shown(lyrics), lyrics.FallbackPagePath(), 10000);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return !loads.isEmpty() && loads.last().value(0).toBool() &&
-                       Shown(lyrics) == lyrics.FallbackPagePath();
-            },
-            10000));
-        QCOMPARE(ImageWidth(lyrics), 16);
+        QCOMPARE(Shown(lyrics), lyrics.FallbackPagePath());
+        QCOMPARE(RedPixels(lyrics), 16 * 16);
     }
 };
 

@@ -57,8 +57,7 @@ private slots:
             const qint64 at = lyrics::StartTimeValue(demo.lines[k].start) * 100 + 500;
             QTest::qWait(int(std::max<qint64>(0, at - clock.elapsed())));
             const QString expected = FromAnsi(demo.lines[k].text);
-            QTRY_COMPARE_WITH_TIMEOUT(PaneText(lyrics->Browser()).trimmed(), expected, 3000);
-            QTest::qWait(300); // the page's pictures, for the eye
+            QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), expected, 3000);
             QVERIFY(lyrics->grab().save(shots + QStringLiteral("/line%1.png").arg(k + 1)));
         }
 
@@ -71,9 +70,8 @@ private slots:
         skins->ApplySelectedSkin();
         QCOMPARE(lyrics->SkinTemplate(), folder.SkinPath("karaoke.htm"));
         QVERIFY(folder.Read(lyrics->PagePath()).contains("Image/stage.png"));
-        QTRY_COMPARE_WITH_TIMEOUT(PaneText(lyrics->Browser()).trimmed(),
-                                  FromAnsi(demo.lines[2].text), 3000);
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), FromAnsi(demo.lines[2].text),
+                                  3000);
         QVERIFY(lyrics->grab().save(shots + QStringLiteral("/line3-karaoke.png")));
         session.Stop();
     }

@@ -1,7 +1,7 @@
 // Filling a skin template with a lyric line: placeholders, media lines, long template lines, a
 // template that is not there; and the page written beside its place and renamed over it.
-#include "player/PageFile.h"
-#include "player/PageTemplate.h"
+#include "player/lyricspane/PageFile.h"
+#include "player/lyricspane/PageTemplate.h"
 
 #include <QDir>
 #include <QFile>

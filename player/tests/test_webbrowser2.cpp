@@ -1,14 +1,15 @@
 // The lyrics pane is safe with any lyric text: what it may load (the Skins folder and nothing
-// else), and hostile lines rendered for real: nothing runs, nothing is fetched, no navigation
-// happens, and the page still shows, in Korean whatever charset a template declares.
+// else), and hostile lines rendered for real: nothing runs, nothing is fetched, no file outside
+// the Skins folder is read, and the page still shows, in Korean whatever charset a template
+// declares. Each shipped skin draws its line inside the pane.
 #include "SkinsFixture.h"
 #include "lyrics/SongFile.h"
 #include "platform/CodePage.h"
-#include "player/SkinAccess.h"
+#include "player/lyricspane/SkinAccess.h"
 
 #include <QTcpServer>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
+#include <QTcpSocket>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,16 +17,33 @@ QByteArray Cp949(const QString& text) {
     return QByteArray::fromStdString(*ToAnsi(text));
 }
 
-// What a script of the test's own (its isolated world still runs) finds in the page.
-QVariant Evaluate(CWebBrowser2* browser, const QString& script) {
-    QVariant result;
-    bool done = false;
-    browser->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                   [&](const QVariant& v) {
-                                       result = v;
-                                       done = true;
-                                   });
-    return QTest::qWaitFor([&] { return done; }, 10000) ? result : QVariant();
+// Pixels of a colour close to the one given.
+int CountNear(const QImage& picture, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 40 &&
+                std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// The lyrics window's page for one line, rendered as the window renders any line.
+bool ShowLine(CLyricsWindow& window, const QString& folder, const QByteArray& line) {
+    const QString path = folder + "/song.mp3";
+    QFile::remove(path);
+    if (!QFile::copy(VOX_FIXTURES "/untagged.mp3", path)) {
+        return false;
+    }
+    lyrics::CLyricsDocument song;
+    song.lines = {{"0", line.toStdString()}};
+    return lyrics::SaveSong(QFile::encodeName(path).toStdString(), song) &&
+           window.session.LoadLyrics(QFile::encodeName(path));
 }
 
 } // namespace
@@ -66,7 +84,49 @@ private slots:
         QCOMPARE(access.Allows(QUrl(address)), allowed);
     }
 
+    // Each row is a lyric line that tries to get out. A red picture and a style sheet that would
+    // paint the page red lie outside the Skins folder, a green picture inside it; a local server
+    // counts connections. The line's Korean text must show, the template's too, and nothing red.
+    void hostileLines_data() {
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray web = "http://127.0.0.1:PORT";
+        QTest::newRow("script") << QByteArray("<script>document.title='ran';"
+                                              "document.body.innerHTML='SECRET'</script>"
+                                              "<body onload=\"document.title='ran'\">");
+        QTest::newRow("remote pictures") << "<img src=\"" + web +
+                                                "/a.png\"><img src=\"//127.0.0.1:PORT/b.png\">"
+                                                "<div style=\"background:url(" +
+                                                web + "/c.png)\">x</div>";
+        QTest::newRow("local pictures outside") << QByteArray(
+            "<img src=\"../red.png\"><img src=\"ROOT/red.png\">"
+            "<img src=\"voxskin://ROOT/red.png\"><img src=\"file://ROOT/red.png\">"
+            "<img src=\"Image/../../red.png\"><img src=\"Image/out.png\">"
+            "<div style=\"width:50px;height:50px;background:url(../red.png)\"></div>");
+        QTest::newRow("style sheets outside")
+            << "<link rel=stylesheet href=\"../red.css\"><link rel=stylesheet href=\"" + web +
+                   "/s.css\"><style>@import url(\"../red.css\"); @import url(\"" + web +
+                   "/i.css\");</style>";
+        QTest::newRow("FIFOs in the Skins folder")
+            << QByteArray("<img src=\"Image/fifo.png\"><link rel=stylesheet href=\"fifo.css\">"
+                          "<div style=\"background:url(Image/fifo.png)\">x</div>");
+        QTest::newRow("base elsewhere") << QByteArray("<base href=\"ROOT/\"><img src=\"red.png\">");
+        QTest::newRow("frames and objects")
+            << "<iframe src=\"" + web +
+                   "/frame\"></iframe><iframe src=\"file:///etc/passwd\">"
+                   "</iframe><iframe src=\"../secret.txt\"></iframe>"
+                   "<object data=\"" +
+                   web + "/o.swf\"></object><embed src=\"../red.png\"><video src=\"" + web +
+                   "/v.mp4\" autoplay></video>";
+        QTest::newRow("links and refresh")
+            << "<a href=\"file:///etc/passwd\">passwd</a><a href=\"../secret.txt\">up</a>"
+               "<meta http-equiv=refresh content=\"0;url=" +
+                   web + "/refresh\"><meta http-equiv=refresh content=\"0;url=../secret.txt\">";
+        QTest::newRow("1 MB line") << QByteArray(1 << 20, 'w');
+        QTest::newRow("deeply nested") << QByteArray("<b>").repeated(20000);
+    }
+
     void hostileLines() {
+        QFETCH(QByteArray, line);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
         int connections = 0;
@@ -76,94 +136,117 @@ private slots:
                 s->close();
             }
         });
-        const QByteArray web = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
 
         CSkinsFixture skins;
         QFile secret(skins.Folder() + "/secret.txt");
         QVERIFY(secret.open(QIODevice::WriteOnly));
         secret.write("SECRET");
         secret.close();
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(skins.Folder() + "/red.png"));
+        QVERIFY(QFile::link(skins.Folder() + "/red.png", skins.SkinPath("Image/out.png")));
+        QFile css(skins.Folder() + "/red.css");
+        QVERIFY(css.open(QIODevice::WriteOnly));
+        css.write("body, div, p { background: #ff0000; color: #ff0000; }");
+        css.close();
+        // Pictures and style sheets that would never end, were they waited on.
+        QVERIFY(mkfifo(QFile::encodeName(skins.SkinPath("Image/fifo.png")).constData(), 0600) == 0);
+        QVERIFY(mkfifo(QFile::encodeName(skins.SkinPath("fifo.css")).constData(), 0600) == 0);
+        QImage green(40, 40, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QVERIFY(green.save(skins.SkinPath("Image/green.png")));
         // A template that claims UTF-8: its CP949 bytes are read as CP949 all the same.
         skins.Write("basic.htm", "<html><head><meta charset=\"utf-8\"><title>t</title></head>"
-                                 "<body><h5>VOXLIRO</h5><p>" +
+                                 "<body><img src=\"Image/green.png\"><h5>VOXLIRO" +
+                                     Cp949(QStringLiteral("가사 줄")) + "</h5><p>" +
                                      Cp949(QStringLiteral("살아있다")) + "</p></body></html>");
-        const QByteArray line =
-            "<script>document.title='ran'</script>"
-            "<img src=\"" +
-            web +
-            "/img.png\"><img src=\"/etc/passwd\">"
-            "<iframe src=\"" +
-            web +
-            "/frame\"></iframe>"
-            "<iframe src=\"file:///etc/passwd\"></iframe><iframe src=\"../secret.txt\"></iframe>"
-            "<a id=out href=\"file:///etc/passwd\">passwd</a> <a id=up "
-            "href=\"../secret.txt\">up</a>"
-            "<link rel=stylesheet href=\"" +
-            web +
-            "/s.css\">"
-            "<link rel=preconnect href=\"" +
-            web + "\"><link rel=dns-prefetch href=\"" + web +
-            "\">"
-            "<meta http-equiv=refresh content=\"0;url=" +
-            web +
-            "/refresh\">"
-            "<meta http-equiv=refresh content=\"1;url=main.htm\">"
-            "<object data=\"" +
-            web + "/o.swf\"></object><video src=\"" + web +
-            "/v.mp4\" autoplay>"
-            "</video>" +
-            Cp949(QStringLiteral("가사 줄"));
+        line.replace("PORT", QByteArray::number(server.serverPort()))
+            .replace("ROOT", QFile::encodeName(skins.Folder()));
+
         CLyricsWindow window;
         CLyricsDlg& lyrics = window.lyrics;
         lyrics.show();
-        QSignalSpy loads(lyrics.Browser(), &QWebEngineView::loadFinished);
-        QVERIFY(WaitForLoad(loads));
         lyrics.ApplySkin(skins.SkinPath("basic.htm"));
-
-        // Rendered as the window renders any line.
-        lyrics::CLyricsDocument song;
-        const QString path = skins.Folder() + "/song.mp3";
-        QVERIFY(QFile::copy(VOX_FIXTURES "/untagged.mp3", path));
-        song.lines = {{"0", line.toStdString()}};
-        QVERIFY(lyrics::SaveSong(QFile::encodeName(path).toStdString(), song));
-        QVERIFY(window.session.LoadLyrics(QFile::encodeName(path)));
-        QVERIFY(WaitForLoad(loads));
-        const QUrl page = lyrics.Browser()->url();
-        QCOMPARE(CSkinAccess::PathOf(page), lyrics.PagePath());
-
-        // Click both links where they are.
-        for (const char* id : {"out", "up"}) {
-            const QVariantList box =
-                Evaluate(lyrics.Browser(), QStringLiteral("(function(){var r=document."
-                                                          "getElementById('%1')."
-                                                          "getBoundingClientRect();"
-                                                          "return [r.x+2,r.y+2];})()")
-                                               .arg(QLatin1String(id)))
-                    .toList();
-            QCOMPARE(box.size(), 2);
-            QWidget* target = lyrics.Browser()->focusProxy();
-            QVERIFY(target);
-            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
-        }
-        // Time for refreshes, clicks and fetches to happen, were they allowed to.
-        QTest::qWait(2500);
+        QVERIFY(ShowLine(window, skins.Folder(), line));
+        // Time for anything that would go out to arrive, were it possible.
+        QTest::qWait(200);
         QCOMPARE(connections, 0);
-        QCOMPARE(lyrics.Browser()->url(), page);
-        // A refused navigation ends as a failed load; nothing else loaded.
-        for (const QList<QVariant>& load : loads) {
-            QVERIFY(!load.value(0).toBool());
-        }
-        QCOMPARE(lyrics.Browser()->title(), QStringLiteral("t"));
-        const QString text = PaneText(lyrics.Browser());
+        QCOMPARE(lyrics.Browser()->ShownPath(), lyrics.PagePath());
+        QCOMPARE(lyrics.Browser()->Title(), QStringLiteral("t"));
+        const QString text = lyrics.Browser()->PageText();
         QVERIFY2(text.contains(QStringLiteral("가사 줄")) &&
                      text.contains(QStringLiteral("살아있다")),
-                 qPrintable(text));
+                 qPrintable(text.left(200)));
         QVERIFY(!text.contains("SECRET") && !text.contains("root:"));
-        // No frame got content, no picture loaded.
-        QCOMPARE(Evaluate(lyrics.Browser(),
-                          "Array.from(document.images).filter(i => i.naturalWidth > 0).length")
-                     .toInt(),
-                 0);
+        const QImage shown = lyrics.Browser()->Picture();
+        QCOMPARE(CountNear(shown, Qt::red), 0);
+        QCOMPARE(CountNear(shown, Qt::green), 40 * 40);
+    }
+
+    // A NUL cannot come from a song's lines, but a page file may hold one: what follows it shows.
+    void nulInPage() {
+        CSkinsFixture skins;
+        skins.Write("nul.htm", QByteArray("<p>") + Cp949(QStringLiteral("앞")) +
+                                   QByteArray("\0", 1) + Cp949(QStringLiteral("뒤")) + "</p>");
+        CWebBrowser2 pane(skins.Skins(), nullptr);
+        pane.resize(333, 202);
+        pane.Navigate(skins.SkinPath("nul.htm"));
+        QCOMPARE(pane.PageText(), QStringLiteral("앞\uFFFD뒤"));
+    }
+
+    // Every shipped skin with a Korean line: the line's pixels (what differs from the same skin
+    // with an empty line) lie inside the pane, and there are enough of them to be the text.
+    void shippedSkinsDrawTheLine_data() {
+        QTest::addColumn<QString>("skin");
+        for (const char* skin : {"basic", "karaoke", "quiet"}) {
+            QTest::newRow(skin) << QString::fromLatin1(skin);
+        }
+    }
+
+    void shippedSkinsDrawTheLine() {
+        QFETCH(QString, skin);
+        CSkinsFixture folder;
+        for (const QString& sub : {QStringLiteral(""), QStringLiteral("/Image")}) {
+            for (const QFileInfo& file :
+                 QDir(QStringLiteral(VOX_SKINS) + sub).entryInfoList(QDir::Files)) {
+                QFile::remove(folder.Skins() + sub + '/' + file.fileName());
+                QVERIFY(QFile::copy(file.filePath(), folder.Skins() + sub + '/' + file.fileName()));
+            }
+        }
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        lyrics.show();
+        lyrics.ApplySkin(folder.SkinPath(qPrintable(skin + ".htm")));
+        QVERIFY(ShowLine(window, folder.Folder(), ""));
+        const QImage empty = lyrics.Browser()->Picture();
+        QVERIFY(ShowLine(window, folder.Folder(), Cp949(QStringLiteral("바람이 불어오는 곳"))));
+        const QImage shown = lyrics.Browser()->Picture();
+        QCOMPARE(lyrics.Browser()->PageText(), QStringLiteral("바람이 불어오는 곳"));
+        QCOMPARE(shown.size(), QSize(333, 202));
+        QRect changed;
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) != empty.pixel(x, y)) {
+                    changed |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+            }
+        }
+        QVERIFY2(count > 300, qPrintable(QString::number(count)));
+        // Centred, away from the pane's edges: the whole line fits in it.
+        QVERIFY2(changed.left() > 8 && changed.right() < 333 - 8 && changed.top() > 8 &&
+                     changed.bottom() < 202 - 8,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(changed.x())
+                                .arg(changed.y())
+                                .arg(changed.width())
+                                .arg(changed.height())));
+        QVERIFY(std::abs(changed.center().x() - 333 / 2) < 20);
+        const QString shots = QStringLiteral(VOX_SHOTS);
+        QDir().mkpath(shots);
+        QVERIFY(shown.save(shots + '/' + skin + ".png"));
     }
 };
 

@@ -1,9 +1,9 @@
 #include "player/windows/LyricsDlg.h"
 
-#include "player/PageFile.h"
-#include "player/PageTemplate.h"
-#include "player/SkinAccess.h"
-#include "player/WebBrowser2.h"
+#include "player/lyricspane/PageFile.h"
+#include "player/lyricspane/PageTemplate.h"
+#include "player/lyricspane/SkinAccess.h"
+#include "player/lyricspane/WebBrowser2.h"
 #include "player/session/PlayerSession.h"
 #include "player/windows/PlayerOperations.h"
 #include "widgets/IconButton.h"

@@ -289,9 +289,9 @@ int writeBitmaps(const QString& dir) {
     return 0;
 }
 
-// The lyrics pane's pictures are PNG: the browser engine builds a whole document for every SVG
-// image, which cost each line change several milliseconds a picture. Twice the own size keeps
-// them sharp on high-density screens at no measurable cost.
+// The lyrics pane's pictures are PNG, decoded once by the pane and kept; an SVG picture would be
+// a document of its own to draw. Twice the own size keeps them sharp on high-density screens at
+// no measurable cost.
 QStringList skinPictures(const QString& dir) {
     return QDir(dir + "/art/skins").entryList({"*.svg"}, QDir::Files, QDir::Name);
 }

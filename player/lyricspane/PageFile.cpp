@@ -1,4 +1,4 @@
-#include "player/PageFile.h"
+#include "player/lyricspane/PageFile.h"
 
 #include "platform/CheckedFile.h"
 

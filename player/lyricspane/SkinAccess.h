@@ -1,7 +1,7 @@
 #pragma once
 // What the lyrics pane may load: files inside the Skins folder, and the rendered page wherever it
-// had to be written. Pages reach the pane under a scheme of their own, so that nothing else (the
-// network, other local files) is ever asked for; the folder's own files are named by their path.
+// had to be written. Addresses of pages and their pictures are local paths under a scheme of our
+// own, so that nothing else (the network, other local files) can be named at all.
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +13,6 @@ public:
 
     explicit CSkinAccess(const QString& skinsFolder);
 
-    // Must run before the first browser engine object of the process exists.
-    static void RegisterScheme();
     // The pane's address of a local file, and back (empty for any other address).
     static QUrl UrlOf(const QString& path);
     static QString PathOf(const QUrl& url);
@@ -24,6 +22,8 @@ public:
     // Whether the address names a file inside the folder, or an allowed file, after every
     // symbolic link is followed; files that do not exist are refused.
     bool Allows(const QUrl& url) const;
+    // Whether a folder is the Skins folder or inside it, links followed.
+    bool AllowsFolder(const QString& folder) const;
 
 private:
     QString m_folder;

@@ -1,24 +1,10 @@
-#include "player/SkinAccess.h"
+#include "player/lyricspane/SkinAccess.h"
 
 #include <QFileInfo>
-#include <QWebEngineUrlScheme>
 
 const QByteArray CSkinAccess::Scheme = QByteArrayLiteral("voxskin");
 
 CSkinAccess::CSkinAccess(const QString& skinsFolder) : m_folder(skinsFolder) {}
-
-void CSkinAccess::RegisterScheme() {
-    static bool registered = false;
-    if (registered) {
-        return;
-    }
-    registered = true;
-    QWebEngineUrlScheme scheme(Scheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Local: no remote page may load it, and it is not a place to send anything.
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
-    QWebEngineUrlScheme::registerScheme(scheme);
-}
 
 QUrl CSkinAccess::UrlOf(const QString& path) {
     QUrl url;
@@ -53,4 +39,11 @@ bool CSkinAccess::Allows(const QUrl& url) const {
     const QString folder = QFileInfo(m_folder).canonicalFilePath();
     return (!folder.isEmpty() && real.startsWith(folder + QLatin1Char('/'))) ||
            m_files.contains(real);
+}
+
+bool CSkinAccess::AllowsFolder(const QString& folder) const {
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString skins = QFileInfo(m_folder).canonicalFilePath();
+    return !real.isEmpty() && !skins.isEmpty() &&
+           (real == skins || real.startsWith(skins + QLatin1Char('/')));
 }

@@ -1,4 +1,4 @@
-#include "player/PageTemplate.h"
+#include "player/lyricspane/PageTemplate.h"
 
 #include "lyrics/ByteSearch.h"
 #include "lyrics/RegularFile.h"

@@ -1,0 +1,51 @@
+#pragma once
+// The lyrics window's HTML pane: loads a local page of the Skins folder again and again, through
+// the two navigation operations the lyrics window uses, and draws it in the player's own process.
+// Pages are laid out and drawn once when they arrive (and again when the pane is resized); a
+// repaint only shows the finished picture. Nothing in a page runs, nothing is fetched, and no
+// file outside the Skins folder (and the allowed page) is read.
+
+#include "player/lyricspane/PageContainer.h"
+#include "player/lyricspane/SkinAccess.h"
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+class CWebBrowser2 : public QWidget {
+public:
+    CWebBrowser2(const QString& skinsFolder, QWidget* parent);
+    ~CWebBrowser2() override;
+
+    // Both load a local file by its full path; the optional arguments of the originals (flags,
+    // target frame, post data, headers) have no use here. A file the pane may not read, or
+    // cannot, leaves it with an empty page.
+    void Navigate(const QString& path);
+    void Navigate2(const QString& path) { Navigate(path); }
+
+    // A file outside the Skins folder that may be loaded too (the rendered page's fallback).
+    void AllowFile(const QString& path) { m_access.AllowFile(path); }
+
+    // The path of the page shown (empty when it could not be read), its title and its text.
+    QString ShownPath() const { return m_shown; }
+    QString Title() const { return m_container.Caption(); }
+    QString PageText() const;
+    // The page as drawn, at the pane's size.
+    const QImage& Picture() const { return m_picture; }
+
+    // Largest page the pane reads.
+    static constexpr qint64 MaxPageBytes = qint64{128} << 20;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Draw();
+
+    CSkinAccess m_access;
+    CPageContainer m_container;
+    std::shared_ptr<litehtml::document> m_document;
+    QString m_shown;
+    QImage m_picture;
+};
