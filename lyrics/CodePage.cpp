@@ -97,4 +97,61 @@ std::optional<std::string> CCp949Encoder::Encode(char32_t c) {
     return out;
 }
 
+std::pair<char32_t, std::size_t> Utf8Character(std::string_view s) {
+    const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return {lead, 1};
+    std::size_t size = 0;
+    char32_t c = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2, c = lead & 0x1F, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3, c = lead & 0x0F, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4, c = lead & 0x07, lowest = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (s.size() < size)
+        return {0, 0};
+    for (std::size_t i = 1; i < size; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {0, 0};
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {0, 0};
+    return {c, size};
+}
+
+namespace {
+
+std::string EachCharacterToCp949(std::string_view utf8, CCp949Encoder& encoder) {
+    std::string out;
+    while (!utf8.empty()) {
+        const auto [c, size] = Utf8Character(utf8);
+        const auto bytes = size ? encoder.Encode(c) : std::nullopt;
+        out += bytes ? *bytes : std::string("?");
+        utf8.remove_prefix(size ? size : 1);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string Utf8ToCp949Lossy(std::string_view utf8, CCp949Encoder& encoder) {
+    if (auto whole = Utf8ToCp949(utf8))
+        return *std::move(whole);
+    return EachCharacterToCp949(utf8, encoder);
+}
+
+std::string Utf8ToCp949Lossy(std::string_view utf8) {
+    if (auto whole = Utf8ToCp949(utf8))
+        return *std::move(whole);
+    CCp949Encoder encoder;
+    return EachCharacterToCp949(utf8, encoder);
+}
+
 } // namespace lyrics

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lyrics {
 
@@ -13,6 +14,10 @@ std::optional<std::string> Utf8ToCp949(std::string_view utf8);
 
 // CP949 to UTF-8; bytes that are not valid CP949 come out as U+FFFD, one per bad byte.
 std::string Cp949ToUtf8(std::string_view cp949);
+
+// The character at the start of `s` and its length in bytes; length 0 when `s` does not start
+// with a well-formed UTF-8 sequence (overlong forms and surrogates included).
+std::pair<char32_t, std::size_t> Utf8Character(std::string_view s);
 
 class IconvConverter;
 
@@ -31,5 +36,11 @@ public:
 private:
     std::unique_ptr<IconvConverter> m_converter;
 };
+
+// UTF-8 to CP949 with '?' for every character CP949 lacks and every byte that is not UTF-8: for
+// texts from elsewhere (tags, .lrc files) that must become the suite's lines. The encoder is used
+// only when the text as a whole does not convert.
+std::string Utf8ToCp949Lossy(std::string_view utf8, CCp949Encoder& encoder);
+std::string Utf8ToCp949Lossy(std::string_view utf8);
 
 } // namespace lyrics

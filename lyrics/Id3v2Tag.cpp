@@ -155,25 +155,6 @@ bool ReadsAsCp949(std::string_view bytes) {
     return Utf8ToCp949(Cp949ToUtf8(bytes)) == std::string(bytes);
 }
 
-// UTF-8 to CP949 with '?' for every character CP949 cannot hold.
-std::string Cp949Lossy(const std::string& utf8) {
-    if (auto whole = Utf8ToCp949(utf8))
-        return *std::move(whole);
-    CCp949Encoder encoder;
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += length;
-        const auto bytes = encoder.Encode(c);
-        out += bytes ? *bytes : std::string("?");
-    }
-    return out;
-}
-
 // A frame's text as UTF-8, or as CP949.
 struct CFrameText {
     String text;
@@ -193,7 +174,7 @@ struct CFrameText {
             if (ReadsAsCp949(bytes))
                 return bytes;
         }
-        return Cp949Lossy(text.to8Bit(true));
+        return Utf8ToCp949Lossy(text.to8Bit(true));
     }
 };
 
@@ -290,11 +271,11 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
             joined += StdString(entry.text.data(String::Latin1)) + '\0';
         // Latin-1 marked texts decide as one text whether they are CP949.
         if (!ReadsAsCp949(joined))
-            joined = Cp949Lossy(String(Bytes(joined), String::Latin1).to8Bit(true));
+            joined = Utf8ToCp949Lossy(String(Bytes(joined), String::Latin1).to8Bit(true));
     } else {
         for (const auto& entry : entries)
             joined += entry.text.to8Bit(true) + '\0';
-        joined = Cp949Lossy(joined);
+        joined = Utf8ToCp949Lossy(joined);
     }
     bool syllables = false;
     for (auto it = entries.begin(); it != entries.end(); ++it) {

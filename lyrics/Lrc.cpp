@@ -29,40 +29,9 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// The character at the start of `s` and its length in bytes; length 0 when `s` does not start
-// with a well-formed UTF-8 sequence (overlong forms and surrogates included).
-std::pair<char32_t, std::size_t> NextUtf8(std::string_view s) {
-    const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return {lead, 1};
-    std::size_t size = 0;
-    char32_t c = 0;
-    char32_t lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        size = 2, c = lead & 0x1F, lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        size = 3, c = lead & 0x0F, lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        size = 4, c = lead & 0x07, lowest = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    if (s.size() < size)
-        return {0, 0};
-    for (std::size_t i = 1; i < size; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return {0, 0};
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return {0, 0};
-    return {c, size};
-}
-
 bool IsUtf8(std::string_view s) {
     while (!s.empty()) {
-        const std::size_t size = NextUtf8(s).second;
+        const std::size_t size = Utf8Character(s).second;
         if (size == 0)
             return false;
         s.remove_prefix(size);
@@ -195,20 +164,6 @@ std::string StartOf(std::int64_t tenths) {
     return std::to_string(tenths);
 }
 
-// CP949 for a text, '?' for each character CP949 lacks.
-std::string Cp949Lossy(std::string_view utf8, CCp949Encoder& encoder) {
-    if (auto whole = Utf8ToCp949(utf8))
-        return *whole;
-    std::string out;
-    while (!utf8.empty()) {
-        const auto [c, size] = NextUtf8(utf8);
-        const auto bytes = size ? encoder.Encode(c) : std::nullopt;
-        out += bytes ? *bytes : std::string("?");
-        utf8.remove_prefix(size ? size : 1);
-    }
-    return out;
-}
-
 } // namespace
 
 std::string CLrc::Tag(std::string_view key) const {
@@ -233,7 +188,7 @@ std::string LrcBytesToUtf8(std::string_view bytes) {
     // Marked as UTF-8 but broken: each bad byte becomes U+FFFD.
     std::string out;
     while (!bytes.empty()) {
-        const std::size_t size = NextUtf8(bytes).second;
+        const std::size_t size = Utf8Character(bytes).second;
         out += size ? bytes.substr(0, size) : kReplacement;
         bytes.remove_prefix(size ? size : 1);
     }
@@ -320,7 +275,7 @@ std::vector<CSyncLine> LrcSyncLines(const CLrc& lrc) {
     }
     CCp949Encoder encoder;
     for (const CLrcLine& line : lrc.lines)
-        lines.push_back({StartOf(line.tenths), Cp949Lossy(line.text, encoder)});
+        lines.push_back({StartOf(line.tenths), Utf8ToCp949Lossy(line.text, encoder)});
     return lines;
 }
 

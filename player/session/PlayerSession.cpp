@@ -1,5 +1,7 @@
 #include "player/session/PlayerSession.h"
 
+#include "lyrics/CodePage.h"
+#include "lyrics/LyricsSources.h"
 #include "lyrics/SongFile.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
@@ -38,10 +40,26 @@ std::vector<std::uint32_t> StartsOf(const std::vector<lyrics::CSyncLine>& lines)
     std::vector<std::uint32_t> starts;
     starts.reserve(lines.size());
     for (const lyrics::CSyncLine& line : lines) {
-        // Read as a number the way start times are, then taken as unsigned 32 bits.
-        starts.push_back(static_cast<std::uint32_t>(lyrics::StartTimeValue(line.start)));
+        starts.push_back(lyrics::StartPosition(line.start));
     }
     return starts;
+}
+
+// The header the player shows for a song: its block's, else its ID3v1 tag's, else the title,
+// artist and album of its ID3v2 tag in the suite's code page.
+lyrics::CLyricsHeader SongHeader(const std::string& song, const lyrics::CSongTail& tail) {
+    if (tail.hasBlock) {
+        return tail.Document().header;
+    }
+    if (tail.tagged || !tail.Readable()) {
+        return tail.TagHeader();
+    }
+    const lyrics::CSongTitles titles = lyrics::SongTitles(song, tail);
+    lyrics::CLyricsHeader header;
+    header.title = lyrics::Utf8ToCp949Lossy(titles.title);
+    header.artist = lyrics::Utf8ToCp949Lossy(titles.artist);
+    header.album = lyrics::Utf8ToCp949Lossy(titles.album);
+    return header;
 }
 
 // The editor beside the player (an installation), else in the player's folder, else on PATH.
@@ -505,13 +523,16 @@ bool CPlayerSession::LoadLyrics(const QByteArray& path) {
     m_lineText.clear();
     m_lines.clear();
     m_follower = CLineFollower();
-    const lyrics::CSongTail tail = lyrics::ReadSongTail(path.toStdString());
-    if (!tail.hasBlock) {
-        m_model.SetLyrics({tail.TagHeader(), {}});
+    const std::string song = path.toStdString();
+    const lyrics::CSongTail tail = lyrics::ReadSongTail(song);
+    lyrics::CLyricsDocument document{SongHeader(song, tail), {}};
+    lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(song, tail);
+    if (timed.source == lyrics::LyricsSource::None) {
+        m_model.SetLyrics(std::move(document));
         m_lyricsLoaded = false;
         return false;
     }
-    lyrics::CLyricsDocument document = tail.Document();
+    document.lines = std::move(timed.lines);
     m_lines = document.lines;
     m_model.SetLyrics(std::move(document));
     m_follower = CLineFollower(StartsOf(m_lines), m_lead);

@@ -311,6 +311,43 @@ private slots:
         }
     }
 
+    // Songs whose lines live elsewhere: a .lrc beside a song without a block (any case of its
+    // extension) is followed like a block; an ID3v2 title marked Latin-1 but holding CP949 becomes
+    // the header's title in the suite's code page.
+    void linesAndTitlesFromElsewhere() {
+        QTemporaryDir dir;
+        const QString song = dir.filePath(QStringLiteral("노래.mp3"));
+        QVERIFY(QFile::copy(Fixtures + "/untagged.mp3", song));
+        const QByteArray lrc =
+            "[ti:x]\n[00:01.00][00:04.00]\xea\xb0\x80\xeb\x82\x98\n[00:02.50]two\n";
+        QVERIFY(WriteFileReplacing(QFile::encodeName(dir.filePath(QStringLiteral("노래.LRC"))), lrc)
+                    .Ok());
+        CPlayerSession session;
+        QVERIFY(session.LoadLyrics(QFile::encodeName(song)));
+        const auto& lines = session.Model().Lyrics().lines;
+        QCOMPARE(lines.size(), std::size_t(3));
+        QCOMPARE(lines[0].start, std::string("10"));
+        QCOMPARE(lines[0].text, std::string("\xb0\xa1\xb3\xaa")); // 가나 in CP949
+        session.TakePosition(26);
+        QCOMPARE(session.CurrentLine(), std::size_t(1));
+        QCOMPARE(session.CurrentLineText(), std::string("two"));
+        session.TakePosition(41);
+        QCOMPARE(session.CurrentLine(), std::size_t(2));
+
+        // A title frame marked Latin-1 whose bytes are CP949 ("봄").
+        const QString tagged = dir.filePath(QStringLiteral("tagged.mp3"));
+        QByteArray frame = QByteArray("\x00", 1) + "\xba\xbd";
+        QByteArray tag =
+            "TIT2" + QByteArray(3, '\0') + char(frame.size()) + QByteArray(2, '\0') + frame;
+        QByteArray header =
+            QByteArray("ID3\x03\x00\x00", 6) + QByteArray(3, '\0') + char(tag.size());
+        QFile audio(Fixtures + "/untagged.mp3");
+        QVERIFY(audio.open(QIODevice::ReadOnly));
+        QVERIFY(WriteFileReplacing(QFile::encodeName(tagged), header + tag + audio.readAll()).Ok());
+        QVERIFY(!session.LoadLyrics(QFile::encodeName(tagged)));
+        QCOMPARE(session.Model().Lyrics().header.title, std::string("\xba\xbd"));
+    }
+
     // Files of other kinds are skipped; each one taken is named by its file name, and the first
     // taken is selected. No engine is needed for the list.
     void addsMpegAudioFiles() {
