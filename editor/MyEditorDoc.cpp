@@ -29,10 +29,16 @@ void TakeListSpelling(CStoredText& field, const QStringList& choices) {
 } // namespace
 
 CMyEditorDoc::CMyEditorDoc(QObject* parent) : QObject(parent) {
-    // Every change of the lines is work to save, whoever makes it.
-    connect(&m_lines, &QAbstractItemModel::dataChanged, this, &CMyEditorDoc::Change);
-    connect(&m_lines, &QAbstractItemModel::rowsInserted, this, &CMyEditorDoc::Change);
-    connect(&m_lines, &QAbstractItemModel::modelReset, this, &CMyEditorDoc::Change);
+    // The user's changes of the lines count through their history; lines loaded outside it are
+    // work to save too, unless they come with an opened song.
+    connect(&m_lines, &CTimingListModel::LinesLoaded, this, &CMyEditorDoc::Change);
+}
+
+void CMyEditorDoc::SetModified(bool modified) {
+    m_modified = modified;
+    if (!modified) {
+        m_lines.History().setClean();
+    }
 }
 
 bool CMyEditorDoc::OnOpenDocument(const QByteArray& path) {
@@ -93,14 +99,13 @@ void CMyEditorDoc::SetFieldText(Field field, const QString& text) {
 }
 
 void CMyEditorDoc::EnterLines(const QStringList& texts) {
-    m_lines.RemoveAll();
     QList<CTimingListModel::Row> rows;
     rows.reserve(texts.size());
     for (const QString& text : texts) {
         // The first line starts with the song.
         rows.append({rows.isEmpty() ? std::optional<qint64>(0) : std::nullopt, CStoredText(text)});
     }
-    m_lines.Append(rows);
+    m_lines.ReplaceAll(rows);
 }
 
 QString CMyEditorDoc::PlainLyricsText() const {
