@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSlider>
 #include <QToolTip>
 
@@ -130,9 +131,9 @@ const std::array<ActionLook, CEditorView::ActionCount> kActions = {{
 
 // The keys in one line, for the list's header and for screen readers.
 const char* const kKeyHelp =
-    "Space 재생/멈춤 · 입력 단추에서 Space, Enter 입력 · ↑↓ 줄 이동 · 더블클릭, Enter 다시 "
-    "듣기 · Alt+←→ 또는 [ ] 0.1초 옮기기 (Shift와 함께 1초) · Ctrl+T 시간 옮기기 · Ctrl+Z "
-    "되돌리기 · Ctrl+Shift+Z, Ctrl+Y 다시 실행";
+    "Space 재생/멈춤 (재생 중 입력 단추에서는 입력) · Enter, 더블클릭 이 줄 다시 듣기 (재생 중 "
+    "입력 단추에서는 입력) · ↑↓ 줄 이동 · Alt+←→ 또는 [ ] 0.1초 옮기기 (Shift와 함께 1초) · "
+    "Ctrl+T 시간 옮기기 · Ctrl+Z 되돌리기 · Ctrl+Shift+Z, Ctrl+Y 다시 실행";
 
 // A press that does nothing says why beside the button, without a dialog to dismiss.
 void ShowWhy(QWidget* button, const QString& reason) {
@@ -561,7 +562,13 @@ void CEditorView::OnNudge(qint64 tenths) {
 
 void CEditorView::ShiftTimes() {
     CShiftDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted) {
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int answer = dialog.exec();
+    // The keys of the screen go on working where they were.
+    if (focus) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    if (answer != QDialog::Accepted) {
         return;
     }
     const int first = dialog.FromSelectedLine() ? std::max(m_currentRow, 0) : 0;
@@ -649,12 +656,30 @@ void CEditorView::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CEditorView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_buttons[0] && event->type() == QEvent::KeyPress && m_state == Paused) {
-        // Space on "입력" stamps while the song plays; before that it starts the song.
+    if (watched == &m_buttons[0] && event->type() == QEvent::KeyPress) {
+        // Up and Down on "입력", where the user sits while timing, move between the lines.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-            if (!key->isAutoRepeat()) {
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            key->modifiers() == Qt::NoModifier) {
+            StepLine(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    if (watched == &m_buttons[0] && event->type() == QEvent::KeyPress && m_state == Paused) {
+        // Space and Enter on "입력" stamp while the song plays; before that, where a stamp would
+        // do nothing, Space starts the song and Enter replays the current line.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool space = key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
+        const bool enter = (key->key() == Qt::Key_Return && key->modifiers() == Qt::NoModifier) ||
+                           (key->key() == Qt::Key_Enter && key->modifiers() == Qt::KeypadModifier);
+        if (space || enter) {
+            if (key->isAutoRepeat()) {
+                return true;
+            }
+            if (space) {
                 OnPlay();
+            } else {
+                ReplayLine(m_currentRow);
             }
             return true;
         }
