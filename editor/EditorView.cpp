@@ -1,11 +1,21 @@
 #include "editor/EditorView.h"
 
+#include "editor/MyEditorApp.h"
 #include "editor/MyEditorDoc.h"
+#include "editor/ShiftDialog.h"
+#include "platform/SettingsStore.h"
 #include "playback/PreviewPlayer.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QSlider>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +80,61 @@ CWindowTemplate Dialog131() {
         }};
 }
 
+struct ActionLook {
+    CEditorView::Action action;
+    const char* text;
+    const char* tip; // what it does and its keys
+    std::initializer_list<QKeyCombination> keys;
+};
+
+// The screen's actions beyond its buttons. [ and ] with Shift arrive as { and }.
+const std::array<ActionLook, CEditorView::ActionCount> kActions = {{
+    {CEditorView::Undo,
+     "실행 취소",
+     "가사 줄의 마지막 변경을 되돌립니다 (Ctrl+Z)",
+     {Qt::CTRL | Qt::Key_Z}},
+    {CEditorView::Redo,
+     "다시 실행",
+     "되돌린 변경을 다시 합니다 (Ctrl+Shift+Z, Ctrl+Y)",
+     {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}},
+    {CEditorView::NudgeEarlier,
+     "0.1초 앞으로",
+     "선택한 줄의 시작시간을 0.1초 앞당깁니다 (Alt+←, [)",
+     {Qt::ALT | Qt::Key_Left, QKeyCombination(Qt::Key_BracketLeft)}},
+    {CEditorView::NudgeLater,
+     "0.1초 뒤로",
+     "선택한 줄의 시작시간을 0.1초 늦춥니다 (Alt+→, ])",
+     {Qt::ALT | Qt::Key_Right, QKeyCombination(Qt::Key_BracketRight)}},
+    {CEditorView::NudgeEarlierMore,
+     "1초 앞으로",
+     "선택한 줄의 시작시간을 1초 앞당깁니다 (Alt+Shift+←, Shift+[)",
+     {Qt::ALT | Qt::SHIFT | Qt::Key_Left, QKeyCombination(Qt::Key_BraceLeft),
+      Qt::SHIFT | Qt::Key_BraceLeft}},
+    {CEditorView::NudgeLaterMore,
+     "1초 뒤로",
+     "선택한 줄의 시작시간을 1초 늦춥니다 (Alt+Shift+→, Shift+])",
+     {Qt::ALT | Qt::SHIFT | Qt::Key_Right, QKeyCombination(Qt::Key_BraceRight),
+      Qt::SHIFT | Qt::Key_BraceRight}},
+    {CEditorView::Shift,
+     "시간 옮기기...",
+     "모든 줄, 또는 선택한 줄부터 끝까지의 시작시간을 밀리초 단위로 옮깁니다 (Ctrl+T)",
+     {Qt::CTRL | Qt::Key_T}},
+    {CEditorView::Replay,
+     "이 줄 다시 듣기",
+     "선택한 줄을 시작 조금 전부터 재생합니다 (더블클릭, Enter, Ctrl+Enter)",
+     {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}},
+    {CEditorView::PlayPause,
+     "재생/멈춤",
+     "재생하거나 멈춥니다 (Space, Ctrl+Space)",
+     {Qt::CTRL | Qt::Key_Space}},
+}};
+
+// The keys in one line, for the list's header and for screen readers.
+const char* const kKeyHelp =
+    "Space 재생/멈춤 (재생 중 입력 단추에서는 입력) · Enter, 더블클릭 이 줄 다시 듣기 (재생 중 "
+    "입력 단추에서는 입력) · ↑↓ 줄 이동 · Alt+←→ 또는 [ ] 0.1초 옮기기 (Shift와 함께 1초) · "
+    "Ctrl+T 시간 옮기기 · Ctrl+Z 되돌리기 · Ctrl+Shift+Z, Ctrl+Y 다시 실행";
+
 // A press that does nothing says why beside the button, without a dialog to dismiss.
 void ShowWhy(QWidget* button, const QString& reason) {
     QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), reason, button);
@@ -104,8 +169,37 @@ void CEditorView::ConnectMessages() {
     m_preview.SetSlider(m_slider, this, [this] { OnSliderOther(); });
     connect(&m_list, &CTimingList::SelectionChanged, this, &CEditorView::OnSelectionChanged);
     connect(&m_list, &CTimingList::TakesFocus, this, &CEditorView::OnListTakesFocus);
+    connect(&m_list, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { ReplayLine(index.row()); });
     m_list.installEventFilter(this);
     m_lineEditor.installEventFilter(this);
+    m_buttons[0].installEventFilter(this);
+    CreateActions();
+}
+
+void CEditorView::CreateActions() {
+    for (const ActionLook& look : kActions) {
+        auto* action = new QAction(QString::fromUtf8(look.text), this);
+        action->setToolTip(QString::fromUtf8(look.tip));
+        action->setShortcuts(QList<QKeySequence>(look.keys.begin(), look.keys.end()));
+        // Only while the focus is on this screen; an edit box keeps its own undo and typing.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_actions[look.action] = action;
+    }
+    connect(m_actions[Undo], &QAction::triggered, this, [this] { OnUndo(false); });
+    connect(m_actions[Redo], &QAction::triggered, this, [this] { OnUndo(true); });
+    connect(m_actions[NudgeEarlier], &QAction::triggered, this, [this] { OnNudge(-1); });
+    connect(m_actions[NudgeLater], &QAction::triggered, this, [this] { OnNudge(1); });
+    connect(m_actions[NudgeEarlierMore], &QAction::triggered, this, [this] { OnNudge(-10); });
+    connect(m_actions[NudgeLaterMore], &QAction::triggered, this, [this] { OnNudge(10); });
+    connect(m_actions[Shift], &QAction::triggered, this, &CEditorView::ShiftTimes);
+    connect(m_actions[Replay], &QAction::triggered, this, [this] { ReplayLine(m_currentRow); });
+    connect(m_actions[PlayPause], &QAction::triggered, this, &CEditorView::OnPlayPause);
+    const QList<QAction*> actions(m_actions.begin(), m_actions.end());
+    addActions(actions);
+    // The same actions, with their keys shown, on the list's context menu.
+    m_list.addActions(actions);
+    m_list.setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void CEditorView::OnInitialUpdate() {
@@ -145,6 +239,19 @@ void CEditorView::OnInitialUpdate() {
     NameControl(IdLengthDisplay, QStringLiteral("총 재생시간"), true);
     for (CDigitDisplay* display : {&m_timeDisplay, &m_lengthDisplay}) {
         display->setAccessibleDescription(QStringLiteral("0.1초 단위"));
+    }
+    const QString keys = QString::fromUtf8(kKeyHelp);
+    m_list.header()->setToolTip(keys);
+    m_list.setAccessibleDescription(keys);
+    m_buttons[0].setToolTip(
+        QStringLiteral("재생 중에 누르면 다음 줄의 시작시간을 넣습니다 (Space, Enter)"));
+
+    const CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+    bool valid = false;
+    const int leadIn =
+        settings.Value(QStringLiteral("Settings"), QStringLiteral("ReplayLeadIn")).toInt(&valid);
+    if (valid && leadIn >= 0) {
+        m_leadIn = std::min(leadIn, 60000);
     }
 }
 
@@ -190,6 +297,11 @@ void CEditorView::PrepareTiming() {
 
     m_loaded = true;
     m_buttons[4].setEnabled(true);
+    ShowPlayingRow();
+    // Shown from another screen or the navigation column: the keys of this screen work at once.
+    if (isVisible() && !isAncestorOf(QApplication::focusWidget())) {
+        m_buttons[0].setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CEditorView::StopPreview() {
@@ -198,6 +310,7 @@ void CEditorView::StopPreview() {
     }
     m_state = NoPlayer;
     m_timeDisplay.SetValue(0, true);
+    ShowPlayingRow();
 }
 
 void CEditorView::OnSelectionChanged() {
@@ -208,6 +321,7 @@ void CEditorView::OnSelectionChanged() {
     m_currentRow = row;
     m_lineEditor.SetText(m_list.Rows().Text(row));
     ScrollAhead(row);
+    ShowPlayingRow();
 }
 
 void CEditorView::OnPlay() {
@@ -218,6 +332,7 @@ void CEditorView::OnPlay() {
     m_state = Playing;
     m_playFrom = m_list.Rows().StartValue(m_currentRow);
     SeekAndPlay(m_playFrom);
+    ShowPlayingRow();
 }
 
 void CEditorView::OnPause() {
@@ -227,6 +342,7 @@ void CEditorView::OnPause() {
     m_preview.Player()->Pause();
     m_preview.timer.stop();
     m_state = Paused;
+    ShowPlayingRow();
 }
 
 void CEditorView::OnTimer() {
@@ -254,6 +370,7 @@ void CEditorView::OnTimer() {
         m_list.SelectRow(m_currentRow, false);
     }
     m_timeDisplay.SetValue(int(now), true);
+    ShowPlayingRow();
 }
 
 void CEditorView::OnStamp() {
@@ -262,6 +379,7 @@ void CEditorView::OnStamp() {
         return;
     }
     CTimingListModel& rows = m_document.Lines();
+    const int steps = rows.History().index();
     if (m_currentRow >= 0 && m_currentRow < LineCount() - 1 &&
         rows.Start(m_currentRow) != m_preview.lastStart) {
         m_lineEditor.SetText(QString());
@@ -272,8 +390,11 @@ void CEditorView::OnStamp() {
         // Stamping over a timed part: follow on from the row just stamped.
         m_nextStart = NextStartAfter(m_currentRow);
     }
-    // A press while playing counts as work even when it wrote nothing.
-    m_document.SetModified(true);
+    // A press while playing counts as work even when it wrote nothing; a written start is a step
+    // of the history, so undoing it leaves the work as it was.
+    if (rows.History().index() == steps) {
+        m_document.SetModified(true);
+    }
 }
 
 int CEditorView::FallBackToTimedPart() {
@@ -389,7 +510,180 @@ void CEditorView::OnSliderOther() {
     }
 }
 
+void CEditorView::ShowPlayingRow() {
+    m_list.SetPlayingRow(m_state == Playing ? m_currentRow : -1);
+}
+
+void CEditorView::OnUndo(bool redo) {
+    QUndoStack& history = m_document.Lines().History();
+    if (!(redo ? history.canRedo() : history.canUndo())) {
+        return;
+    }
+    if (redo) {
+        history.redo();
+    } else {
+        history.undo();
+    }
+    const CTimingListModel& rows = m_list.Rows();
+    if (LineCount() == 0) {
+        m_currentRow = -1;
+        m_lineEditor.SetText(QString());
+        ShowPlayingRow();
+        return;
+    }
+    // An undone stamp leaves its row untimed: the current row goes back to the end of the timed
+    // part, so that the next stamp writes that row again.
+    int row = std::clamp(m_currentRow, 0, LineCount() - 1);
+    if (!rows.IsTimed(row)) {
+        row = std::max(rows.TimedPartEndBefore(row), 0);
+    }
+    m_currentRow = row;
+    m_list.SelectRow(row, true);
+    m_lineEditor.SetText(rows.Text(row));
+    m_list.EnsureVisible(row);
+    m_nextStart = NextStartAfter(row);
+    ShowPlayingRow();
+}
+
+void CEditorView::OnNudge(qint64 tenths) {
+    const CTimingListModel& rows = m_list.Rows();
+    if (!rows.IsTimed(m_currentRow)) {
+        ShowWhy(&m_list, QStringLiteral("시작시간이 없는 줄은 옮길 수 없습니다."));
+        return;
+    }
+    if (!m_document.Lines().NudgeStart(m_currentRow, tenths)) {
+        return;
+    }
+    m_nextStart = NextStartAfter(m_currentRow);
+    if (m_state == Paused) {
+        m_timeDisplay.SetValue(int(rows.StartValue(m_currentRow)), true);
+    }
+}
+
+void CEditorView::ShiftTimes() {
+    CShiftDialog dialog(this);
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int answer = dialog.exec();
+    // The keys of the screen go on working where they were.
+    if (focus) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    if (answer != QDialog::Accepted) {
+        return;
+    }
+    const int first = dialog.FromSelectedLine() ? std::max(m_currentRow, 0) : 0;
+    if (m_document.Lines().ShiftStarts(first, dialog.Tenths())) {
+        m_nextStart = NextStartAfter(m_currentRow);
+    }
+}
+
+void CEditorView::ReplayLine(int row) {
+    const CTimingListModel& rows = m_list.Rows();
+    if (!m_preview.Player() || row < 0 || row >= LineCount()) {
+        return;
+    }
+    if (!rows.IsTimed(row)) {
+        row = rows.TimedPartEndBefore(row);
+        if (row < 0) {
+            return;
+        }
+    }
+    m_list.SelectRow(row, true);
+    m_currentRow = row;
+    m_list.EnsureVisible(row);
+    m_nextStart = NextStartAfter(row);
+    m_playFrom = rows.StartValue(row);
+    const qint64 from = std::max<qint64>(0, m_playFrom * 100 - m_leadIn);
+    if (m_state != Playing) {
+        m_preview.timer.start();
+        m_state = Playing;
+    }
+    m_preview.Player()->SeekAndPlay(long(from));
+    m_slider->setValue(int(from / 100));
+    ShowPlayingRow();
+    m_buttons[0].setFocus(Qt::OtherFocusReason);
+}
+
+void CEditorView::OnPlayPause() {
+    if (m_state == Playing) {
+        OnPause();
+    } else {
+        OnPlay();
+        if (m_state == Playing) {
+            // Stamping goes on from the keyboard.
+            m_buttons[0].setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void CEditorView::StepLine(int by) {
+    if (LineCount() == 0) {
+        return;
+    }
+    const int row = std::clamp(m_currentRow + by, 0, LineCount() - 1);
+    m_list.SelectRow(row, true);
+    m_list.EnsureVisible(row);
+    m_currentRow = row;
+    m_listFocus = true;
+    SyncToCurrentLine();
+    m_listFocus = false;
+}
+
+void CEditorView::keyPressEvent(QKeyEvent* event) {
+    // Keys that no control of the screen took.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Space:
+            if (!event->isAutoRepeat()) {
+                OnPlayPause();
+            }
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            ReplayLine(m_currentRow);
+            return;
+        case Qt::Key_Up:
+            StepLine(-1);
+            return;
+        case Qt::Key_Down:
+            StepLine(1);
+            return;
+        default:
+            break;
+        }
+    }
+    CFormView::keyPressEvent(event);
+}
+
 bool CEditorView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_buttons[0] && event->type() == QEvent::KeyPress) {
+        // Up and Down on "입력", where the user sits while timing, move between the lines.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            key->modifiers() == Qt::NoModifier) {
+            StepLine(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    if (watched == &m_buttons[0] && event->type() == QEvent::KeyPress && m_state == Paused) {
+        // Space and Enter on "입력" stamp while the song plays; before that, where a stamp would
+        // do nothing, Space starts the song and Enter replays the current line.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool space = key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
+        const bool enter = (key->key() == Qt::Key_Return && key->modifiers() == Qt::NoModifier) ||
+                           (key->key() == Qt::Key_Enter && key->modifiers() == Qt::KeypadModifier);
+        if (space || enter) {
+            if (key->isAutoRepeat()) {
+                return true;
+            }
+            if (space) {
+                OnPlay();
+            } else {
+                ReplayLine(m_currentRow);
+            }
+            return true;
+        }
+    }
     if (watched == &m_list && event->type() == QEvent::FocusOut) {
         m_listFocus = false;
     } else if (watched == &m_lineEditor && event->type() == QEvent::FocusIn) {

@@ -1,5 +1,8 @@
 #pragma once
-// The timing screen: plays the song and stamps each lyric line with the moment it starts.
+// The timing screen: plays the song and stamps each lyric line with the moment it starts. Besides
+// its buttons it offers actions with keys: undo and redo of the lines' changes, nudging the
+// selected line's start, shifting the starts, replaying a line from a little before its start,
+// playing and pausing, and moving between lines.
 
 #include "editor/DigitDisplay.h"
 #include "editor/FormView.h"
@@ -11,6 +14,7 @@
 #include <array>
 
 class CMyEditorDoc;
+class QAction;
 class QSlider;
 
 class CEditorView : public CFormView {
@@ -30,12 +34,44 @@ public:
     int PreviewState() const { return m_state; }
     int CurrentRow() const { return m_currentRow; }
 
+    // The screen's actions, each with its keys, a Korean text and a tooltip that names the keys.
+    enum Action {
+        Undo,
+        Redo,
+        NudgeEarlier,
+        NudgeLater,
+        NudgeEarlierMore,
+        NudgeLaterMore,
+        Shift,
+        Replay,
+        PlayPause,
+        ActionCount
+    };
+    QAction* ScreenAction(Action action) const { return m_actions[action]; }
+
+    // Plays the row from the lead-in before its start (an untimed row: the end of the timed part
+    // before it); the row stays the current one.
+    void ReplayLine(int row);
+    // Moves the starts by the amount asked for in a dialog, from the current row or for all rows.
+    void ShiftTimes();
+    // How long a replay plays before the line's start, in milliseconds (setting
+    // [Settings] ReplayLeadIn; 2000 when unset).
+    int ReplayLeadIn() const { return m_leadIn; }
+
 protected:
     void DoDataExchange() override;
     void ConnectMessages() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void CreateActions();
+    void OnUndo(bool redo);
+    void OnNudge(qint64 tenths);
+    void OnPlayPause();
+    // The row above or below the current one, chosen as a click on it would.
+    void StepLine(int by);
+    void ShowPlayingRow();
     void OnStamp();
     void OnDelete();
     void OnPlay();
@@ -63,6 +99,8 @@ private:
     CDigitDisplay m_lengthDisplay;
     std::array<CTexturedButton, 5> m_buttons;
     QSlider* m_slider = nullptr;
+    std::array<QAction*, ActionCount> m_actions{};
+    int m_leadIn = 2000; // milliseconds
 
     bool m_loaded = false;
     bool m_listFocus = false;

@@ -31,10 +31,16 @@ void TakeListSpelling(CStoredText& field, const QStringList& choices) {
 } // namespace
 
 CMyEditorDoc::CMyEditorDoc(QObject* parent) : QObject(parent) {
-    // Every change of the lines is work to save, whoever makes it.
-    connect(&m_lines, &QAbstractItemModel::dataChanged, this, &CMyEditorDoc::Change);
-    connect(&m_lines, &QAbstractItemModel::rowsInserted, this, &CMyEditorDoc::Change);
-    connect(&m_lines, &QAbstractItemModel::modelReset, this, &CMyEditorDoc::Change);
+    // The user's changes of the lines count through their history; lines loaded outside it are
+    // work to save too, unless they come with an opened song.
+    connect(&m_lines, &CTimingListModel::LinesLoaded, this, &CMyEditorDoc::Change);
+}
+
+void CMyEditorDoc::SetModified(bool modified) {
+    m_modified = modified;
+    if (!modified) {
+        m_lines.History().setClean();
+    }
 }
 
 bool CMyEditorDoc::OnOpenDocument(const QByteArray& path) {
@@ -107,8 +113,8 @@ void CMyEditorDoc::SetFieldText(Field field, const QString& text) {
 }
 
 void CMyEditorDoc::ReplaceLines(const QList<CTimingListModel::Row>& rows) {
-    m_lines.RemoveAll();
-    m_lines.Append(rows);
+    // One step of the list's undo history, like every edit of the lines.
+    m_lines.ReplaceAll(rows);
 }
 
 void CMyEditorDoc::EnterLines(const QStringList& texts) {

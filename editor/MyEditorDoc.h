@@ -57,7 +57,8 @@ public:
 
     CTimingListModel& Lines() { return m_lines; }
     const CTimingListModel& Lines() const { return m_lines; }
-    // The lines of "가사 입력": one per text, the first starting with the song, the others untimed.
+    // The lines of "가사 입력" in place of the lines before, as one step of the lines' history: one
+    // per text, the first starting with the song, the others untimed.
     void EnterLines(const QStringList& texts);
     // Replaces the lines with the timed lines of an LRC file's bytes (any encoding it may have),
     // the way "가사 입력" replaces them. Returns how many there are; with none the lines stay.
@@ -77,9 +78,12 @@ public:
     void SourceTextEdited() { Change(); }
 
     // Any change of the fields, the lines or the raw lyrics is work not saved yet; opening a
-    // song and a successful save leave none.
-    bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    // song and a successful save leave none. Changes of the lines are undone and redone through
+    // their history: undoing them back to where the work was saved leaves nothing unsaved.
+    bool IsModified() const { return m_modified || !m_lines.History().isClean(); }
+    // False: the work is as saved (the lines' history marks its place); true: there is work to
+    // save whatever the history says.
+    void SetModified(bool modified);
 
     // The year and genre choices offered for the fields.
     static QStringList YearChoices();

@@ -9,11 +9,13 @@ namespace {
 
 constexpr int kRowHeight = 18;
 constexpr int kImageWidth = 10;
+constexpr int kClockWidth = 56;
 
-// How a row looks: light blue text, the start centred behind a blank image, 18 pixels high.
+// How a row looks: light blue text, the start centred behind a blank image, 18 pixels high; the
+// row that plays now in bold.
 class CRowLook : public QStyledItemDelegate {
 public:
-    explicit CRowLook(QObject* parent) : QStyledItemDelegate(parent) {
+    explicit CRowLook(CTimingList* list) : QStyledItemDelegate(list), m_list(list) {
         // Bitmap 133 is entirely the transparent colour; its first image only makes room.
         const QImage strip(QStringLiteral(":/editor/bitmap/133"));
         QImage image(kImageWidth, strip.isNull() ? kRowHeight : strip.height(),
@@ -25,9 +27,14 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        const bool start = index.column() == 0;
+        const bool start = index.column() == CTimingListModel::StartColumn;
         option->palette.setColor(QPalette::Text, QColor(128, 128, 255));
-        option->displayAlignment = (start ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        option->displayAlignment =
+            (index.column() == CTimingListModel::TextColumn ? Qt::AlignLeft : Qt::AlignHCenter) |
+            Qt::AlignVCenter;
+        if (index.row() == m_list->PlayingRow()) {
+            option->font.setBold(true);
+        }
         if (start) {
             option->features |= QStyleOptionViewItem::HasDecoration;
             option->icon = m_blank;
@@ -39,6 +46,7 @@ protected:
     }
 
 private:
+    CTimingList* m_list;
     QIcon m_blank;
 };
 
@@ -63,8 +71,11 @@ CTimingList::CTimingList(CTimingListModel& rows, QWidget* parent)
     header()->setSectionsClickable(false);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
-    header()->resizeSection(0, 80);
-    header()->resizeSection(1, 367);
+    header()->resizeSection(CTimingListModel::StartColumn, 80);
+    header()->resizeSection(CTimingListModel::TextColumn, 367);
+    // The minutes-and-seconds column stands right beside the start it shows.
+    header()->resizeSection(CTimingListModel::ClockColumn, kClockWidth);
+    header()->moveSection(CTimingListModel::ClockColumn, CTimingListModel::TextColumn);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CTimingList::SelectionChanged);
 }
@@ -95,6 +106,23 @@ void CTimingList::EnsureVisible(int row) {
     row = std::min(row, m_rows.Count() - 1);
     if (row >= 0) {
         scrollTo(m_rows.index(row, 0));
+    }
+}
+
+void CTimingList::SetPlayingRow(int row) {
+    if (row == m_playingRow) {
+        return;
+    }
+    const int before = m_playingRow;
+    m_playingRow = row;
+    UpdateRow(before);
+    UpdateRow(row);
+}
+
+void CTimingList::UpdateRow(int row) {
+    if (row >= 0 && row < m_rows.Count()) {
+        const QRect first = visualRect(m_rows.index(row, 0));
+        viewport()->update(QRect(0, first.top(), viewport()->width(), first.height()));
     }
 }
 

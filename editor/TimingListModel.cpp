@@ -1,22 +1,110 @@
 #include "editor/TimingListModel.h"
 
+#include <QUndoCommand>
+
 #include <algorithm>
 
-CTimingListModel::CTimingListModel(QObject* parent) : QAbstractTableModel(parent) {}
+namespace {
+
+// A start as a step keeps it: the number, or -1 for none (half the room of an optional).
+using PackedStarts = std::vector<qint64>;
+
+PackedStarts Pack(const std::vector<std::optional<qint64>>& starts) {
+    PackedStarts packed(starts.size());
+    std::transform(starts.begin(), starts.end(), packed.begin(),
+                   [](const std::optional<qint64>& s) { return s.value_or(-1); });
+    return packed;
+}
+
+std::vector<std::optional<qint64>> Unpack(const PackedStarts& packed) {
+    std::vector<std::optional<qint64>> starts(packed.size());
+    std::transform(packed.begin(), packed.end(), starts.begin(),
+                   [](qint64 s) { return s < 0 ? std::nullopt : std::optional<qint64>(s); });
+    return starts;
+}
+
+} // namespace
+
+// New starts for the rows from `first` on; undone by the old ones.
+class CTimingListModel::CStartsStep : public QUndoCommand {
+public:
+    CStartsStep(CTimingListModel& model, const QString& name, int first,
+                const std::vector<std::optional<qint64>>& before,
+                const std::vector<std::optional<qint64>>& after)
+        : QUndoCommand(name), m_model(model), m_first(first), m_before(Pack(before)),
+          m_after(Pack(after)) {}
+    void redo() override { m_model.PutStarts(m_first, Unpack(m_after)); }
+    void undo() override { m_model.PutStarts(m_first, Unpack(m_before)); }
+
+private:
+    CTimingListModel& m_model;
+    int m_first;
+    PackedStarts m_before;
+    PackedStarts m_after;
+};
+
+class CTimingListModel::CTextStep : public QUndoCommand {
+public:
+    CTextStep(CTimingListModel& model, int row, CStoredText before, CStoredText after)
+        : QUndoCommand(QStringLiteral("가사 고치기")), m_model(model), m_row(row),
+          m_before(std::move(before)), m_after(std::move(after)) {}
+    void redo() override { m_model.PutText(m_row, m_after); }
+    void undo() override { m_model.PutText(m_row, m_before); }
+
+private:
+    CTimingListModel& m_model;
+    int m_row;
+    CStoredText m_before;
+    CStoredText m_after;
+};
+
+// All rows replaced: the step holds the rows that are not shown, and each way swaps them in.
+class CTimingListModel::CReplaceStep : public QUndoCommand {
+public:
+    CReplaceStep(CTimingListModel& model, std::vector<Row> rows)
+        : QUndoCommand(QStringLiteral("가사 입력")), m_model(model), m_rows(std::move(rows)) {}
+    void redo() override { m_model.SwapRows(m_rows); }
+    void undo() override { m_model.SwapRows(m_rows); }
+
+private:
+    CTimingListModel& m_model;
+    std::vector<Row> m_rows;
+};
+
+CTimingListModel::CTimingListModel(QObject* parent) : QAbstractTableModel(parent) {
+    // Unlimited: the history lives as long as the editor's window.
+    m_history.setUndoLimit(0);
+}
 
 int CTimingListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Count();
 }
 
 int CTimingListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant CTimingListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count() || role != Qt::DisplayRole) {
         return {};
     }
-    return index.column() == 0 ? StartText(index.row()) : Text(index.row());
+    switch (index.column()) {
+    case StartColumn:
+        return StartText(index.row());
+    case TextColumn:
+        return Text(index.row());
+    default: {
+        const std::optional<qint64> start = Start(index.row());
+        return start ? ClockText(*start) : QString();
+    }
+    }
+}
+
+QString CTimingListModel::ClockText(qint64 tenths) {
+    return QStringLiteral("%1:%2.%3")
+        .arg(tenths / 600, 2, 10, QLatin1Char('0'))
+        .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
+        .arg(tenths % 10);
 }
 
 QVariant CTimingListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -24,10 +112,17 @@ QVariant CTimingListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return section == 0 ? QStringLiteral("시작시간") : QStringLiteral("Lyric");
+        switch (section) {
+        case StartColumn:
+            return QStringLiteral("시작시간");
+        case TextColumn:
+            return QStringLiteral("Lyric");
+        default:
+            return QStringLiteral("시각");
+        }
     }
     if (role == Qt::TextAlignmentRole) {
-        return int((section == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        return int((section == TextColumn ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
     }
     return {};
 }
@@ -57,62 +152,156 @@ bool CTimingListModel::EndsTimedPart(int i) const {
     return i >= 0 && i + 1 < Count() && IsTimed(i) && !IsTimed(i + 1);
 }
 
-void CTimingListModel::Unindex(int i) {
-    for (int j : {i - 1, i}) {
-        m_descents.erase(j);
-        m_partEnds.erase(j);
+void CTimingListModel::ReindexRange(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, Count() - 1);
+    if (first > last) {
+        return;
     }
-    m_untimed.erase(i);
-}
-
-void CTimingListModel::Reindex(int i) {
-    for (int j : {i - 1, i}) {
+    // Entries i - 1 and i depend on row i; untimed entries only on their own row.
+    const auto drop = [](std::set<int>& index, int from, int to) {
+        index.erase(index.lower_bound(from), index.upper_bound(to));
+    };
+    drop(m_descents, first - 1, last);
+    drop(m_partEnds, first - 1, last);
+    drop(m_untimed, first, last);
+    // In rising order before the first entry after the range: each insertion is constant time.
+    const auto descentsAt = m_descents.lower_bound(first);
+    const auto partEndsAt = m_partEnds.lower_bound(first);
+    const auto untimedAt = m_untimed.lower_bound(first);
+    for (int j = std::max(first - 1, 0); j <= last; ++j) {
         if (Descends(j)) {
-            m_descents.insert(j);
+            m_descents.insert(descentsAt, j);
         }
         if (EndsTimedPart(j)) {
-            m_partEnds.insert(j);
+            m_partEnds.insert(partEndsAt, j);
+        }
+        if (j >= first && !IsTimed(j)) {
+            m_untimed.insert(untimedAt, j);
         }
     }
-    if (i >= 0 && i < Count() && !IsTimed(i)) {
-        m_untimed.insert(i);
+}
+
+std::vector<std::optional<qint64>> CTimingListModel::StartsFrom(int first, int count) const {
+    std::vector<std::optional<qint64>> starts(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        starts[size_t(i)] = m_rows[size_t(first + i)].start;
     }
+    return starts;
+}
+
+void CTimingListModel::PutStarts(int first, const std::vector<std::optional<qint64>>& starts) {
+    const int last = first + int(starts.size()) - 1;
+    for (int i = first; i <= last; ++i) {
+        m_rows[size_t(i)].start = starts[size_t(i - first)];
+    }
+    ReindexRange(first, last);
+    emit dataChanged(index(first, StartColumn), index(last, ClockColumn), {Qt::DisplayRole});
+}
+
+void CTimingListModel::PutText(int row, const CStoredText& text) {
+    m_rows[size_t(row)].text = text;
+    const QModelIndex cell = index(row, TextColumn);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void CTimingListModel::SwapRows(std::vector<Row>& rows) {
+    beginResetModel();
+    m_rows.swap(rows);
+    m_untimed.clear();
+    m_descents.clear();
+    m_partEnds.clear();
+    ReindexRange(0, Count() - 1);
+    endResetModel();
 }
 
 void CTimingListModel::SetStart(int row, std::optional<qint64> start) {
-    if (row < 0 || row >= Count() || m_rows[row].start == start) {
+    if (row < 0 || row >= Count() || m_rows[size_t(row)].start == start) {
         return;
     }
-    Unindex(row);
-    m_rows[row].start = start;
-    Reindex(row);
-    const QModelIndex cell = index(row, 0);
-    emit dataChanged(cell, cell, {Qt::DisplayRole});
+    m_history.push(new CStartsStep(*this, QStringLiteral("시작시간 입력"), row,
+                                   {m_rows[size_t(row)].start}, {start}));
 }
 
 void CTimingListModel::SetText(int row, const QString& text) {
-    if (row < 0 || row >= Count() || m_rows[row].text.Text() == text) {
+    if (row < 0 || row >= Count() || m_rows[size_t(row)].text.Text() == text) {
         return;
     }
-    m_rows[row].text = CStoredText::Edited(m_rows[row].text, text);
-    const QModelIndex cell = index(row, 1);
-    emit dataChanged(cell, cell, {Qt::DisplayRole});
+    const CStoredText& before = m_rows[size_t(row)].text;
+    m_history.push(new CTextStep(*this, row, before, CStoredText::Edited(before, text)));
 }
 
 void CTimingListModel::ClearStartsFrom(int first) {
     first = std::max(first, 0);
-    int changed = -1;
-    for (int row = first; row < Count(); ++row) {
-        if (IsTimed(row)) {
-            Unindex(row);
-            m_rows[row].start.reset();
-            Reindex(row);
-            changed = changed < 0 ? row : changed;
+    // From the first timed row to the last one: only they change.
+    int from = first;
+    while (from < Count() && !IsTimed(from)) {
+        ++from;
+    }
+    int to = Count() - 1;
+    while (to >= from && !IsTimed(to)) {
+        --to;
+    }
+    if (from > to) {
+        return;
+    }
+    const int count = to - from + 1;
+    m_history.push(new CStartsStep(*this, QStringLiteral("시작시간 지우기"), from,
+                                   StartsFrom(from, count),
+                                   std::vector<std::optional<qint64>>(size_t(count))));
+}
+
+void CTimingListModel::ReplaceAll(const QList<Row>& rows) {
+    if (rows.isEmpty() && m_rows.empty()) {
+        return;
+    }
+    m_history.push(new CReplaceStep(*this, std::vector<Row>(rows.begin(), rows.end())));
+}
+
+bool CTimingListModel::NudgeStart(int row, qint64 tenths) {
+    const std::optional<qint64> start = Start(row);
+    if (!start || tenths == 0) {
+        return false;
+    }
+    qint64 moved = *start + tenths;
+    if (tenths < 0) {
+        // Down to the row before, or 0; a neighbour already past it holds the start where it is.
+        const qint64 floor = IsTimed(row - 1) ? StartValue(row - 1) : 0;
+        moved = std::max(moved, std::min(*start, floor));
+    } else if (IsTimed(row + 1)) {
+        moved = std::min(moved, std::max(*start, StartValue(row + 1)));
+    }
+    if (moved == *start) {
+        return false;
+    }
+    m_history.push(
+        new CStartsStep(*this, QStringLiteral("시작시간 조금 옮기기"), row, {start}, {moved}));
+    return true;
+}
+
+bool CTimingListModel::ShiftStarts(int first, qint64 tenths) {
+    first = std::max(first, 0);
+    if (tenths == 0 || first >= Count()) {
+        return false;
+    }
+    const qint64 floor = IsTimed(first - 1) ? StartValue(first - 1) : 0;
+    const int count = Count() - first;
+    std::vector<std::optional<qint64>> before = StartsFrom(first, count);
+    std::vector<std::optional<qint64>> after = before;
+    bool moved = false;
+    for (std::optional<qint64>& start : after) {
+        if (start) {
+            // A start already below the floor does not move further down.
+            const qint64 shifted = std::max(*start + tenths, std::min(*start, floor));
+            moved = moved || shifted != *start;
+            start = shifted;
         }
     }
-    if (changed >= 0) {
-        emit dataChanged(index(changed, 0), index(Count() - 1, 0), {Qt::DisplayRole});
+    if (!moved) {
+        return false;
     }
+    m_history.push(new CStartsStep(*this, QStringLiteral("시간 옮기기"), first, before, after));
+    return true;
 }
 
 void CTimingListModel::RemoveAll() {
@@ -122,6 +311,8 @@ void CTimingListModel::RemoveAll() {
     m_descents.clear();
     m_partEnds.clear();
     endResetModel();
+    m_history.clear();
+    emit LinesLoaded();
 }
 
 void CTimingListModel::Append(const QList<Row>& rows) {
@@ -136,11 +327,11 @@ void CTimingListModel::Append(const QList<Row>& rows) {
     if (needed > m_rows.capacity()) {
         m_rows.reserve(std::max(needed, 2 * m_rows.capacity()));
     }
-    for (const Row& row : rows) {
-        m_rows.push_back(row);
-        Reindex(Count() - 1);
-    }
+    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    ReindexRange(first, Count() - 1);
     endInsertRows();
+    m_history.clear();
+    emit LinesLoaded();
 }
 
 int CTimingListModel::TimedPartEndBefore(int limit) const {

@@ -3,12 +3,19 @@
 // line is untimed) and a lyric text per line, in singing order. Start times become text only to
 // be shown or written. Besides the rows the model keeps three ordered indexes, so that the
 // searches of the timing screen cost a few steps even with thousands of rows.
+//
+// The user's changes (a stamp, cleared starts, a text, lines entered, a nudge, a shift) each go
+// into the history as one step that can be undone and redone, without limit. A step keeps only
+// what it needs to go back (the old starts of its rows, or the old rows for lines replaced), and
+// doing or undoing it touches only its rows. Lines loaded with RemoveAll and Append start a new
+// history.
 
 #include "editor/StoredText.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QUndoStack>
 #include <optional>
 #include <set>
 #include <vector>
@@ -22,6 +29,10 @@ public:
     };
 
     explicit CTimingListModel(QObject* parent = nullptr);
+
+    // Columns: the start as stored (tenths), the lyric text, and the start as minutes, seconds and
+    // tenths ("02:03.4") for reading.
+    enum Column { StartColumn = 0, TextColumn = 1, ClockColumn = 2, ColumnCount = 3 };
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,13 +51,31 @@ public:
     QString Text(int row) const;
     const CStoredText& StoredText(int row) const { return m_rows[row].text; }
 
-    // Changes of a row; nothing happens (and nothing is announced) when the value is the same.
+    // A start as minutes, seconds and tenths: 1234 gives "02:03.4", an hour and more "61:00.0".
+    static QString ClockText(qint64 tenths);
+
+    // The user's changes, each one step of the history. Nothing happens (and nothing is
+    // announced or kept) when nothing would change.
     void SetStart(int row, std::optional<qint64> start);
     void SetText(int row, const QString& text);
     // Makes every row from `first` on untimed.
     void ClearStartsFrom(int first);
+    // The lines of "가사 입력" or of an imported file in place of all lines.
+    void ReplaceAll(const QList<Row>& rows);
+    // Moves a timed row's start by `tenths`, never past the start of a timed neighbour and never
+    // below 0. False when the start did not move.
+    bool NudgeStart(int row, qint64 tenths);
+    // Moves the starts of the timed rows from `first` on by `tenths`. A start that would go below
+    // 0, or below the start of the timed row before `first`, stops there, so the order of the rows
+    // stays. False when no start moved.
+    bool ShiftStarts(int first, qint64 tenths);
+
+    // Lines loaded from elsewhere, not a change of the user's: the history starts anew.
     void RemoveAll();
     void Append(const QList<Row>& rows);
+
+    QUndoStack& History() { return m_history; }
+    const QUndoStack& History() const { return m_history; }
 
     // The first row before the row `limit` that is timed while the next row is not (the end of
     // the timed part), or -1.
@@ -57,10 +86,23 @@ public:
     // untimed row follows, the row before it (the end of the timed part); otherwise -1.
     int RowAtTime(qint64 tenths) const;
 
+signals:
+    // Lines were loaded by RemoveAll or Append, outside the history.
+    void LinesLoaded();
+
 private:
-    // Drops and re-adds the index entries that depend on rows i and i + 1.
-    void Unindex(int i);
-    void Reindex(int i);
+    class CStartsStep;
+    class CTextStep;
+    class CReplaceStep;
+
+    // Drops and re-adds the index entries that depend on the rows from first to last, in one
+    // pass over each index.
+    void ReindexRange(int first, int last);
+    // Gives the rows from `first` on these starts (a step doing or undoing itself).
+    void PutStarts(int first, const std::vector<std::optional<qint64>>& starts);
+    void PutText(int row, const CStoredText& text);
+    void SwapRows(std::vector<Row>& rows);
+    std::vector<std::optional<qint64>> StartsFrom(int first, int count) const;
     bool Descends(int i) const;
     bool EndsTimedPart(int i) const;
 
@@ -68,4 +110,5 @@ private:
     std::set<int> m_untimed;  // rows without a start
     std::set<int> m_descents; // i with StartValue(i) > StartValue(i + 1)
     std::set<int> m_partEnds; // i timed while row i + 1 exists and is untimed
+    QUndoStack m_history;
 };

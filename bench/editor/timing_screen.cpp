@@ -1,7 +1,8 @@
 // Times the timing screen's work on long lists, through the screens themselves: "가사 입력" of a
-// 20,000-line text, 50,000 lines appended one at a time, and on a 5,000-row list the stamp, a click
-// on a row (seek) and a slider release (row search and seek), each followed by the repaint it
-// causes. Usage: bench_timing_screen [song.mp3]
+// 20,000-line text, 50,000 lines appended one at a time, on a 5,000-row list the stamp, a click
+// on a row (seek) and a slider release (row search and seek), and on 20,000 timed rows a nudge,
+// a shift of every start, and the undo of a shift and of "가사 입력"; each followed by the repaint
+// it causes. Usage: bench_timing_screen [song.mp3]
 #include "editor/DigitDisplay.h"
 #include "editor/EditorView.h"
 #include "editor/MainFrame.h"
@@ -12,6 +13,7 @@
 #include "playback/PreviewPlayer.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSlider>
@@ -146,5 +148,42 @@ int main(int argc, char** argv) {
         [&] { stamp->click(); });
     std::printf("stamp on row %d (write, select, scroll): %.3f ms\n", timing->CurrentRow(),
                 stamped);
+
+    // 20,000 timed rows, paused in the middle of the song's first 30 seconds.
+    timing->Control<QAbstractButton>(1014)->click();
+    const int many = 20000;
+    lines.clear();
+    for (int i = 0; i < many; ++i) {
+        lines.append({i * 10, CStoredText(QStringLiteral("줄 %1").arg(i))});
+    }
+    document.RemoveAll();
+    document.Append(lines);
+    timing->PrepareTiming();
+    list->SelectRow(many / 2, true);
+    // Later and earlier in turn, so that no nudge stops at a neighbour.
+    int nudges = 0;
+    const double nudge = Median(
+        21, [] {},
+        [&] {
+            timing->ScreenAction(nudges++ % 2 ? CEditorView::NudgeEarlier : CEditorView::NudgeLater)
+                ->trigger();
+        });
+    std::printf("nudge of row %d of %d: %.3f ms\n", timing->CurrentRow(), many, nudge);
+    const double shift = Median(
+        21, [] {}, [&] { document.ShiftStarts(0, 1); });
+    std::printf("shift of all %d starts: %.3f ms\n", many, shift);
+    const double undoShift = Median(
+        21, [&] { document.ShiftStarts(0, 1); },
+        [&] { timing->ScreenAction(CEditorView::Undo)->trigger(); });
+    std::printf("undo of a shift of %d starts: %.3f ms\n", many, undoShift);
+    const QString twenty = LyricsText(many);
+    const double undoLines = Median(
+        5, [&] { source->LoadLines(twenty); },
+        [&] { timing->ScreenAction(CEditorView::Undo)->trigger(); });
+    std::printf("undo of 가사 입력 over %d rows: %.3f ms\n", many, undoLines);
+    std::printf("history: %d steps\n", document.History().count());
+    const double worst = std::max({nudge, shift, undoShift, undoLines});
+    std::printf("undo, nudge and shift on %d rows within a frame (16 ms): %s\n", many,
+                worst < 16 ? "PASS" : "FAIL");
     return 0;
 }

@@ -2,12 +2,20 @@
 
 #include "editor/DigitDisplay.h"
 #include "editor/InsetTextEdit.h"
+#include "editor/SavingView.h"
+#include "editor/ShiftDialog.h"
 #include "editor/TimingList.h"
+#include "platform/SettingsStore.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QPainter>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QToolTip>
 
 namespace {
@@ -17,6 +25,34 @@ enum { IdPlay = 1019, IdPause = 1014, IdTimeDisplay = 1062, IdLengthDisplay = 10
 enum { IdSaveChanges = 1027 };
 
 using Rows_t = LinePairs;
+
+// Answers the next shift dialog with an amount, for all lines or from the selected one.
+void AnswerShift(int milliseconds, bool fromSelected) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<CShiftDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->AmountBox()->setValue(milliseconds);
+        dialog->findChildren<QRadioButton*>().at(fromSelected ? 1 : 0)->setChecked(true);
+        dialog->accept();
+    });
+}
+
+// The visible control of the window whose accessible name this is, as a screen reader finds it.
+QAccessibleInterface* Spoken(QAccessibleInterface* root, const QString& name) {
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* child = root->child(i);
+        if (!child || child->state().invisible) {
+            continue;
+        }
+        if (child->text(QAccessible::Name) == name) {
+            return child;
+        }
+        if (QAccessibleInterface* found = Spoken(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -49,6 +85,11 @@ class TestEditorView : public EditorSessionTest {
     void ClickRow(int row) {
         const QRect cell = List()->visualRect(List()->Rows().index(row, 1));
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    void Key(QKeyCombination key) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && Timing()->isAncestorOf(focus));
+        QTest::keyClick(focus, key.key(), key.keyboardModifiers());
     }
     QStringList Starts() const {
         QStringList starts;
@@ -309,6 +350,272 @@ private slots:
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(shown.copy(3 + 26 * i, 3, 26, 34), strip.copy(26 * glyphs[i], 0, 26, 34));
         }
+    }
+
+    // Nudges from the keyboard, undone and redone one by one; the line editor keeps its own keys.
+    void keysNudgeTheSelectedLineAndUndoRedoEachStep() {
+        Load({"0", "10", "20", ""});
+        m_editor->frame->show();
+        QCOMPARE(QApplication::focusWidget(), m_editor->Button(Timing(), IdStamp));
+        Key(Qt::Key_Down);
+        QCOMPARE(Timing()->CurrentRow(), 1);
+        const QList<QPair<QKeyCombination, QString>> steps = {
+            {Qt::ALT | Qt::Key_Right, "11"},
+            {QKeyCombination(Qt::Key_BracketRight), "12"},
+            {QKeyCombination(Qt::Key_BracketLeft), "11"},
+            {Qt::ALT | Qt::SHIFT | Qt::Key_Left, "1"},
+            {Qt::ALT | Qt::SHIFT | Qt::Key_Right, "11"},
+            {Qt::SHIFT | Qt::Key_BraceRight, "20"}, // stops at the next line's start
+            {Qt::ALT | Qt::Key_Left, "19"},
+        };
+        QStringList shown{"10"};
+        for (const auto& [key, start] : steps) {
+            Key(key);
+            QCOMPARE(Starts().at(1), start);
+            shown.append(start);
+        }
+        QCOMPARE(TimeDisplay()->Value(), 19); // paused: the display shows the moved start
+        for (qsizetype i = shown.size() - 2; i >= 0; --i) {
+            Key(Qt::CTRL | Qt::Key_Z);
+            QCOMPARE(Starts().at(1), shown[i]);
+        }
+        Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        Key(Qt::CTRL | Qt::Key_Y);
+        QCOMPARE(Starts().at(1), QStringLiteral("12"));
+
+        // Typed into the line editor, [ is a character and Ctrl+Z undoes the typing.
+        LineEditor()->setFocus();
+        QTest::keyClick(LineEditor(), Qt::Key_BracketLeft);
+        QTest::keyClick(LineEditor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Starts(), QStringList({"0", "12", "20", ""}));
+        QCOMPARE(LineEditor()->Text(), QStringLiteral("l1"));
+    }
+
+    // Undo back to the saved lines leaves nothing to save; an undone stamp is stamped again.
+    void undoingToTheSavedLinesLeavesNothingUnsaved() {
+        Load({"0", "", ""});
+        Doc()->SetModified(false);
+        Click(IdPlay);
+        PlayTo(1500, 15);
+        Click(IdStamp);
+        QVERIFY(Doc()->IsModified());
+        Key(Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(Starts(), QStringList({"0", "", ""}));
+        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(Timing()->CurrentRow(), 0);
+        PlayTo(200, 17);
+        Click(IdStamp);
+        QCOMPARE(Starts(), QStringList({"0", "17", ""}));
+
+        // A save marks the place; undoing past it and redoing back returns there.
+        Doc()->SetModified(false);
+        Key(Qt::CTRL | Qt::Key_Z);
+        QVERIFY(Doc()->IsModified());
+        Key(Qt::CTRL | Qt::Key_Y);
+        QVERIFY(!Doc()->IsModified());
+
+        // "가사 입력" is one step: its undo gives back the timed lines.
+        Doc()->EnterLines({QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(Rows(Doc()), Rows_t({{"0", "a"}, {"", "b"}}));
+        Key(Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(Rows(Doc()), Rows_t({{"0", "l0"}, {"17", "l1"}, {"", "l2"}}));
+        QVERIFY(!Doc()->IsModified());
+    }
+
+    void shiftMovesAllLinesOrFromTheSelectedOne_data() {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<bool>("fromSelected");
+        QTest::addColumn<QStringList>("starts");
+        QTest::newRow("all earlier by 250 ms") << -250 << false << QStringList{"0", "7", "27", ""};
+        QTest::newRow("all later by 1 s") << 1000 << false << QStringList{"10", "20", "40", ""};
+        QTest::newRow("from the selected line") << 240 << true << QStringList{"0", "12", "32", ""};
+        QTest::newRow("earlier from the selected line, not past the line before")
+            << -5000 << true << QStringList{"0", "0", "0", ""};
+    }
+    void shiftMovesAllLinesOrFromTheSelectedOne() {
+        QFETCH(int, milliseconds);
+        QFETCH(bool, fromSelected);
+        QFETCH(QStringList, starts);
+        Load({"0", "10", "30", ""});
+        m_editor->frame->show();
+        Key(Qt::Key_Down);
+        AnswerShift(milliseconds, fromSelected);
+        Key(Qt::CTRL | Qt::Key_T);
+        QCOMPARE(Starts(), starts);
+        // The window manager gives the window back its activation; the test platform does not.
+        m_editor->frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->frame));
+        Key(Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(Starts(), QStringList({"0", "10", "30", ""}));
+    }
+
+    // A line plays again from the lead-in before its start, and stays the current line, drawn as
+    // the one that plays; Space pauses and plays on.
+    void replayPlaysFromBeforeTheLine() {
+        Load({"0", "50", "100", ""});
+        m_editor->frame->show();
+        Key(Qt::Key_Down);
+        Key(QKeyCombination(Qt::Key_Return)); // on "입력" while paused
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Playing));
+        PlayTo(100, 31); // from 5.0 s less two seconds
+        QCOMPARE(Timing()->CurrentRow(), 1);
+        QCOMPARE(List()->PlayingRow(), 1);
+        Key(Qt::CTRL | Qt::Key_Space);
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Paused));
+        QCOMPARE(List()->PlayingRow(), -1);
+        Key(QKeyCombination(Qt::Key_Space)); // on "입력" while paused: plays
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Playing));
+
+        const QRect cell = List()->visualRect(List()->Rows().index(2, 1));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+        PlayTo(100, 81);
+        QCOMPARE(Timing()->CurrentRow(), 2);
+        // Row 0 cannot start before the song.
+        Timing()->ReplayLine(0);
+        PlayTo(100, 1);
+        QCOMPARE(List()->model()->data(List()->model()->index(2, CTimingListModel::ClockColumn)),
+                 QStringLiteral("00:10.0"));
+    }
+
+    void replayLeadInIsASetting() {
+        {
+            CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+            settings.SetValue(QStringLiteral("Settings"), QStringLiteral("ReplayLeadIn"), 500);
+        }
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->Start(SongPath()));
+        {
+            CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+            settings.Remove(QStringLiteral("Settings"), QStringLiteral("ReplayLeadIn"));
+        }
+        QCOMPARE(Timing()->ReplayLeadIn(), 500);
+        Load({"0", "50", ""});
+        Timing()->ReplayLine(1);
+        PlayTo(100, 46);
+    }
+
+    // One sitting as a screen reader's user has it: controls found and read through the
+    // accessibility interface, everything done from the keyboard. Lyrics typed, "가사 입력", three
+    // lines timed with one late press fixed by nudging, the whole song moved 250 ms earlier, a line
+    // replayed, the song saved, and the shift undone and redone.
+    void oneSittingFromTheKeyboard() {
+        // A song of its own: the others start on a song without lyrics.
+        QTemporaryDir folder;
+        const QString song = folder.filePath(QStringLiteral("sitting.mp3"));
+        QVERIFY(QFile::copy(SongPath(), song));
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->Start(song));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_editor->frame);
+        const auto focus = [window](const QString& name) {
+            QAccessibleInterface* control = Spoken(window, name);
+            QVERIFY2(control, qPrintable(name));
+            control->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        };
+        const auto key = [this](QKeyCombination combination) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : m_editor->frame, combination.key(),
+                            combination.keyboardModifiers());
+        };
+        const auto cell = [window](int row) {
+            QAccessibleTableInterface* table = Spoken(window, "가사 줄 목록")->tableInterface();
+            return table->cellAt(row, 0)->text(QAccessible::Name);
+        };
+        const auto time = [window] {
+            return Spoken(window, "현재 시간")->text(QAccessible::Value).toInt();
+        };
+        // The window manager gives the window back its activation after a dialog; the test
+        // platform does not.
+        const auto activate = [this] {
+            m_editor->frame->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_editor->frame));
+        };
+        const auto playTo = [&time](long ms) {
+            AdvanceClock(ms - time() * 100);
+            QTRY_COMPARE(time(), int(ms / 100));
+        };
+
+        focus("가사 원본");
+        QAccessibleInterface* box = Spoken(window, "가사 원본");
+        box->editableTextInterface()->replaceText(
+            0, box->textInterface()->characterCount(),
+            QStringLiteral("첫 줄\n둘째 줄\n셋째 줄\n넷째 줄"));
+        focus("가사 입력");
+        key(QKeyCombination(Qt::Key_Space));
+        QVERIFY(Timing()->isVisible());
+
+        key(QKeyCombination(Qt::Key_Space)); // plays
+        playTo(2100);
+        key(QKeyCombination(Qt::Key_Space));
+        playTo(4900); // late
+        key(QKeyCombination(Qt::Key_Space));
+        for (int i = 0; i < 4; ++i) {
+            key(Qt::ALT | Qt::Key_Left);
+        }
+        QCOMPARE(cell(2), QStringLiteral("45"));
+        playTo(7300);
+        key(QKeyCombination(Qt::Key_Return));
+        key(Qt::CTRL | Qt::Key_Space); // pauses
+        QCOMPARE(Timing()->PreviewState(), int(CEditorView::Paused));
+
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            // Whatever fails below, the dialog closes and the test goes on to fail.
+            const auto close = qScopeGuard([dialog] {
+                if (dialog->isVisible()) {
+                    static_cast<QDialog*>(dialog)->reject();
+                }
+            });
+            QAccessibleInterface* amount =
+                Spoken(QAccessible::queryAccessibleInterface(dialog), "옮길 시간 (밀리초)");
+            QVERIFY(amount);
+            // The dialog opens with the amount ready for typing.
+            auto* box = static_cast<QWidget*>(amount->object());
+            QCOMPARE(dialog->focusWidget(), box);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, "-250");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        key(Qt::CTRL | Qt::Key_T);
+        QCOMPARE(QStringList({cell(0), cell(1), cell(2), cell(3)}),
+                 QStringList({"0", "18", "42", "70"}));
+        activate();
+
+        key(QKeyCombination(Qt::Key_Up));
+        QCOMPARE(Timing()->CurrentRow(), 2);
+        key(QKeyCombination(Qt::Key_Return)); // replays from two seconds before 4.2 s
+        QTRY_COMPARE(time(), 22);
+        playTo(2300);
+        QCOMPARE(Timing()->CurrentRow(), 2);
+        key(Qt::CTRL | Qt::Key_Space);
+
+        {
+            MessageBoxAnswer saved(QMessageBox::Ok);
+            key(Qt::CTRL | Qt::Key_S);
+            QTRY_VERIFY(saved.asked);
+        }
+        activate();
+        const lyrics::CSongTail tail = lyrics::ReadSongTail(QFile::encodeName(song).toStdString());
+        QStringList stored;
+        for (const lyrics::CSyncLine& line : tail.Document().lines) {
+            stored.append(QString::fromStdString(line.start));
+        }
+        QCOMPARE(stored, QStringList({"0", "18", "42", "70"}));
+        QVERIFY(!Doc()->IsModified());
+
+        // Back on the timing screen through the navigation column: the shift undone and redone.
+        key(QKeyCombination(Qt::Key_F6));
+        focus("편집화면");
+        key(QKeyCombination(Qt::Key_Space));
+        QVERIFY(Timing()->isVisible());
+        key(Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(QStringList({cell(0), cell(1), cell(2), cell(3)}),
+                 QStringList({"0", "21", "45", "73"}));
+        QVERIFY(Doc()->IsModified());
+        key(Qt::CTRL | Qt::Key_Y);
+        QCOMPARE(cell(1), QStringLiteral("18"));
+        QVERIFY(!Doc()->IsModified());
     }
 
     // From the command line to timed lines: paste, "가사 입력", play, three stamps with Space.

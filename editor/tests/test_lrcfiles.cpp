@@ -72,6 +72,12 @@ private slots:
         const LinePairs imported{{"10", "후렴"}, {"30", "후렴"}, {"50", "셋"}};
         QCOMPARE(Rows(doc), imported);
         QVERIFY(doc->IsModified());
+        // One step of the undo history: undone, the old lines are back and nothing is to save.
+        doc->Lines().History().undo();
+        QCOMPARE(Rows(doc), (LinePairs{{"0", "old one"}, {"", "old two"}}));
+        QVERIFY(!doc->IsModified());
+        doc->Lines().History().redo();
+        QCOMPARE(Rows(doc), imported);
         QCOMPARE(m_editor->frame->Splitter()->ShownId(0, 1),
                  m_editor->frame->ScreenId(CMainFrame::TimingScreen));
 

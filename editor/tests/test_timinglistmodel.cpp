@@ -41,6 +41,24 @@ std::optional<qint64> RandomStart(QRandomGenerator& random, qint64* rising) {
     }
 }
 
+// Rows with these starts (-1 untimed), texts "0", "1", ...
+QList<CTimingListModel::Row> Lines(const QList<qint64>& starts) {
+    QList<CTimingListModel::Row> rows;
+    for (qint64 start : starts) {
+        rows.append({start < 0 ? std::nullopt : std::optional<qint64>(start),
+                     CStoredText(QString::number(rows.size()))});
+    }
+    return rows;
+}
+
+QList<qint64> Starts(const CTimingListModel& rows) {
+    QList<qint64> starts;
+    for (int i = 0; i < rows.Count(); ++i) {
+        starts.append(rows.IsTimed(i) ? rows.StartValue(i) : -1);
+    }
+    return starts;
+}
+
 } // namespace
 
 class TestTimingListModel : public QObject {
@@ -74,6 +92,172 @@ private slots:
         QVERIFY(!rows.IsTimed(1));
         rows.RemoveAll();
         QCOMPARE(rows.Count(), 0);
+    }
+
+    void showsStartsAsMinutesSecondsAndTenths_data() {
+        QTest::addColumn<qint64>("tenths");
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("zero") << qint64(0) << "00:00.0";
+        QTest::newRow("123.4 s") << qint64(1234) << "02:03.4";
+        QTest::newRow("just under a minute") << qint64(599) << "00:59.9";
+        QTest::newRow("past an hour") << qint64(36600) << "61:00.0";
+    }
+    void showsStartsAsMinutesSecondsAndTenths() {
+        QFETCH(qint64, tenths);
+        QFETCH(QString, clock);
+        CTimingListModel rows;
+        rows.Append(Lines({tenths, -1}));
+        QCOMPARE(rows.data(rows.index(0, CTimingListModel::ClockColumn), Qt::DisplayRole), clock);
+        QCOMPARE(rows.data(rows.index(1, CTimingListModel::ClockColumn), Qt::DisplayRole),
+                 QString());
+    }
+
+    // A nudge never passes a timed neighbour and never goes below 0; an untimed neighbour does not
+    // hold it back, and a neighbour already out of order never pushes it the other way.
+    void nudgeStopsAtNeighboursAndZero_data() {
+        QTest::addColumn<QList<qint64>>("starts");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<qint64>("by");
+        QTest::addColumn<QList<qint64>>("after");
+        using L = QList<qint64>;
+        QTest::newRow("later") << L{0, 20, 40} << 1 << qint64(1) << L{0, 21, 40};
+        QTest::newRow("earlier") << L{0, 20, 40} << 1 << qint64(-10) << L{0, 10, 40};
+        QTest::newRow("stops at the next start") << L{0, 20, 25} << 1 << qint64(10) << L{0, 25, 25};
+        QTest::newRow("stops at the start before")
+            << L{4, 10, 40} << 1 << qint64(-10) << L{4, 4, 40};
+        QTest::newRow("already at the start before")
+            << L{4, 4, 40} << 1 << qint64(-1) << L{4, 4, 40};
+        QTest::newRow("not below 0") << L{3, 20} << 0 << qint64(-10) << L{0, 20};
+        QTest::newRow("untimed next row holds nothing")
+            << L{0, 20, -1} << 1 << qint64(100) << L{0, 120, -1};
+        QTest::newRow("last row") << L{0, 20} << 1 << qint64(10) << L{0, 30};
+        QTest::newRow("neighbour already past it")
+            << L{0, 50, 30} << 1 << qint64(10) << L{0, 50, 30};
+        QTest::newRow("untimed row does not move") << L{0, -1} << 1 << qint64(10) << L{0, -1};
+    }
+    void nudgeStopsAtNeighboursAndZero() {
+        QFETCH(QList<qint64>, starts);
+        QFETCH(int, row);
+        QFETCH(qint64, by);
+        QFETCH(QList<qint64>, after);
+        CTimingListModel rows;
+        rows.Append(Lines(starts));
+        QCOMPARE(rows.NudgeStart(row, by), after != starts);
+        QCOMPARE(Starts(rows), after);
+        // A nudge that moved nothing leaves no step behind.
+        QCOMPARE(rows.History().count(), after != starts ? 1 : 0);
+    }
+
+    void shiftMovesTimedRowsKeepingTheirOrder_data() {
+        QTest::addColumn<QList<qint64>>("starts");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<qint64>("by");
+        QTest::addColumn<QList<qint64>>("after");
+        using L = QList<qint64>;
+        QTest::newRow("all later") << L{0, 10, 20, -1} << 0 << qint64(3) << L{3, 13, 23, -1};
+        QTest::newRow("all earlier, stopping at 0")
+            << L{0, 2, 20, 30} << 0 << qint64(-3) << L{0, 0, 17, 27};
+        QTest::newRow("from a row on") << L{0, 10, 20, 30} << 2 << qint64(5) << L{0, 10, 25, 35};
+        QTest::newRow("from a row on, stopping at the row before")
+            << L{0, 10, 12, 30} << 2 << qint64(-5) << L{0, 10, 10, 25};
+        QTest::newRow("nothing to move") << L{0, -1, -1} << 1 << qint64(5) << L{0, -1, -1};
+        QTest::newRow("all at the floor already") << L{0, 0, 0} << 0 << qint64(-5) << L{0, 0, 0};
+    }
+    void shiftMovesTimedRowsKeepingTheirOrder() {
+        QFETCH(QList<qint64>, starts);
+        QFETCH(int, first);
+        QFETCH(qint64, by);
+        QFETCH(QList<qint64>, after);
+        CTimingListModel rows;
+        rows.Append(Lines(starts));
+        QCOMPARE(rows.ShiftStarts(first, by), after != starts);
+        QCOMPARE(Starts(rows), after);
+        QCOMPARE(rows.History().count(), after != starts ? 1 : 0);
+        // One undo gives back every start, also those that stopped at a floor.
+        rows.History().undo();
+        QCOMPARE(Starts(rows), starts);
+    }
+
+    // Every change is one step; undoing all of them gives back the lines as loaded, redoing all
+    // of them the lines as changed, with the indexes right at each step.
+    void everyChangeUndoesAndRedoesAsOneStep() {
+        QRandomGenerator random(26);
+        for (int round = 0; round < 100; ++round) {
+            CTimingListModel rows;
+            qint64 rising = 0;
+            QList<CTimingListModel::Row> initial;
+            for (int i = random.bounded(10); i > 0; --i) {
+                initial.append({RandomStart(random, &rising), CStoredText(QString::number(i))});
+            }
+            rows.Append(initial);
+            QVERIFY(rows.History().isClean());
+            QList<QList<qint64>> starts{Starts(rows)};
+            QStringList texts{rows.Text(0)};
+            for (int step = 0; step < 20; ++step) {
+                const int row = random.bounded(rows.Count() + 1);
+                const int before = rows.History().count();
+                switch (random.bounded(6)) {
+                case 0:
+                    rows.SetStart(row, RandomStart(random, &rising));
+                    break;
+                case 1:
+                    rows.ClearStartsFrom(row);
+                    break;
+                case 2:
+                    rows.SetText(0, QStringLiteral("t%1").arg(step));
+                    break;
+                case 3:
+                    rows.NudgeStart(row, random.bounded(21) - 10);
+                    break;
+                case 4:
+                    rows.ShiftStarts(row, random.bounded(21) - 10);
+                    break;
+                default:
+                    rows.ReplaceAll(Lines({0, -1, qint64(step)}));
+                    break;
+                }
+                if (rows.History().count() > before) {
+                    starts.append(Starts(rows));
+                    texts.append(rows.Text(0));
+                }
+            }
+            QCOMPARE(rows.History().count(), starts.size() - 1);
+            const auto sameAsNaive = [&rows] {
+                for (int limit = 0; limit < rows.Count(); ++limit) {
+                    QCOMPARE(rows.TimedPartEndBefore(limit), NaiveTimedPartEnd(rows, limit));
+                }
+                for (qint64 tenths = 0; tenths <= 70; ++tenths) {
+                    QCOMPARE(rows.RowAtTime(tenths), NaiveRowAtTime(rows, tenths));
+                }
+            };
+            for (qsizetype i = starts.size() - 1; i > 0; --i) {
+                rows.History().undo();
+                QCOMPARE(Starts(rows), starts[i - 1]);
+                QCOMPARE(rows.Text(0), texts[i - 1]);
+                sameAsNaive();
+            }
+            QVERIFY(rows.History().isClean());
+            for (qsizetype i = 1; i < starts.size(); ++i) {
+                rows.History().redo();
+                QCOMPARE(Starts(rows), starts[i]);
+                sameAsNaive();
+            }
+        }
+    }
+
+    // Loaded lines are not the user's change: the history starts anew.
+    void loadingStartsANewHistory() {
+        CTimingListModel rows;
+        QSignalSpy loaded(&rows, &CTimingListModel::LinesLoaded);
+        rows.Append(Lines({0, -1}));
+        rows.SetStart(1, 5);
+        QCOMPARE(rows.History().count(), 1);
+        rows.Append(Lines({-1}));
+        QCOMPARE(rows.History().count(), 0);
+        rows.SetText(2, QStringLiteral("x"));
+        rows.RemoveAll();
+        QCOMPARE(rows.History().count(), 0);
+        QCOMPARE(loaded.count(), 3);
     }
 
     // The indexed searches answer as the row-by-row ones do, through appends, stamps, cleared
