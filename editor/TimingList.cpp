@@ -72,8 +72,11 @@ CTimingList::CTimingList(CTimingListModel& rows, QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->resizeSection(CTimingListModel::StartColumn, 80);
-    header()->resizeSection(CTimingListModel::TextColumn, 367);
-    // The minutes-and-seconds column stands right beside the start it shows.
+    // The minutes-and-seconds column takes its width from the lyric column, so the three
+    // columns span what the start and lyric columns always did and the list never scrolls
+    // sideways.
+    header()->resizeSection(CTimingListModel::TextColumn, 367 - kClockWidth);
+    // It stands right beside the start it shows.
     header()->resizeSection(CTimingListModel::ClockColumn, kClockWidth);
     header()->moveSection(CTimingListModel::ClockColumn, CTimingListModel::TextColumn);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
