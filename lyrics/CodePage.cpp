@@ -5,7 +5,6 @@
 
 namespace lyrics {
 
-// One iconv descriptor per call keeps the functions thread-safe; opening one costs microseconds.
 class IconvConverter {
 public:
     IconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -38,14 +37,33 @@ public:
     }
 
     // Forgets a character left half converted by a failure.
-    void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+    void Reset() {
+        if (valid())
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
 
 private:
     iconv_t cd_;
 };
 
+namespace {
+
+enum class Direction { ToCp949, ToUtf8 };
+
+// One descriptor per thread and direction, kept: a descriptor may not be shared between threads,
+// and opening one for every text costs microseconds and may load the conversion module again.
+IconvConverter& ThreadConverter(Direction direction) {
+    thread_local IconvConverter toCp949("CP949", "UTF-8");
+    thread_local IconvConverter toUtf8("UTF-8", "CP949");
+    IconvConverter& converter = direction == Direction::ToCp949 ? toCp949 : toUtf8;
+    converter.Reset();
+    return converter;
+}
+
+} // namespace
+
 std::optional<std::string> Utf8ToCp949(std::string_view utf8) {
-    IconvConverter conv("CP949", "UTF-8");
+    IconvConverter& conv = ThreadConverter(Direction::ToCp949);
     std::string out;
     if (!conv.valid() || !conv.Run(utf8, out))
         return std::nullopt;
@@ -53,13 +71,14 @@ std::optional<std::string> Utf8ToCp949(std::string_view utf8) {
 }
 
 std::string Cp949ToUtf8(std::string_view cp949) {
-    IconvConverter conv("UTF-8", "CP949");
+    IconvConverter& conv = ThreadConverter(Direction::ToUtf8);
     std::string out;
     if (!conv.valid())
         return out;
     while (!conv.Run(cp949, out)) {
         out += "\xEF\xBF\xBD";
         cp949.remove_prefix(1);
+        conv.Reset();
     }
     return out;
 }

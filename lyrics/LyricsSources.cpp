@@ -44,7 +44,11 @@ std::optional<std::string> ReadLrcBeside(const std::string& songPath) {
     return std::nullopt;
 }
 
-CTimedLyrics LoadTimedLyrics(const std::string& songPath, const CSongTail& tail) {
+namespace {
+
+// The sources in order; `song` is the song opened once for its tail and its ID3v2 tag, or none
+// when the caller read the tail itself.
+CTimedLyrics LoadFrom(const std::string& songPath, CRegularFile* song, const CSongTail& tail) {
     CTimedLyrics lyrics;
     if (!tail.Readable())
         return lyrics;
@@ -55,7 +59,8 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath, const CSongTail& tail)
             return lyrics;
         }
     }
-    if (auto tag = ReadId3v2(songPath); tag && tag->hasSyncedLyrics && !tag->lines.empty()) {
+    if (auto tag = song ? ReadId3v2(*song) : ReadId3v2(songPath);
+        tag && tag->hasSyncedLyrics && !tag->lines.empty()) {
         lyrics.lines = std::move(tag->lines);
         lyrics.source = LyricsSource::Sylt;
         return lyrics;
@@ -68,8 +73,17 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath, const CSongTail& tail)
     return lyrics;
 }
 
+} // namespace
+
+CTimedLyrics LoadTimedLyrics(const std::string& songPath, const CSongTail& tail) {
+    return LoadFrom(songPath, nullptr, tail);
+}
+
 CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
-    return LoadTimedLyrics(songPath, ReadSongTail(songPath));
+    if (songPath.empty())
+        return {};
+    CRegularFile song(AT_FDCWD, songPath, O_RDONLY);
+    return LoadFrom(songPath, &song, ReadSongTail(song));
 }
 
 } // namespace lyrics

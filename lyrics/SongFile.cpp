@@ -294,10 +294,14 @@ CLyricsHeader CSongTail::TagHeader() const {
 }
 
 CSongTail ReadSongTail(const std::string& path) {
-    CSongTail tail;
     if (path.empty())
-        return tail;
+        return {};
     CRegularFile file(AT_FDCWD, path, O_RDONLY);
+    return ReadSongTail(file);
+}
+
+CSongTail ReadSongTail(CRegularFile& file) {
+    CSongTail tail;
     if (!file.Valid()) {
         tail.failure = ReadFailureOf(file.Error());
         return tail;

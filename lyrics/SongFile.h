@@ -11,6 +11,8 @@
 
 namespace lyrics {
 
+class CRegularFile;
+
 // Why a save did not happen (or why a file's end could not be read). The file is unchanged in
 // every case but None.
 enum class SaveFailure {
@@ -52,6 +54,8 @@ struct CSongTail {
 // Opens the file once (a FIFO or a device is refused without blocking) and reads its tag and
 // its block; the block only up to kMaxBlockSize bytes.
 CSongTail ReadSongTail(const std::string& path);
+// The same for a file the caller has opened (CRegularFile, which never waits on a FIFO).
+CSongTail ReadSongTail(CRegularFile& file);
 
 // The title, artist and album a program shows for a song, UTF-8: those of the suite's block,
 // else of its ID3v1 tag (as a user sees it), else of its ID3v2 tag (Korean text in frames
