@@ -67,16 +67,16 @@ void CEqualizerDlg::PlaceButtons() {
             AddButton(b.id, QRect(b.place, QSize(20, 20)), b.hoverIcon, b.normalIcon);
         button->show();
     }
-    const auto onClicked = [this](int id, void (CPlayerSession::*step)(int), int by) {
+    const auto onClicked = [this](int id, auto step) {
         auto* button = findChild<CIconButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
-        connect(button, &CIconButton::clicked, this, [this, step, by] { (m_session.*step)(by); });
+        connect(button, &CIconButton::clicked, this, step);
     };
-    onClicked(1153, &CPlayerSession::StepLevel, 1);
-    onClicked(1154, &CPlayerSession::StepLevel, -1);
-    onClicked(1155, &CPlayerSession::StepBalance, 1);
-    onClicked(1156, &CPlayerSession::StepBalance, -1);
-    onClicked(1119, &CPlayerSession::StepPreset, 1);
-    onClicked(1120, &CPlayerSession::StepPreset, -1);
+    onClicked(1153, [this] { m_session.StepLevel(1); });
+    onClicked(1154, [this] { m_session.StepLevel(-1); });
+    onClicked(1155, [this] { m_session.StepBalance(1); });
+    onClicked(1156, [this] { m_session.StepBalance(-1); });
+    onClicked(1119, [this] { m_session.StepPreset(1); });
+    onClicked(1120, [this] { m_session.StepPreset(-1); });
 }
 
 QLabel* CEqualizerDlg::LevelText() const {

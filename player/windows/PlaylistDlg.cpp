@@ -41,26 +41,12 @@ CPlaylistDlg::CPlaylistDlg(CPlayerOperations& player, CPlayerSession& session, Q
       m_session(session) {
     setAcceptDrops(true);
     BuildList();
-    struct Button {
-        int id;
-        QRect place;
-        int hoverIcon, normalIcon;
-        void (CPlayerSession::*action)();
-    };
-    const Button buttons[] = {
-        {1107, {7, 355, 18, 18}, 242, 246, nullptr},
-        {1108, {27, 355, 18, 18}, 244, 243, &CPlayerSession::RemoveSelected},
-        {1109, {47, 355, 18, 18}, 241, 245, &CPlayerSession::ClearPlaylist},
-    };
-    for (const Button& b : buttons) {
-        CIconButton* button = AddButton(b.id, b.place, b.hoverIcon, b.normalIcon);
-        if (b.action) {
-            connect(button, &CIconButton::clicked, this,
-                    [this, action = b.action] { (m_session.*action)(); });
-        } else {
-            connect(button, &CIconButton::clicked, this, [this] { TakeFiles(ChooseFiles(this)); });
-        }
-    }
+    connect(AddButton(1107, {7, 355, 18, 18}, 242, 246), &CIconButton::clicked, this,
+            [this] { TakeFiles(ChooseFiles(this)); });
+    connect(AddButton(1108, {27, 355, 18, 18}, 244, 243), &CIconButton::clicked, &m_session,
+            &CPlayerSession::RemoveSelected);
+    connect(AddButton(1109, {47, 355, 18, 18}, 241, 245), &CIconButton::clicked, &m_session,
+            &CPlayerSession::ClearPlaylist);
     connect(&m_session, &CPlayerSession::SelectionChanged, this, [this] {
         if (!m_forwarding) {
             ShowSelection();
