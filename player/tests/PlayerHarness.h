@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,16 +71,22 @@ public:
     }
 
     // Moves the engine's clock on and handles everything the engine reports, and the commands
-    // those reports cause, until the engine has nothing more to say.
+    // those reports cause, until the engine has nothing more to say: no report for 50 ms, long
+    // enough for the engine's thread to answer in a sanitized build on a busy machine (a chain of
+    // answers, such as the end of a song opening the next, has a pause between its links).
     void Settle(long ms = 0) {
         Advance(ms);
-        for (int quiet = 0; quiet < 3;) {
-            const long before = m_notifications;
+        QElapsedTimer quiet;
+        quiet.start();
+        long seen = m_notifications;
+        while (quiet.elapsed() < 50) {
             Advance(0);
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents();
-            quiet = m_notifications == before ? quiet + 1 : 0;
-            if (quiet > 0) {
+            if (m_notifications != seen) {
+                seen = m_notifications;
+                quiet.restart();
+            } else {
                 QTest::qWait(2);
             }
         }
