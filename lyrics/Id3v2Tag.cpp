@@ -75,15 +75,17 @@ std::optional<CSplitTag> SplitTag(std::string_view tag) {
     // Versions before 2.4 unsynchronise the whole tag; 2.4 does it frame by frame.
     if (header.unsynchronisation() && split.version <= 3)
         body = ID3v2::SynchData::decode(body);
-    unsigned int position = 0;
+    std::size_t position = 0;
     if (header.extendedHeader()) {
         ID3v2::ExtendedHeader extended;
         extended.setData(body);
         position = extended.size();
     }
-    const unsigned int frameHeaderSize = ID3v2::Frame::headerSize(split.version);
-    while (position + frameHeaderSize <= body.size() && body[position] != 0) {
-        const ByteVector rest = body.mid(position);
+    const std::size_t frameHeaderSize = ID3v2::Frame::headerSize(split.version);
+    // An extended header may claim any size: the walk stays inside the body.
+    while (position < body.size() && body.size() - position >= frameHeaderSize &&
+           body[static_cast<unsigned int>(position)] != 0) {
+        const ByteVector rest = body.mid(static_cast<unsigned int>(position));
         CFramePiece piece;
         piece.frame.reset(ID3v2::FrameFactory::instance()->createFrame(rest, &header));
         const unsigned int size = piece.frame ? piece.frame->size() : 0;

@@ -197,6 +197,13 @@ TEST(Id3v2Tag, HeadsThatAreNoTag) {
     ASSERT_TRUE(front);
     EXPECT_EQ(front->title, "Front Title");
     EXPECT_EQ(front->artist, "Front Artist");
+
+    // An extended header claiming more than the whole tag: nothing is read beyond the tag.
+    std::string extended("ID3\x03\0\x40\0\0\0\x20", 10);
+    extended += std::string("\xFF\xFF\xFF\xFF\0\0", 6) + std::string(26, '\xFF');
+    const auto read = ParseId3v2(extended, "");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->title, "");
 }
 
 TEST(Id3v2Tag, ShownTitlesComeFromTheSuiteFirst) {
