@@ -1,6 +1,5 @@
 #include "editor/MyEditorDoc.h"
 
-#include "lyrics/Id3v2Tag.h"
 #include "lyrics/Lrc.h"
 #include "platform/LocalPath.h"
 
@@ -57,31 +56,25 @@ QString CMyEditorDoc::ShownMp3Path() const {
 }
 
 bool CMyEditorDoc::OpenSong(const QByteArray& path) {
-    lyrics::CSongTail tail = lyrics::ReadSongTail(path.toStdString());
-    if (!tail.Readable()) {
-        emit SongNotOpened(path, tail.failure);
+    lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(path.toStdString());
+    if (!timed.tail.Readable()) {
+        emit SongNotOpened(path, timed.tail.failure);
         return false;
     }
     m_opening = true;
     m_mp3Path = path;
-    m_tail = std::move(tail);
-    Header header = m_tail.TagHeader();
-    if (m_tail.hasBlock)
-        header = m_tail.Document().header;
-    lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(m_mp3Path.toStdString(), m_tail);
+    m_tail = std::move(timed.tail);
     m_linesSource = timed.source;
     for (int f = 0; f < FieldCount; ++f)
-        m_fields[f] = CStoredText::FromFile(header.*kMembers[f]);
-    // Without the suite's own tag, the fields other programs keep in the ID3v2 tag (Korean
-    // text in frames marked Latin-1 read as the CP949 it is).
-    if (!m_tail.hasBlock && !m_tail.tagged) {
-        if (const auto id3 = lyrics::ReadId3v2(path.toStdString())) {
-            const std::pair<Field, const std::string*> fields[] = {
-                {Title, &id3->title}, {Artist, &id3->artist}, {Album, &id3->album},
-                {Year, &id3->year},   {Genre, &id3->genre},   {Comment, &id3->comment}};
-            for (const auto& [field, text] : fields)
-                m_fields[field] = CStoredText(QString::fromStdString(*text));
-        }
+        m_fields[f] = CStoredText::FromFile(timed.header.*kMembers[f]);
+    // Without the suite's own tag, the fields other programs keep in the ID3v2 tag, in UTF-8
+    // (Korean text in frames marked Latin-1 read as the CP949 it is).
+    if (const auto& id3 = timed.id3v2) {
+        const std::pair<Field, const std::string*> fields[] = {
+            {Title, &id3->title}, {Artist, &id3->artist}, {Album, &id3->album},
+            {Year, &id3->year},   {Genre, &id3->genre},   {Comment, &id3->comment}};
+        for (const auto& [field, text] : fields)
+            m_fields[field] = CStoredText(QString::fromStdString(*text));
     }
     TakeListSpelling(m_fields[Year], YearChoices());
     TakeListSpelling(m_fields[Genre], GenreChoices());

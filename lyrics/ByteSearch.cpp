@@ -38,8 +38,11 @@ std::string_view ClampedView(std::string_view text, std::int64_t first, std::int
 }
 
 std::int64_t FindOffset(std::string_view text, std::string_view what) {
-    const std::size_t at = text.find(what);
-    return at == std::string_view::npos ? -1 : static_cast<std::int64_t>(at);
+    // memmem skips ahead by the pattern; string_view::find compares at every first byte.
+    if (what.empty())
+        return 0;
+    const void* found = ::memmem(text.data(), text.size(), what.data(), what.size());
+    return found ? static_cast<const char*>(found) - text.data() : -1;
 }
 
 std::string ClampedMid(std::string_view text, std::int64_t first, std::int64_t count) {

@@ -83,6 +83,24 @@ std::string Cp949ToUtf8(std::string_view cp949) {
     return out;
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 CCp949Encoder::CCp949Encoder() : m_converter(std::make_unique<IconvConverter>("CP949", "UTF-8")) {}
 
 CCp949Encoder::~CCp949Encoder() = default;
@@ -90,24 +108,9 @@ CCp949Encoder::~CCp949Encoder() = default;
 std::optional<std::string> CCp949Encoder::Encode(char32_t c) {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF || !m_converter->valid())
         return std::nullopt;
-    char utf8[4];
-    std::size_t size = 0;
-    if (c < 0x80) {
-        utf8[size++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-        utf8[size++] = static_cast<char>(0xC0 | (c >> 6));
-        utf8[size++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        utf8[size++] = static_cast<char>(0xE0 | (c >> 12));
-        utf8[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8[size++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        utf8[size++] = static_cast<char>(0xF0 | (c >> 18));
-        utf8[size++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        utf8[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8[size++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    std::string_view in(utf8, size);
+    std::string utf8;
+    AppendUtf8(utf8, c);
+    std::string_view in(utf8);
     std::string out;
     if (!m_converter->Run(in, out)) {
         m_converter->Reset();

@@ -19,6 +19,30 @@ std::string Cp949ToUtf8(std::string_view cp949);
 // with a well-formed UTF-8 sequence (overlong forms and surrogates included).
 std::pair<char32_t, std::size_t> Utf8Character(std::string_view s);
 
+// Appends the character as UTF-8 (a surrogate as it is: callers pass characters).
+void AppendUtf8(std::string& out, char32_t c);
+
+// Appends UTF-16 code units as UTF-8, each pair of surrogates as its character; a surrogate
+// without its pair becomes U+FFFD. `unit(i)` is the i-th of `count` units; a value beyond
+// 0xFFFF is taken as a whole character.
+template <class UnitAt> void AppendUtf16(std::string& out, std::size_t count, UnitAt unit) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
+            const char32_t low = unit(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if ((u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF)
+            out += "\xEF\xBF\xBD";
+        else
+            AppendUtf8(out, u);
+    }
+}
+
 class IconvConverter;
 
 // Encodes single characters to CP949 one after another with one conversion descriptor, for a

@@ -62,9 +62,64 @@ struct CSplitTag {
     bool whole = false;
 };
 
-// The tag's frames in their order, each read by TagLib's frame factory; the walk stops where
-// TagLib's own reading of a tag stops: at the padding or at a frame it finds broken.
-std::optional<CSplitTag> SplitTag(std::string_view tag) {
+// TagLib's frame factory building only the frames of the given ids (in their 2.4 names) and
+// every other frame as an unknown one: its bytes, unparsed. Which frames it refuses as broken
+// stays the factory's own decision.
+template <class Method> struct CParameterOf;
+template <class Result, class Class, class Parameter>
+struct CParameterOf<Result (Class::*)(Parameter) const> {
+    using Type = Parameter;
+};
+
+// TagLib lets only its own classes name the frame header type; a factory's hook is given one,
+// so its type is taken from the hook.
+struct CFactoryHook : ID3v2::FrameFactory {
+    using HeaderPointer = CParameterOf<decltype(&CFactoryHook::updateFrame)>::Type;
+};
+
+class CChosenFrameFactory : public ID3v2::FrameFactory {
+public:
+    explicit CChosenFrameFactory(std::vector<ByteVector> ids) : m_ids(std::move(ids)) {}
+
+protected:
+    bool updateFrame(CFactoryHook::HeaderPointer header) const override {
+        return FrameFactory::updateFrame(header) &&
+               std::find(m_ids.begin(), m_ids.end(), header->frameID()) != m_ids.end();
+    }
+
+private:
+    std::vector<ByteVector> m_ids;
+};
+
+const ID3v2::FrameFactory& FactoryFor(const CId3v2Parts& parts) {
+    if (parts.textFields && parts.syncedLyrics && parts.plainLyrics)
+        return *ID3v2::FrameFactory::instance();
+    // One factory per choice of parts, made once; building frames leaves a factory unchanged.
+    static const auto factories = [] {
+        std::vector<std::unique_ptr<CChosenFrameFactory>> all;
+        for (unsigned mask = 0; mask < 8; ++mask) {
+            std::vector<ByteVector> ids;
+            if (mask & 1)
+                for (const char* id : {"TIT2", "TPE1", "TALB", "TCON", "TDRC", "COMM"})
+                    ids.emplace_back(id);
+            if (mask & 2)
+                ids.emplace_back("SYLT");
+            if (mask & 4)
+                ids.emplace_back("USLT");
+            all.push_back(std::make_unique<CChosenFrameFactory>(std::move(ids)));
+        }
+        return all;
+    }();
+    return *factories[(parts.textFields ? 1u : 0u) | (parts.syncedLyrics ? 2u : 0u) |
+                      (parts.plainLyrics ? 4u : 0u)];
+}
+
+// The tag's frames in their order, each read by TagLib's frame factory (`factory`: the frames
+// a reading needs); the walk stops where TagLib's own reading of a tag stops: at the padding or
+// at a frame it finds broken.
+std::optional<CSplitTag>
+SplitTag(std::string_view tag,
+         const ID3v2::FrameFactory& factory = *ID3v2::FrameFactory::instance()) {
     if (Id3v2TagSize(tag) == 0 || tag.size() < kHeaderSize)
         return std::nullopt;
     const ID3v2::Header header(Bytes(tag.substr(0, kHeaderSize)));
@@ -87,7 +142,7 @@ std::optional<CSplitTag> SplitTag(std::string_view tag) {
            body[static_cast<unsigned int>(position)] != 0) {
         const ByteVector rest = body.mid(static_cast<unsigned int>(position));
         CFramePiece piece;
-        piece.frame.reset(ID3v2::FrameFactory::instance()->createFrame(rest, &header));
+        piece.frame.reset(factory.createFrame(rest, &header));
         const unsigned int size = piece.frame ? piece.frame->size() : 0;
         if (size == 0 || size > body.size() - position - frameHeaderSize)
             break;
@@ -275,8 +330,13 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
         if (!ReadsAsCp949(joined))
             joined = Utf8ToCp949Lossy(String(Bytes(joined), String::Latin1).to8Bit(true));
     } else {
-        for (const auto& entry : entries)
-            joined += entry.text.to8Bit(true) + '\0';
+        // TagLib holds a text as UTF-16 units; String::to8Bit would allocate for each text.
+        for (const auto& entry : entries) {
+            const String& text = entry.text;
+            AppendUtf16(joined, text.size(),
+                        [&text](std::size_t i) { return static_cast<char32_t>(text[i]); });
+            joined += '\0';
+        }
         joined = Utf8ToCp949Lossy(joined);
     }
     bool syllables = false;
@@ -309,13 +369,15 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
 }
 
 std::optional<CId3v2Lyrics> Parse(std::string_view tag,
-                                  const std::function<std::string_view()>& audio) {
-    const auto split = SplitTag(tag);
+                                  const std::function<std::string_view()>& audio,
+                                  const CId3v2Parts& parts) {
+    const auto split = SplitTag(tag, FactoryFor(parts));
     if (!split)
         return std::nullopt;
     CId3v2Lyrics out;
     out.version = split->version;
     out.size = Id3v2TagSize(tag);
+    // Frames no part asked for are unknown frames here: none of the lookups below finds them.
     out.title = FirstTextField(*split, "TIT2");
     out.artist = FirstTextField(*split, "TPE1");
     out.album = FirstTextField(*split, "TALB");
@@ -380,11 +442,13 @@ std::int64_t Id3v2TagSize(std::string_view head) {
     return header.completeTagSize();
 }
 
-std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view audio) {
-    return Parse(tag, [audio] { return audio; });
+std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view audio,
+                                       CId3v2Parts parts) {
+    return Parse(
+        tag, [audio] { return audio; }, parts);
 }
 
-std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file) {
+std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file, CId3v2Parts parts) {
     std::string head;
     if (!file.ReadAt(0, kHeaderSize, head))
         return std::nullopt;
@@ -396,18 +460,21 @@ std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file) {
         tag.size() != static_cast<std::size_t>(size))
         return std::nullopt;
     std::string audio;
-    return Parse(tag, [&]() -> std::string_view {
-        if (!file.ReadAt(size, kAudioProbe, audio))
-            audio.clear();
-        return audio;
-    });
+    return Parse(
+        tag,
+        [&]() -> std::string_view {
+            if (!file.ReadAt(size, kAudioProbe, audio))
+                audio.clear();
+            return audio;
+        },
+        parts);
 }
 
-std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path) {
+std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path, CId3v2Parts parts) {
     CRegularFile file(AT_FDCWD, path, O_RDONLY);
     if (!file.Valid())
         return std::nullopt;
-    return ReadId3v2(file);
+    return ReadId3v2(file, parts);
 }
 
 std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document) {

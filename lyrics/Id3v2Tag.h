@@ -41,6 +41,14 @@ struct CId3v2Lyrics {
     std::string plainText;
 };
 
+// What a reading of the tag fills in besides its version and size. A frame no part needs is
+// stepped over without being parsed.
+struct CId3v2Parts {
+    bool textFields = true; // title, artist, album, year, genre and comment
+    bool syncedLyrics = true;
+    bool plainLyrics = true;
+};
+
 // The size of the ID3v2 tag that `head` (the file's first 10 bytes or more) begins with,
 // header, padding and footer included; 0 when it begins with none.
 std::int64_t Id3v2TagSize(std::string_view head);
@@ -51,13 +59,14 @@ inline constexpr std::int64_t kMaxId3v2Size = std::int64_t{64} << 20;
 // Reads the tag at the start of the open file: its bytes only, plus the first few kilobytes of
 // the audio when a SYLT frame counts MPEG frames. Nothing when the file has no tag, the tag
 // claims more bytes than the file holds or than kMaxId3v2Size, or a read fails.
-std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file);
+std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file, CId3v2Parts parts = {});
 // The same for a path, opened once (a FIFO or a device is refused without blocking).
-std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path);
+std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path, CId3v2Parts parts = {});
 
 // The tag in memory: `tag` is the whole tag (Id3v2TagSize bytes), `audio` the bytes after it
 // (only needed for a SYLT frame timed in MPEG frames; may be empty).
-std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view audio);
+std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view audio,
+                                       CId3v2Parts parts = {});
 
 // The tag a save writes in front of the audio, for `document` (CP949 texts): its title,
 // artist, album, year, genre and comment as text frames, its timed lines (the lines the markup

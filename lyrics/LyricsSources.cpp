@@ -1,6 +1,6 @@
 #include "lyrics/LyricsSources.h"
 
-#include "lyrics/Id3v2Tag.h"
+#include "lyrics/CodePage.h"
 #include "lyrics/Lrc.h"
 #include "lyrics/RegularFile.h"
 
@@ -44,46 +44,47 @@ std::optional<std::string> ReadLrcBeside(const std::string& songPath) {
     return std::nullopt;
 }
 
-namespace {
-
-// The sources in order; `song` is the song opened once for its tail and its ID3v2 tag, or none
-// when the caller read the tail itself.
-CTimedLyrics LoadFrom(const std::string& songPath, CRegularFile* song, const CSongTail& tail) {
+CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
     CTimedLyrics lyrics;
+    if (songPath.empty())
+        return lyrics;
+    CRegularFile song(AT_FDCWD, songPath, O_RDONLY);
+    lyrics.tail = ReadSongTail(song);
+    const CSongTail& tail = lyrics.tail;
     if (!tail.Readable())
         return lyrics;
     if (tail.hasBlock) {
-        lyrics.lines = tail.Document().lines;
+        CLyricsDocument document = tail.Document();
+        lyrics.header = std::move(document.header);
+        lyrics.lines = std::move(document.lines);
         if (!lyrics.lines.empty()) {
             lyrics.source = LyricsSource::Block;
             return lyrics;
         }
+    } else {
+        lyrics.header = tail.TagHeader();
     }
-    if (auto tag = song ? ReadId3v2(*song) : ReadId3v2(songPath);
-        tag && tag->hasSyncedLyrics && !tag->lines.empty()) {
+    // The ID3v2 tag's titles count only when neither the block nor an ID3v1 tag gives them.
+    const bool titles = !tail.hasBlock && !tail.tagged;
+    auto tag = ReadId3v2(song, {.textFields = titles, .syncedLyrics = true, .plainLyrics = false});
+    if (tag && titles) {
+        lyrics.header.title = Utf8ToCp949Lossy(tag->title);
+        lyrics.header.artist = Utf8ToCp949Lossy(tag->artist);
+        lyrics.header.album = Utf8ToCp949Lossy(tag->album);
+    }
+    if (tag && tag->hasSyncedLyrics && !tag->lines.empty()) {
         lyrics.lines = std::move(tag->lines);
         lyrics.source = LyricsSource::Sylt;
-        return lyrics;
-    }
-    if (const auto bytes = ReadLrcBeside(songPath)) {
+    } else if (const auto bytes = ReadLrcBeside(songPath)) {
         lyrics.lines = LrcSyncLines(ReadLrc(*bytes));
         if (!lyrics.lines.empty())
             lyrics.source = LyricsSource::Lrc;
     }
+    if (tag && titles) {
+        tag->lines.clear(); // moved into `lines` when chosen
+        lyrics.id3v2 = std::move(tag);
+    }
     return lyrics;
-}
-
-} // namespace
-
-CTimedLyrics LoadTimedLyrics(const std::string& songPath, const CSongTail& tail) {
-    return LoadFrom(songPath, nullptr, tail);
-}
-
-CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
-    if (songPath.empty())
-        return {};
-    CRegularFile song(AT_FDCWD, songPath, O_RDONLY);
-    return LoadFrom(songPath, &song, ReadSongTail(song));
 }
 
 } // namespace lyrics

@@ -3,6 +3,7 @@
 // end of the file, else the SYLT frame of its ID3v2 tag, else a .lrc file beside the song, else
 // none.
 
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/LyricsDocument.h"
 #include "lyrics/SongFile.h"
 
@@ -16,9 +17,17 @@ namespace lyrics {
 
 enum class LyricsSource { None, Block, Sylt, Lrc };
 
+// What a program shows of a song, read with one opening of it.
 struct CTimedLyrics {
+    CSongTail tail; // the song's end, as ReadSongTail reads it
     LyricsSource source = LyricsSource::None;
     std::vector<CSyncLine> lines; // CP949 texts, start times in tenths as the block keeps them
+    // The header shown for the song (CP949): its block's, else its ID3v1 tag's (as a user sees
+    // its fields), else the title, artist and album of its ID3v2 tag ('?' for what CP949 lacks).
+    CLyricsHeader header;
+    // The song's ID3v2 tag with its text fields (UTF-8) but not its lyrics, when the song has
+    // one and neither a block nor an ID3v1 tag.
+    std::optional<CId3v2Lyrics> id3v2;
 };
 
 // "none", "block", "sylt", "lrc".
@@ -34,10 +43,8 @@ std::optional<std::string> ReadLrcBeside(const std::string& songPath);
 
 // The song's timed lyrics: the lines of its lyrics block when it has a block with lines, else
 // those of its ID3v2 SYLT frame (the Korean one, else the first), else those of the .lrc file
-// beside it (texts CP949 lacks get '?' in both), else none. A song whose end cannot be read has
-// none.
+// beside it (texts CP949 lacks get '?' in both), else none; with its header. A song whose end
+// cannot be read has none, and no header.
 CTimedLyrics LoadTimedLyrics(const std::string& songPath);
-// The same for a song whose end the caller has read already.
-CTimedLyrics LoadTimedLyrics(const std::string& songPath, const CSongTail& tail);
 
 } // namespace lyrics

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace lyrics {
 
@@ -82,7 +83,94 @@ std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
     return out;
 }
 
+namespace {
+
+constexpr std::array<std::string_view, 8> kStructureTags = {
+    "<liro>", "</liro>", "<header>", "</header>", "<body>", "</body>", "<size>", "</size>"};
+
+bool Consume(std::string_view& text, std::string_view prefix) {
+    if (!text.starts_with(prefix))
+        return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+// The header of the form every save writes: the eight fields, in any order, each once, each
+// "<name>value</name>" with no '<' in its value and nothing between them.
+std::optional<CLyricsHeader> CanonicalHeader(std::string_view text) {
+    CLyricsHeader h;
+    const std::array<std::pair<std::string*, std::string_view>, 8> fields{{
+        {&h.artist, "artist"},
+        {&h.title, "title"},
+        {&h.album, "album"},
+        {&h.year, "year"},
+        {&h.genre, "genre"},
+        {&h.comment, "comment"},
+        {&h.editor, "editor"},
+        {&h.artist_url, "artist_url"},
+    }};
+    std::array<bool, 8> seen{};
+    while (!text.empty()) {
+        std::size_t f = 0;
+        while (f < fields.size() && !(text.size() > fields[f].second.size() + 1 && text[0] == '<' &&
+                                      text.substr(1).starts_with(fields[f].second) &&
+                                      text[fields[f].second.size() + 1] == '>'))
+            ++f;
+        if (f == fields.size() || seen[f])
+            return std::nullopt;
+        seen[f] = true;
+        text.remove_prefix(fields[f].second.size() + 2);
+        const std::size_t end = text.find('<');
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        *fields[f].first = std::string(text.substr(0, end));
+        text.remove_prefix(end);
+        if (!Consume(text, "</") || !Consume(text, fields[f].second) || !Consume(text, ">"))
+            return std::nullopt;
+    }
+    if (std::find(seen.begin(), seen.end(), false) != seen.end())
+        return std::nullopt;
+    return h;
+}
+
+// A block of the form every save writes, "<liro><header>...</header><body>...</body></liro>"
+// and its size trailer, the header canonical and the body free of the outer tags, read
+// directly: each search and removal of the general reading then finds its element at its one
+// place. Nothing for any other block.
+std::optional<CLyricsDocument> CanonicalMarkup(std::string_view block) {
+    std::string_view text = block;
+    if (!Consume(text, "<liro><header>"))
+        return std::nullopt;
+    const std::size_t headerEnd = text.find("</header><body>");
+    if (headerEnd == std::string_view::npos)
+        return std::nullopt;
+    auto header = CanonicalHeader(text.substr(0, headerEnd));
+    if (!header)
+        return std::nullopt;
+    text.remove_prefix(headerEnd + std::string_view("</header><body>").size());
+    constexpr std::string_view kEnd = "</body></liro><size>";
+    const std::size_t bodyEnd = text.rfind(kEnd);
+    if (bodyEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view body = text.substr(0, bodyEnd);
+    std::string_view trailer = text.substr(bodyEnd + kEnd.size());
+    if (!trailer.ends_with("</size>"))
+        return std::nullopt;
+    trailer.remove_suffix(std::string_view("</size>").size());
+    if (trailer.find('<') != std::string_view::npos)
+        return std::nullopt;
+    for (std::size_t at = body.find('<'); at != std::string_view::npos; at = body.find('<', at + 1))
+        for (const std::string_view tag : kStructureTags)
+            if (body.compare(at, tag.size(), tag) == 0)
+                return std::nullopt;
+    return CLyricsDocument{*std::move(header), ReadSyncLines(body)};
+}
+
+} // namespace
+
 CLyricsDocument ParseMarkup(std::string_view block) {
+    if (auto document = CanonicalMarkup(block))
+        return *std::move(document);
     std::string text(block);
     CutElement(text, "<size>", "</size>");
     RemoveEvery(text, "<liro>");

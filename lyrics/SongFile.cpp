@@ -332,17 +332,6 @@ CSongTail ReadSongTail(CRegularFile& file) {
     return tail;
 }
 
-CSongTitles SongTitles(const std::string& path, const CSongTail& tail) {
-    if (tail.hasBlock || tail.tagged) {
-        const CLyricsHeader header = tail.hasBlock ? tail.Document().header : tail.TagHeader();
-        return {Cp949ToUtf8(header.title), Cp949ToUtf8(header.artist), Cp949ToUtf8(header.album)};
-    }
-    const auto id3 = ReadId3v2(path);
-    if (!id3)
-        return {};
-    return {id3->title, id3->artist, id3->album};
-}
-
 CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
                       const CSaveOptions& options) {
     CSaveOutcome outcome;

@@ -57,19 +57,6 @@ CSongTail ReadSongTail(const std::string& path);
 // The same for a file the caller has opened (CRegularFile, which never waits on a FIFO).
 CSongTail ReadSongTail(CRegularFile& file);
 
-// The title, artist and album a program shows for a song, UTF-8: those of the suite's block,
-// else of its ID3v1 tag (as a user sees it), else of its ID3v2 tag (Korean text in frames
-// marked Latin-1 read as the CP949 it is); empty when none holds them. `tail` is the song's
-// ReadSongTail; the file is opened again only for its ID3v2 tag.
-struct CSongTitles {
-    std::string title;
-    std::string artist;
-    std::string album;
-
-    bool operator==(const CSongTitles&) const = default;
-};
-CSongTitles SongTitles(const std::string& path, const CSongTail& tail);
-
 // Where a forbidden text was found: a header field by its element name ("title",
 // "artist_url"), or a line by its index, with `start` telling its start time from its text.
 struct CTextPlace {

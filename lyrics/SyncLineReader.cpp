@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -588,7 +589,58 @@ bool CSyncLineReader::EndsWith(const Segment& g, std::string_view x) const {
 
 } // namespace
 
+namespace {
+
+// The lines of a body in the form every save writes: elements "<sync ...>text</sync>" one after
+// another, each holding no other "<sync ", with only text free of '<' around them. The passes
+// then take the elements in order, each removing its own copies and nothing else (no removal
+// can join a new marker out of text without '<'), so the lines are the elements, each once.
+// Nothing when the body has another form.
+std::optional<std::vector<CSyncLine>> RegularSyncLines(std::string_view body) {
+    std::vector<std::string_view> elements;
+    for (std::size_t from = 0;;) {
+        const std::size_t marker = body.find(kClose, from);
+        const std::string_view segment = body.substr(from, marker == kNone ? kNone : marker - from);
+        const std::size_t open = segment.find('<');
+        if (marker == kNone) {
+            if (open != kNone)
+                return std::nullopt;
+            break;
+        }
+        if (open == kNone || segment.compare(open, kOpen.size(), kOpen) != 0 ||
+            segment.find(kOpen, open + 1) != kNone)
+            return std::nullopt;
+        elements.push_back(body.substr(from + open, marker + kClose.size() - from - open));
+        from = marker + kClose.size();
+    }
+    // A repeated element is read at its first place only.
+    std::vector<std::pair<std::size_t, std::size_t>> byHash; // hash, index
+    byHash.reserve(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        byHash.emplace_back(std::hash<std::string_view>{}(elements[i]), i);
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<bool> repeated(elements.size(), false);
+    for (std::size_t i = 0; i < byHash.size(); ++i) {
+        for (std::size_t j = i; j-- > 0 && byHash[j].first == byHash[i].first;) {
+            if (elements[byHash[j].second] == elements[byHash[i].second]) {
+                repeated[byHash[i].second] = true;
+                break;
+            }
+        }
+    }
+    std::vector<CSyncLine> lines;
+    lines.reserve(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (!repeated[i])
+            lines.push_back(SyncLineOfElement(elements[i]));
+    return lines;
+}
+
+} // namespace
+
 std::vector<CSyncLine> ReadSyncLines(std::string_view body) {
+    if (auto lines = RegularSyncLines(body))
+        return *std::move(lines);
     return CSyncLineReader(body).Run();
 }
 

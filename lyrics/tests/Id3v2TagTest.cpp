@@ -3,6 +3,7 @@
 #include "lyrics/Id3v2Tag.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/LyricsSources.h"
 #include "lyrics/SongFile.h"
 
 #include "lyrics/tests/TestFiles.h"
@@ -212,9 +213,13 @@ TEST(Id3v2Tag, ShownTitlesComeFromTheSuiteFirst) {
     testfiles::Spit(korean, TagOf({Text("TIT2", Latin1(Cp949("봄 노래")), String::Latin1),
                                    Text("TPE1", Latin1(Cp949("김가수")), String::Latin1)}) +
                                 testfiles::Slurp(kFixtures / "untagged.mp3"));
+    struct Titles {
+        std::string title, artist, album;
+        bool operator==(const Titles&) const = default;
+    };
     struct Case {
         std::filesystem::path song;
-        CSongTitles titles;
+        Titles titles;
     };
     const Case cases[] = {
         {kFixtures / "legacy.mp3", {"시험 노래", "김가수", "첫 앨범"}},
@@ -226,7 +231,10 @@ TEST(Id3v2Tag, ShownTitlesComeFromTheSuiteFirst) {
     };
     for (const Case& c : cases) {
         const std::string path = c.song.string();
-        EXPECT_EQ(SongTitles(path, ReadSongTail(path)), c.titles) << path;
+        const CLyricsHeader h = LoadTimedLyrics(path).header;
+        EXPECT_EQ((Titles{Cp949ToUtf8(h.title), Cp949ToUtf8(h.artist), Cp949ToUtf8(h.album)}),
+                  c.titles)
+            << path;
     }
 }
 

@@ -45,23 +45,6 @@ std::vector<std::uint32_t> StartsOf(const std::vector<lyrics::CSyncLine>& lines)
     return starts;
 }
 
-// The header the player shows for a song: its block's, else its ID3v1 tag's, else the title,
-// artist and album of its ID3v2 tag in the suite's code page.
-lyrics::CLyricsHeader SongHeader(const std::string& song, const lyrics::CSongTail& tail) {
-    if (tail.hasBlock) {
-        return tail.Document().header;
-    }
-    if (tail.tagged || !tail.Readable()) {
-        return tail.TagHeader();
-    }
-    const lyrics::CSongTitles titles = lyrics::SongTitles(song, tail);
-    lyrics::CLyricsHeader header;
-    header.title = lyrics::Utf8ToCp949Lossy(titles.title);
-    header.artist = lyrics::Utf8ToCp949Lossy(titles.artist);
-    header.album = lyrics::Utf8ToCp949Lossy(titles.album);
-    return header;
-}
-
 // The editor beside the player (an installation), else in the player's folder, else on PATH.
 QString EditorProgram(const QString& playerFolder) {
     const QString name = QString::fromLatin1(SuiteLayout::EditorProgram);
@@ -523,10 +506,8 @@ bool CPlayerSession::LoadLyrics(const QByteArray& path) {
     m_lineText.clear();
     m_lines.clear();
     m_follower = CLineFollower();
-    const std::string song = path.toStdString();
-    const lyrics::CSongTail tail = lyrics::ReadSongTail(song);
-    lyrics::CLyricsDocument document{SongHeader(song, tail), {}};
-    lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(song, tail);
+    lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(path.toStdString());
+    lyrics::CLyricsDocument document{std::move(timed.header), {}};
     if (timed.source == lyrics::LyricsSource::None) {
         m_model.SetLyrics(std::move(document));
         m_lyricsLoaded = false;

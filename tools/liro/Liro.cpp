@@ -239,17 +239,17 @@ int CLiro::ShowMany(const std::vector<std::string>& paths) {
     for (const std::string& file : SongsIn(paths)) {
         Json j;
         j["file"] = file;
-        const lyrics::CSongTail tail = lyrics::ReadSongTail(file);
+        const lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(file);
+        const lyrics::CSongTail& tail = timed.tail;
         if (!tail.Readable()) {
             j["error"] = TailProblem(tail);
             code = 1;
         } else {
-            const lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(file, tail);
             j["tagged"] = tail.tagged;
             j["audio_length"] = tail.audioLength;
             j["tag"] = tail.tagged ? TagToJson(tail.tagFields) : Json(nullptr);
             j["block"] = tail.hasBlock;
-            j["header"] = tail.hasBlock ? HeaderToJson(tail.Document().header) : Json(nullptr);
+            j["header"] = tail.hasBlock ? HeaderToJson(timed.header) : Json(nullptr);
             j["source"] = lyrics::LyricsSourceName(timed.source);
             j["lines"] = LinesToJson(timed.lines);
         }
