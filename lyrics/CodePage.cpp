@@ -1,5 +1,6 @@
 #include "lyrics/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -75,30 +76,28 @@ std::string Cp949ToUtf8(std::string_view cp949) {
     std::string out;
     if (!conv.valid())
         return out;
-    while (!conv.Run(cp949, out)) {
-        out += "\xEF\xBF\xBD";
-        cp949.remove_prefix(1);
+    std::string_view all = cp949;
+    if (conv.Run(all, out))
+        return out;
+    // Where a conversion fails, iconv may have taken the bad character already (it does so for
+    // some unassigned codes), so the text is taken again character by character, as CP949
+    // frames them: a lead byte with the byte after it, any other byte alone.
+    out.clear();
+    while (!cp949.empty()) {
+        const auto lead = static_cast<unsigned char>(cp949.front());
+        const std::size_t size =
+            std::min<std::size_t>(lead >= 0x81 && lead <= 0xFE ? 2 : 1, cp949.size());
+        std::string_view character = cp949.substr(0, size);
         conv.Reset();
+        if (conv.Run(character, out)) {
+            cp949.remove_prefix(size);
+        } else {
+            // A bad byte; what follows it is read afresh.
+            out += "\xEF\xBF\xBD";
+            cp949.remove_prefix(1);
+        }
     }
     return out;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 CCp949Encoder::CCp949Encoder() : m_converter(std::make_unique<IconvConverter>("CP949", "UTF-8")) {}

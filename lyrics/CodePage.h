@@ -20,7 +20,26 @@ std::string Cp949ToUtf8(std::string_view cp949);
 std::pair<char32_t, std::size_t> Utf8Character(std::string_view s);
 
 // Appends the character as UTF-8 (a surrogate as it is: callers pass characters).
-void AppendUtf8(std::string& out, char32_t c);
+inline void AppendUtf8(std::string& out, char32_t c) {
+    char bytes[4];
+    std::size_t size = 0;
+    if (c < 0x80) {
+        bytes[size++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes[size++] = static_cast<char>(0xC0 | (c >> 6));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes[size++] = static_cast<char>(0xE0 | (c >> 12));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes[size++] = static_cast<char>(0xF0 | (c >> 18));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes[size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[size++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out.append(bytes, size);
+}
 
 // Appends UTF-16 code units as UTF-8, each pair of surrogates as its character; a surrogate
 // without its pair becomes U+FFFD. `unit(i)` is the i-th of `count` units; a value beyond

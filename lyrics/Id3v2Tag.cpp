@@ -323,6 +323,7 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
     // All texts converted at once (a conversion costs a descriptor), NUL between them: a text
     // field of the frame ends at a NUL, so none holds one.
     std::string joined;
+    joined.reserve(frame.size());
     if (frame.textEncoding() == String::Latin1) {
         for (const auto& entry : entries)
             joined += StdString(entry.text.data(String::Latin1)) + '\0';
@@ -332,9 +333,9 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
     } else {
         // TagLib holds a text as UTF-16 units; String::to8Bit would allocate for each text.
         for (const auto& entry : entries) {
-            const String& text = entry.text;
-            AppendUtf16(joined, text.size(),
-                        [&text](std::size_t i) { return static_cast<char32_t>(text[i]); });
+            const wchar_t* units = entry.text.toCWString();
+            AppendUtf16(joined, entry.text.size(),
+                        [units](std::size_t i) { return static_cast<char32_t>(units[i]); });
             joined += '\0';
         }
         joined = Utf8ToCp949Lossy(joined);
@@ -346,6 +347,7 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
             syllables = true;
     }
     std::vector<std::pair<std::int64_t, std::string>> timed; // ms, CP949 text
+    timed.reserve(entries.size());
     std::string_view rest(joined);
     for (const auto& entry : entries) {
         const std::size_t end = std::min(rest.find('\0'), rest.size());
@@ -359,8 +361,9 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
         else
             timed.back().second += WithoutLineEnds(text);
     }
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(timed.begin(), timed.end(), earlier))
+        std::stable_sort(timed.begin(), timed.end(), earlier);
     std::vector<CSyncLine> lines;
     lines.reserve(timed.size());
     for (auto& [ms, text] : timed)

@@ -3,7 +3,9 @@
 #include "lyrics/CodePage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace lyrics {
 
@@ -13,6 +15,15 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 bool IsUtf8(std::string_view s) {
     while (!s.empty()) {
+        // ASCII eight bytes at a time.
+        std::uint64_t word = 0;
+        if (s.size() >= sizeof word) {
+            std::memcpy(&word, s.data(), sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                s.remove_prefix(sizeof word);
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(s.front()) < 0x80) {
             s.remove_prefix(1);
             continue;
@@ -37,7 +48,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 }
 
 bool AllDigits(std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::int64_t Number(std::string_view digits) {
@@ -54,7 +66,10 @@ std::int64_t StampMilliseconds(std::string_view stamp) {
         return -1;
     const std::string_view minutes = stamp.substr(0, colon);
     const std::string_view rest = stamp.substr(colon + 1);
-    const std::size_t mark = rest.find_first_of(".:");
+    const auto markAt =
+        std::find_if(rest.begin(), rest.end(), [](char c) { return c == '.' || c == ':'; });
+    const std::size_t mark = markAt == rest.end() ? std::string_view::npos
+                                                  : static_cast<std::size_t>(markAt - rest.begin());
     const std::string_view seconds = rest.substr(0, mark);
     std::string_view fraction =
         mark == std::string_view::npos ? std::string_view() : rest.substr(mark + 1);
@@ -170,6 +185,7 @@ CLrc ParseLrc(std::string_view utf8) {
     std::int64_t offset = 0;
     int number = 0;
     std::vector<std::pair<std::int64_t, CLrcLine>> timed; // milliseconds, line
+    std::vector<std::int64_t> stamps;
     while (!utf8.empty()) {
         // Lines end in LF, CR LF or a lone CR. (find_first_of would look up each byte in the
         // set of two.)
@@ -184,7 +200,7 @@ CLrc ParseLrc(std::string_view utf8) {
         utf8.remove_prefix(next);
         ++number;
         line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
-        std::vector<std::int64_t> stamps;
+        stamps.clear();
         while (line.size() > 1 && line[0] == '[') {
             const std::size_t close = line.find(']');
             if (close == std::string_view::npos)
@@ -211,12 +227,14 @@ CLrc ParseLrc(std::string_view utf8) {
             }
             continue;
         }
-        const std::string text = WithoutWordStamps(line);
-        for (const std::int64_t ms : stamps)
-            timed.push_back({ms, {0, text, number}});
+        std::string text = WithoutWordStamps(line);
+        for (std::size_t i = 0; i + 1 < stamps.size(); ++i)
+            timed.push_back({stamps[i], {0, text, number}});
+        timed.push_back({stamps.back(), {0, std::move(text), number}});
     }
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(timed.begin(), timed.end(), earlier))
+        std::stable_sort(timed.begin(), timed.end(), earlier);
     lrc.lines.reserve(timed.size());
     for (auto& [ms, line] : timed) {
         line.tenths = std::max<std::int64_t>(0, ms - offset) / 100;

@@ -88,6 +88,20 @@ namespace {
 constexpr std::array<std::string_view, 8> kStructureTags = {
     "<liro>", "</liro>", "<header>", "</header>", "<body>", "</body>", "<size>", "</size>"};
 
+// The header's fields by their element names.
+std::array<std::pair<std::string*, std::string_view>, 8> HeaderFields(CLyricsHeader& h) {
+    return {{
+        {&h.artist, "artist"},
+        {&h.title, "title"},
+        {&h.album, "album"},
+        {&h.year, "year"},
+        {&h.genre, "genre"},
+        {&h.comment, "comment"},
+        {&h.editor, "editor"},
+        {&h.artist_url, "artist_url"},
+    }};
+}
+
 bool Consume(std::string_view& text, std::string_view prefix) {
     if (!text.starts_with(prefix))
         return false;
@@ -99,16 +113,7 @@ bool Consume(std::string_view& text, std::string_view prefix) {
 // "<name>value</name>" with no '<' in its value and nothing between them.
 std::optional<CLyricsHeader> CanonicalHeader(std::string_view text) {
     CLyricsHeader h;
-    const std::array<std::pair<std::string*, std::string_view>, 8> fields{{
-        {&h.artist, "artist"},
-        {&h.title, "title"},
-        {&h.album, "album"},
-        {&h.year, "year"},
-        {&h.genre, "genre"},
-        {&h.comment, "comment"},
-        {&h.editor, "editor"},
-        {&h.artist_url, "artist_url"},
-    }};
+    const auto fields = HeaderFields(h);
     std::array<bool, 8> seen{};
     while (!text.empty()) {
         std::size_t f = 0;
@@ -179,16 +184,7 @@ CLyricsDocument ParseMarkup(std::string_view block) {
     CLyricsDocument document;
     std::string header = CutElement(text, "<header>", "</header>");
     CLyricsHeader& h = document.header;
-    const std::array<std::pair<std::string*, std::string_view>, 8> fields{{
-        {&h.artist, "artist"},
-        {&h.title, "title"},
-        {&h.album, "album"},
-        {&h.year, "year"},
-        {&h.genre, "genre"},
-        {&h.comment, "comment"},
-        {&h.editor, "editor"},
-        {&h.artist_url, "artist_url"},
-    }};
+    const auto fields = HeaderFields(h);
     for (const auto& [field, name] : fields) {
         std::string open = "<";
         open.append(name).append(">");

@@ -164,10 +164,24 @@ int main(int argc, char** argv) {
         found[1] == made[0] && found[2] == made[1] && found[3] == made[2] && found[0] == made[3];
 
     std::size_t lines = 0;
-    const double loader = BestOf(9, [&] {
-        for (const std::string& song : songs)
-            lines += LoadTimedLyrics(song).lines.size();
-    });
+    std::size_t tailBytes = 0;
+    double loader = 1e300;
+    double tails = 1e300;
+    // Rounds of the loader and of the tails alternate, so that both see the same state of the
+    // machine. The tails: opening and reading the songs' ends (the tag and the lyrics block, as
+    // bytes, unparsed).
+    for (int round = 0; round < 15; ++round) {
+        loader = std::min(loader, BestOf(1, [&] {
+                              for (const std::string& song : songs)
+                                  lines += LoadTimedLyrics(song).lines.size();
+                          }));
+        tails = std::min(tails, BestOf(1, [&] {
+                             for (const std::string& song : songs) {
+                                 const CSongTail tail = ReadSongTail(song);
+                                 tailBytes += tail.blockText.size() + tail.tagRecord.size();
+                             }
+                         }));
+    }
     // Where the time goes: each source's 250 songs alone.
     const char* names[] = {"none", "own block", "SYLT", ".lrc"};
     for (int source : {1, 2, 3, 0}) {
@@ -189,14 +203,6 @@ int main(int argc, char** argv) {
             ::fstat(fd, &st);
             read += ::pread(fd, buffer, sizeof buffer, st.st_size - 192) == 192;
             ::close(fd);
-        }
-    });
-    // Opening and reading the songs' tails: the tag and the lyrics block, as bytes, unparsed.
-    std::size_t tailBytes = 0;
-    const double tails = BestOf(9, [&] {
-        for (const std::string& song : songs) {
-            const CSongTail tail = ReadSongTail(song);
-            tailBytes += tail.blockText.size() + tail.tagRecord.size();
         }
     });
     std::printf("    for the record: LoadTimedLyrics / open+pread 192+close %.1f ms vs %.1f ms, "

@@ -4,7 +4,8 @@
 //  (b) saving into a 10 MB file (SaveSong, flushed to the disk) against cp of the same file
 //      followed by a flush of the copy (fdatasync): at most 1.2 times;
 //  (c) ParseMarkup on blocks of 100 KB, 1 MB and 5 MB: ten times the input costs at most twelve
-//      times the time (five times at most six).
+//      times the time (five times at most six); the same blocks damaged (read by the general
+//      search and removal) for the record.
 // Each figure is the best of several rounds, since the machine may be shared.
 // usage: bench_lyrics [FOLDER]   (files are made in a new folder under FOLDER, default /tmp)
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -140,20 +142,45 @@ bool Saving(const fs::path& dir) {
            Report("(b) saving into a 10 MB file / cp + fdatasync of it", ours, reference, 1.2);
 }
 
+// The block with a stray '<' after every line: no longer in the form saves write, so read by
+// the general search and removal.
+std::string Damaged(std::string_view block) {
+    std::string out;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = block.find("</sync>", from);
+        if (at == std::string_view::npos) {
+            out.append(block.substr(from));
+            return out;
+        }
+        out.append(block.substr(from, at + 7 - from)).append("<");
+        from = at + 7;
+    }
+}
+
 bool Parsing() {
     const std::vector<std::size_t> sizes = {100 << 10, 1 << 20, 5 << 20};
     std::vector<double> times;
+    std::vector<double> general;
     for (std::size_t size : sizes) {
         const std::string block = Block(size);
+        const std::string damaged = Damaged(block);
         std::size_t lines = 0;
+        std::size_t damagedLines = 0;
         const int rounds = size > (1u << 20) ? 5 : 11;
         times.push_back(BestOf(
             rounds, [&] { lines += ParseMarkup(block).lines.size(); }, CLOCK_THREAD_CPUTIME_ID));
-        std::printf("    ParseMarkup on %7zu bytes: %9.3f ms of processor time (%zu lines)\n",
-                    block.size(), times.back() * 1e3, lines / static_cast<std::size_t>(rounds));
+        general.push_back(BestOf(
+            rounds, [&] { damagedLines += ParseMarkup(damaged).lines.size(); },
+            CLOCK_THREAD_CPUTIME_ID));
+        std::printf("    ParseMarkup on %7zu bytes: %9.3f ms of processor time (%zu lines); "
+                    "damaged, for the record: %9.3f ms (%zu lines)\n",
+                    block.size(), times.back() * 1e3, lines / static_cast<std::size_t>(rounds),
+                    general.back() * 1e3, damagedLines / static_cast<std::size_t>(rounds));
     }
     const bool a = Report("(c) ParseMarkup 1 MB / 100 KB", times[1], times[0], 12.0);
     const bool b = Report("(c) ParseMarkup 5 MB / 1 MB", times[2], times[1], 6.0);
+    std::printf("    for the record, damaged blocks: 1 MB / 100 KB %.2f, 5 MB / 1 MB %.2f\n",
+                general[1] / general[0], general[2] / general[1]);
     return a && b;
 }
 

@@ -24,4 +24,9 @@ TEST(CodePage, InvalidBytesBecomeReplacementCharacters) {
               "a\xEF\xBF\xBD"
               "b");
     EXPECT_EQ(Cp949ToUtf8("x\xB0"), "x\xEF\xBF\xBD"); // a lead byte cut off at the end
+    // Unassigned codes: the converter takes A2E8 before it refuses it, A2E9 not. Either way one
+    // U+FFFD a bad byte, and the text around it stays.
+    EXPECT_EQ(Cp949ToUtf8("f\xA2\xE8"), "f\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(Cp949ToUtf8("\xA2\xE8z\xB0\xA1"), "\xEF\xBF\xBD\xEF\xBF\xBDz가");
+    EXPECT_EQ(Cp949ToUtf8("\xA2\xE9z"), "\xEF\xBF\xBD\xEF\xBF\xBDz");
 }

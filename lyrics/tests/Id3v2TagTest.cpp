@@ -172,6 +172,60 @@ TEST(Id3v2Tag, PlainLyricsEndLinesInCrLf) {
     EXPECT_EQ(read->plainText, Cp949("첫 줄\r\n둘째 줄\r\n셋째"));
 }
 
+// A reading of some parts gives those parts as the whole reading does, and nothing of the others.
+TEST(Id3v2Tag, PartsReadAsTheWholeTagReadsThem) {
+    const auto tagOf = [](ID3v2::Version version) {
+        auto* comment = new ID3v2::CommentsFrame(String::UTF16);
+        comment->setLanguage("kor");
+        comment->setText(String("좋은 곡", String::UTF8));
+        auto* uslt = new ID3v2::UnsynchronizedLyricsFrame(String::UTF16);
+        uslt->setLanguage("kor");
+        uslt->setText(String("가사", String::UTF8));
+        return TagOf({Text("TIT2", Latin1(Cp949("봄 노래")), String::Latin1),
+                      Text("TPE1", "Artist", String::UTF16), Text("TALB", "Album", String::Latin1),
+                      Text("TCON", "(13)", String::Latin1), comment, uslt,
+                      Sylt("kor", kMs, {{1000, String("하나", String::UTF8)}, {2000, "two"}}),
+                      Text("TDRC", "1999", String::Latin1)}, // written as TYER into 2.3
+                     version);
+    };
+    for (const ID3v2::Version version : {ID3v2::v3, ID3v2::v4}) {
+        const std::string tag = tagOf(version);
+        ASSERT_NE(tag.find(version == ID3v2::v3 ? "TYER" : "TDRC"), std::string::npos);
+        const auto whole = ParseId3v2(tag, "");
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(whole->year, "1999");
+        ASSERT_TRUE(whole->hasSyncedLyrics && whole->hasPlainLyrics && !whole->title.empty());
+        for (unsigned mask = 0; mask < 8; ++mask) {
+            const CId3v2Parts parts{(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0};
+            const auto read = ParseId3v2(tag, "", parts);
+            ASSERT_TRUE(read) << mask;
+            CId3v2Lyrics expected = *whole;
+            if (!parts.textFields)
+                expected.title = expected.artist = expected.album = expected.year = expected.genre =
+                    expected.comment = "";
+            if (!parts.syncedLyrics) {
+                expected.hasSyncedLyrics = false;
+                expected.lines.clear();
+            }
+            if (!parts.plainLyrics) {
+                expected.hasPlainLyrics = false;
+                expected.plainText.clear();
+            }
+            EXPECT_EQ(read->version, expected.version);
+            EXPECT_EQ(read->size, expected.size);
+            EXPECT_EQ((std::vector<std::string>{read->title, read->artist, read->album, read->year,
+                                                read->genre, read->comment}),
+                      (std::vector<std::string>{expected.title, expected.artist, expected.album,
+                                                expected.year, expected.genre, expected.comment}))
+                << "version " << version << ", parts " << mask;
+            EXPECT_EQ(read->hasSyncedLyrics, expected.hasSyncedLyrics) << mask;
+            EXPECT_EQ(read->lines, expected.lines) << mask;
+            EXPECT_EQ(read->hasPlainLyrics, expected.hasPlainLyrics) << mask;
+            EXPECT_EQ(read->plainText, expected.plainText) << mask;
+        }
+    }
+}
+
 TEST(Id3v2Tag, HeadsThatAreNoTag) {
     const std::string tag = TagOf({Text("TIT2", "t", String::Latin1)});
     EXPECT_EQ(Id3v2TagSize(tag), static_cast<std::int64_t>(tag.size()));

@@ -107,3 +107,42 @@ TEST(MarkupEquivalence, LongSoupWithManyPasses) {
     for (int i = 0; i < 40; ++i)
         ExpectSame(Soup(rng, 800, 12, "<body>", "</body>"));
 }
+
+// Blocks in the form saves write, and blocks a step away from it.
+TEST(MarkupEquivalence, SavedFormsAndNearThem) {
+    const std::string fields =
+        "<artist>가수</artist><title>t</title><album></album><year>2003</year>"
+        "<genre>g</genre><comment>c</comment><editor>e</editor>"
+        "<artist_url>u</artist_url>";
+    const auto block = [](const std::string& header, const std::string& body,
+                          const std::string& trailer = "<size>99</size>") {
+        return "<liro><header>" + header + "</header><body>" + body + "</body></liro>" + trailer;
+    };
+    const std::string lines = "<sync start=1>a</sync><sync start=2>b</sync><sync start=1>a</sync>"
+                              "<sync start=3>a</sync>";
+    const std::string cases[] = {
+        block(fields, lines),
+        block(fields, ""),
+        block("<title>t</title>" + fields.substr(0, fields.find("<title>")) +
+                  fields.substr(fields.find("<album>")),
+              lines),                                        // fields in another order
+        block(fields.substr(fields.find("<title>")), lines), // a field missing
+        block(fields + "<year>1999</year>", lines),          // a field twice
+        block(fields + "x", lines),
+        block(fields, "<sync start=1>a <b>bold</b></sync><sync start=2>x<y</sync>"),
+        block(fields, "<sync start=1>a<sync start=2>b</sync><sync start=3>c</sync>"),
+        block(fields, "\r\n<sync start=1>a</sync>\r\n<sync start=2>b</sync>\r\n"),
+        block(fields, "<sync start=1>a</sync>x<sync start=2>b</sync>y"),
+        block(fields, "<sync start=1>a</sync>tail"),
+        block(fields, "<sync start=1><body></sync>"),
+        block(fields, "<sync start=1></header><body></sync>"),
+        block(fields, "<sync start=1><size>3</size></sync>"),
+        block(fields, "<sync start=1>a</sync></sync>"),
+        block(fields, lines, ""),
+        block(fields, lines, "<size>9<</size>"),
+        block(fields, lines, "<size>12</size>junk"),
+        block("<title>a<b</title>" + fields.substr(fields.find("<album>")), lines),
+    };
+    for (const std::string& input : cases)
+        ExpectSame(input);
+}
