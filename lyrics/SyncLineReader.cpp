@@ -613,17 +613,22 @@ std::optional<std::vector<CSyncLine>> RegularSyncLines(std::string_view body) {
         elements.push_back(body.substr(from + open, marker + kClose.size() - from - open));
         from = marker + kClose.size();
     }
-    // A repeated element is read at its first place only.
-    std::vector<std::pair<std::size_t, std::size_t>> byHash; // hash, index
-    byHash.reserve(elements.size());
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        byHash.emplace_back(std::hash<std::string_view>{}(elements[i]), i);
-    std::sort(byHash.begin(), byHash.end());
+    // A repeated element is read at its first place only: an open-addressing table of the
+    // elements seen, by their hashes.
+    std::size_t slots = 16;
+    while (slots < 2 * elements.size())
+        slots *= 2;
+    std::vector<std::size_t> table(slots, kNone);
     std::vector<bool> repeated(elements.size(), false);
-    for (std::size_t i = 0; i < byHash.size(); ++i) {
-        for (std::size_t j = i; j-- > 0 && byHash[j].first == byHash[i].first;) {
-            if (elements[byHash[j].second] == elements[byHash[i].second]) {
-                repeated[byHash[i].second] = true;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        for (std::size_t slot = std::hash<std::string_view>{}(elements[i]) & (slots - 1);;
+             slot = (slot + 1) & (slots - 1)) {
+            if (table[slot] == kNone) {
+                table[slot] = i;
+                break;
+            }
+            if (elements[table[slot]] == elements[i]) {
+                repeated[i] = true;
                 break;
             }
         }

@@ -159,28 +159,31 @@ std::string Damaged(std::string_view block) {
 
 bool Parsing() {
     const std::vector<std::size_t> sizes = {100 << 10, 1 << 20, 5 << 20};
-    std::vector<double> times;
-    std::vector<double> general;
-    for (std::size_t size : sizes) {
-        const std::string block = Block(size);
-        const std::string damaged = Damaged(block);
-        std::size_t lines = 0;
-        std::size_t damagedLines = 0;
-        const int rounds = size > (1u << 20) ? 5 : 11;
-        times.push_back(BestOf(
-            rounds, [&] { lines += ParseMarkup(block).lines.size(); }, CLOCK_THREAD_CPUTIME_ID));
-        general.push_back(BestOf(
-            rounds, [&] { damagedLines += ParseMarkup(damaged).lines.size(); },
-            CLOCK_THREAD_CPUTIME_ID));
-        std::printf("    ParseMarkup on %7zu bytes: %9.3f ms of processor time (%zu lines); "
-                    "damaged, for the record: %9.3f ms (%zu lines)\n",
-                    block.size(), times.back() * 1e3, lines / static_cast<std::size_t>(rounds),
-                    general.back() * 1e3, damagedLines / static_cast<std::size_t>(rounds));
-    }
+    // The blocks as saved, then damaged, each series on its own so that the other's heap does
+    // not weigh on it.
+    const auto series = [&sizes](const char* what,
+                                 const std::function<std::string(std::size_t)>& make) {
+        std::vector<double> times;
+        for (std::size_t size : sizes) {
+            const std::string block = make(size);
+            std::size_t lines = 0;
+            const int rounds = size > (1u << 20) ? 5 : 11;
+            times.push_back(BestOf(
+                rounds, [&] { lines += ParseMarkup(block).lines.size(); },
+                CLOCK_THREAD_CPUTIME_ID));
+            std::printf("    ParseMarkup on %7zu bytes%s: %9.3f ms of processor time (%zu lines)\n",
+                        block.size(), what, times.back() * 1e3,
+                        lines / static_cast<std::size_t>(rounds));
+        }
+        return times;
+    };
+    const std::vector<double> times = series("", Block);
     const bool a = Report("(c) ParseMarkup 1 MB / 100 KB", times[1], times[0], 12.0);
     const bool b = Report("(c) ParseMarkup 5 MB / 1 MB", times[2], times[1], 6.0);
+    const std::vector<double> damaged =
+        series(", damaged", [](std::size_t size) { return Damaged(Block(size)); });
     std::printf("    for the record, damaged blocks: 1 MB / 100 KB %.2f, 5 MB / 1 MB %.2f\n",
-                general[1] / general[0], general[2] / general[1]);
+                damaged[1] / damaged[0], damaged[2] / damaged[1]);
     return a && b;
 }
 
