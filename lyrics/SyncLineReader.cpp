@@ -591,35 +591,58 @@ bool CSyncLineReader::EndsWith(const Segment& g, std::string_view x) const {
 
 namespace {
 
-// The lines of a body in the form every save writes: elements "<sync ...>text</sync>" one after
-// another, each holding no other "<sync ", with only text free of '<' around them. The passes
-// then take the elements in order, each removing its own copies and nothing else (no removal
-// can join a new marker out of text without '<'), so the lines are the elements, each once.
-// Nothing when the body has another form.
-std::optional<std::vector<CSyncLine>> RegularSyncLines(std::string_view body) {
+// The elements "<sync ...>text</sync>" of a body in the form every save writes: one after
+// another, each holding no other "<sync ", with only text free of '<' around them. Nothing when
+// the body has another form.
+std::optional<std::vector<std::string_view>> RegularElements(std::string_view body) {
     std::vector<std::string_view> elements;
     for (std::size_t from = 0;;) {
         const std::size_t marker = body.find(kClose, from);
         const std::string_view segment = body.substr(from, marker == kNone ? kNone : marker - from);
         const std::size_t open = segment.find('<');
-        if (marker == kNone) {
-            if (open != kNone)
-                return std::nullopt;
-            break;
-        }
+        if (marker == kNone)
+            return open == kNone ? std::optional(std::move(elements)) : std::nullopt;
         if (open == kNone || segment.compare(open, kOpen.size(), kOpen) != 0 ||
             segment.find(kOpen, open + 1) != kNone)
             return std::nullopt;
         elements.push_back(body.substr(from + open, marker + kClose.size() - from - open));
         from = marker + kClose.size();
     }
-    // A repeated element is read at its first place only: an open-addressing table of the
-    // elements seen, by their hashes.
+}
+
+// An element's text up to its first '>': equal elements have equal keys.
+std::string_view Key(std::string_view element) {
+    return element.substr(0, element.find('>'));
+}
+
+bool KeyBefore(std::string_view a, std::string_view b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// Which elements repeat one before them. Saved lines come in time order, so equal elements
+// stand in one short run of equal keys and are found there; in any other order, through an
+// open-addressing table of the elements by their hashes.
+std::vector<bool> Repeated(const std::vector<std::string_view>& elements) {
+    constexpr std::size_t kLongestRun = 16;
+    std::vector<bool> repeated(elements.size(), false);
+    bool inOrder = true;
+    for (std::size_t i = 0, run = 0; i < elements.size() && inOrder; ++i) {
+        if (i > 0 && Key(elements[i - 1]) != Key(elements[i])) {
+            inOrder = KeyBefore(Key(elements[i - 1]), Key(elements[i]));
+            run = i;
+        }
+        inOrder = inOrder && i - run < kLongestRun;
+        for (std::size_t j = run; j < i && inOrder; ++j)
+            if (elements[j] == elements[i])
+                repeated[i] = true;
+    }
+    if (inOrder)
+        return repeated;
     std::size_t slots = 16;
     while (slots < 2 * elements.size())
         slots *= 2;
     std::vector<std::size_t> table(slots, kNone);
-    std::vector<bool> repeated(elements.size(), false);
+    repeated.assign(elements.size(), false);
     for (std::size_t i = 0; i < elements.size(); ++i) {
         for (std::size_t slot = std::hash<std::string_view>{}(elements[i]) & (slots - 1);;
              slot = (slot + 1) & (slots - 1)) {
@@ -633,11 +656,22 @@ std::optional<std::vector<CSyncLine>> RegularSyncLines(std::string_view body) {
             }
         }
     }
+    return repeated;
+}
+
+// The lines of a body in the form every save writes. The passes of the general reading then
+// take the elements in order, each removing its own copies and nothing else (no removal can
+// join a new marker out of text without '<'), so the lines are the elements, each once.
+std::optional<std::vector<CSyncLine>> RegularSyncLines(std::string_view body) {
+    const auto elements = RegularElements(body);
+    if (!elements)
+        return std::nullopt;
+    const std::vector<bool> repeated = Repeated(*elements);
     std::vector<CSyncLine> lines;
-    lines.reserve(elements.size());
-    for (std::size_t i = 0; i < elements.size(); ++i)
+    lines.reserve(elements->size());
+    for (std::size_t i = 0; i < elements->size(); ++i)
         if (!repeated[i])
-            lines.push_back(SyncLineOfElement(elements[i]));
+            lines.push_back(SyncLineOfElement((*elements)[i]));
     return lines;
 }
 

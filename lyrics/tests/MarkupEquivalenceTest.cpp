@@ -120,8 +120,15 @@ TEST(MarkupEquivalence, SavedFormsAndNearThem) {
     };
     const std::string lines = "<sync start=1>a</sync><sync start=2>b</sync><sync start=1>a</sync>"
                               "<sync start=3>a</sync>";
+    std::string longRun; // more lines at one time than a run is searched for repeats
+    for (int i = 0; i < 40; ++i)
+        longRun += "<sync start=7>" + std::string(1, static_cast<char>('a' + i % 20)) + "</sync>";
     const std::string cases[] = {
         block(fields, lines),
+        block(fields, "<sync start=1>a</sync><sync start=1>b</sync><sync start=1>a</sync>"
+                      "<sync start=2>a</sync><sync start=10>c</sync><sync start=10>c</sync>"),
+        block(fields, longRun),
+        block(fields, "<sync start=9>a</sync><sync start=10>b</sync><sync start=9>a</sync>"),
         block(fields, ""),
         block("<title>t</title>" + fields.substr(0, fields.find("<title>")) +
                   fields.substr(fields.find("<album>")),
