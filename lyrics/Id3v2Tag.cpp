@@ -62,9 +62,6 @@ struct CSplitTag {
     bool whole = false;
 };
 
-// TagLib's frame factory building only the frames of the given ids (in their 2.4 names) and
-// every other frame as an unknown one: its bytes, unparsed. Which frames it refuses as broken
-// stays the factory's own decision.
 template <class Method> struct CParameterOf;
 template <class Result, class Class, class Parameter>
 struct CParameterOf<Result (Class::*)(Parameter) const> {
@@ -77,6 +74,9 @@ struct CFactoryHook : ID3v2::FrameFactory {
     using HeaderPointer = CParameterOf<decltype(&CFactoryHook::updateFrame)>::Type;
 };
 
+// TagLib's frame factory building only the frames of the given ids (in their 2.4 names) and
+// every other frame as an unknown one: its bytes, unparsed. Which frames it refuses as broken
+// stays the factory's own decision.
 class CChosenFrameFactory : public ID3v2::FrameFactory {
 public:
     explicit CChosenFrameFactory(std::vector<ByteVector> ids) : m_ids(std::move(ids)) {}
