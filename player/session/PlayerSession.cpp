@@ -1,8 +1,6 @@
 #include "player/session/PlayerSession.h"
 
-#include "lyrics/CodePage.h"
 #include "lyrics/LyricsSources.h"
-#include "lyrics/SongFile.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellActions.h"
