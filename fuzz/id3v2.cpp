@@ -2,24 +2,15 @@
 // tag is either the old one given back or a tag of its own length that reads back with the
 // document's title and lines.
 
+#include "fuzz/Require.h"
 #include "lyrics/Id3v2Tag.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 using namespace lyrics;
-
-namespace {
-
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -2,6 +2,7 @@
 // the size trailer counts only directly before the tag (or the end), and a found block's text
 // and audio part add up to what stands before the tag.
 
+#include "fuzz/Require.h"
 #include "lyrics/Markup.h"
 #include "lyrics/SongFile.h"
 
@@ -13,15 +14,6 @@
 #include <unistd.h>
 
 using namespace lyrics;
-
-namespace {
-
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const int fd = ::memfd_create("tail", MFD_CLOEXEC);
