@@ -56,6 +56,7 @@ struct CFramePiece {
 
 struct CSplitTag {
     unsigned version = 0;
+    std::int64_t size = 0; // Id3v2TagSize of the tag
     std::vector<CFramePiece> frames;
     // The frames are the whole tag: the walk ended in padding or at the end, and none of them
     // depends on the tag's header to be read (2.4's unsynchronisation of all frames).
@@ -120,10 +121,12 @@ const ID3v2::FrameFactory& FactoryFor(const CId3v2Parts& parts) {
 std::optional<CSplitTag>
 SplitTag(std::string_view tag,
          const ID3v2::FrameFactory& factory = *ID3v2::FrameFactory::instance()) {
-    if (Id3v2TagSize(tag) == 0 || tag.size() < kHeaderSize)
+    const std::int64_t size = Id3v2TagSize(tag);
+    if (size == 0 || tag.size() < kHeaderSize)
         return std::nullopt;
     const ID3v2::Header header(Bytes(tag.substr(0, kHeaderSize)));
     CSplitTag split;
+    split.size = size;
     split.version = header.majorVersion();
     const std::size_t bodySize = std::min<std::size_t>(header.tagSize(), tag.size() - kHeaderSize);
     ByteVector body = Bytes(tag.substr(kHeaderSize, bodySize));
@@ -379,7 +382,7 @@ std::optional<CId3v2Lyrics> Parse(std::string_view tag,
         return std::nullopt;
     CId3v2Lyrics out;
     out.version = split->version;
-    out.size = Id3v2TagSize(tag);
+    out.size = split->size;
     // Frames no part asked for are unknown frames here: none of the lookups below finds them.
     out.title = FirstTextField(*split, "TIT2");
     out.artist = FirstTextField(*split, "TPE1");
