@@ -4,7 +4,7 @@
 # pl.dat reads back unchanged. Buttons are clicked with xdotool; what plays is read from the
 # player's media-control interface (the track's number in the list).
 #
-#   end_to_end.sh PLAYER FIXTURES      (run under dbus-run-session and xvfb-run)
+#   end_to_end.sh PLAYER FIXTURES      (run under dbus-run-session and tests/with_x_server.sh)
 set -euo pipefail
 player=$1
 fixtures=$2
@@ -15,7 +15,7 @@ printf '<name>first</name>\r\n<path>%s/untagged.mp3</path>\r\n<name>second</name
     "$fixtures" "$fixtures" "$fixtures" >pl.dat
 cp pl.dat pl.dat.before
 
-# The X server of xvfb-run, whatever platform the other tests ask Qt for.
+# The X server it was given, whatever platform the other tests ask Qt for.
 unset QT_QPA_PLATFORM
 export VOXLIRO_OUTPUT=null VOXLIRO_CLOCK=realtime HOME=$work XDG_RUNTIME_DIR=$work
 "$player" &

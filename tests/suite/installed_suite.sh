@@ -21,11 +21,6 @@ export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_DATA_DIRS XDG_CONFIG_DIRS
 export QT_QPA_PLATFORM=xcb
-# On a busy machine the X server may not take connections yet when xvfb-run hands over.
-for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.2
-done
 mkdir -p "$XDG_CONFIG_HOME" "$HOME/Desktop" "$HOME/Templates" "$HOME/Music"
 printf 'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_TEMPLATES_DIR="$HOME/Templates"\n' \
     >"$XDG_CONFIG_HOME/user-dirs.dirs"
