@@ -49,11 +49,15 @@ window() {
     done
     return 1
 }
-# Focuses a window and presses a key in it (there is no window manager to activate it).
+# press KEY SEARCH...: focuses the newest window matching the search (there is no window manager
+# to activate it) and presses the key in it; fails when no such window comes up.
 press() {
-    xdotool windowfocus "$1" 2>/dev/null || true
+    local key=$1 id
+    shift
+    id=$(window "$@") || return 1
+    xdotool windowfocus "$id" 2>/dev/null || true
     sleep 0.3
-    xdotool key "$2"
+    xdotool key "$key"
 }
 gone() {
     for _ in $(seq 100); do
@@ -82,13 +86,13 @@ run_entry() {
 install_suite() {
     (cd "$stage" && exec ./VOXLIRO_INSTALL) &
     installer=$!
-    press "$(window --name '^사용권 계약$')" Return || fail "no licence page"
+    press Return --name '^사용권 계약$' || fail "no licence page"
     for _ in $(seq 150); do
         [ -f "$1" ] && break
         sleep 0.2
     done
     sleep 1
-    press "$(window --class '^VOXLIRO_INSTALL$')" Return || fail "no installer window"
+    press Return --class '^VOXLIRO_INSTALL$' || fail "no installer window"
     gone "$installer" || fail "the installer did not end on OK"
 }
 install=$XDG_DATA_HOME/voxliro
@@ -142,11 +146,11 @@ window --name '^VOXLIRO EDITOR' >/dev/null || fail "the editor did not come up"
 # The uninstaller from the menu, with both open: they close, the question is answered yes.
 run_entry "$menu/Uninstall(삭제).desktop"
 uninstaller=$started
-press "$(window --name '^VOXLIRO_UNINSTALL$')" Return || fail "no question"
+press Return --name '^VOXLIRO_UNINSTALL$' || fail "no question"
 gone "$player" || fail "the player was not closed"
 gone "$editor" || fail "the editor was not closed"
 sleep 1
-press "$(window --name '^VOXLIRO_UNINSTALL$')" Return || fail "no final message"
+press Return --name '^VOXLIRO_UNINSTALL$' || fail "no final message"
 gone "$uninstaller" || fail "the uninstaller did not end"
 # The second stage runs from the Templates folder and ends silently.
 for _ in $(seq 100); do
