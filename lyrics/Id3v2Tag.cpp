@@ -3,6 +3,7 @@
 #include "lyrics/CodePage.h"
 #include "lyrics/RegularFile.h"
 #include "lyrics/TagRecord.h"
+#include "lyrics/TimeOrder.h"
 
 #include <taglib/commentsframe.h>
 #include <taglib/id3v2extendedheader.h>
@@ -364,9 +365,7 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
         else
             timed.back().second += WithoutLineEnds(text);
     }
-    const auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(timed.begin(), timed.end(), earlier))
-        std::stable_sort(timed.begin(), timed.end(), earlier);
+    SortByTime(timed);
     std::vector<CSyncLine> lines;
     lines.reserve(timed.size());
     for (auto& [ms, text] : timed)

@@ -1,6 +1,7 @@
 #include "lyrics/Lrc.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/TimeOrder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,6 +48,13 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+// Where `a` or `b` first stands in `s`, or npos. (find_first_of would look every byte up in a
+// set.)
+std::size_t FindEither(std::string_view s, char a, char b) {
+    const auto at = std::find_if(s.begin(), s.end(), [a, b](char c) { return c == a || c == b; });
+    return at == s.end() ? std::string_view::npos : static_cast<std::size_t>(at - s.begin());
+}
+
 bool AllDigits(std::string_view s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -66,10 +74,7 @@ std::int64_t StampMilliseconds(std::string_view stamp) {
         return -1;
     const std::string_view minutes = stamp.substr(0, colon);
     const std::string_view rest = stamp.substr(colon + 1);
-    const auto markAt =
-        std::find_if(rest.begin(), rest.end(), [](char c) { return c == '.' || c == ':'; });
-    const std::size_t mark = markAt == rest.end() ? std::string_view::npos
-                                                  : static_cast<std::size_t>(markAt - rest.begin());
+    const std::size_t mark = FindEither(rest, '.', ':');
     const std::string_view seconds = rest.substr(0, mark);
     std::string_view fraction =
         mark == std::string_view::npos ? std::string_view() : rest.substr(mark + 1);
@@ -187,11 +192,8 @@ CLrc ParseLrc(std::string_view utf8) {
     std::vector<std::pair<std::int64_t, CLrcLine>> timed; // milliseconds, line
     std::vector<std::int64_t> stamps;
     while (!utf8.empty()) {
-        // Lines end in LF, CR LF or a lone CR. (find_first_of would look up each byte in the
-        // set of two.)
-        const std::size_t end = static_cast<std::size_t>(
-            std::find_if(utf8.begin(), utf8.end(), [](char c) { return c == '\r' || c == '\n'; }) -
-            utf8.begin());
+        // Lines end in LF, CR LF or a lone CR.
+        const std::size_t end = std::min(FindEither(utf8, '\r', '\n'), utf8.size());
         std::string_view line = utf8.substr(0, end);
         std::size_t next = end;
         if (next < utf8.size())
@@ -232,9 +234,7 @@ CLrc ParseLrc(std::string_view utf8) {
             timed.push_back({stamps[i], {0, text, number}});
         timed.push_back({stamps.back(), {0, std::move(text), number}});
     }
-    const auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(timed.begin(), timed.end(), earlier))
-        std::stable_sort(timed.begin(), timed.end(), earlier);
+    SortByTime(timed);
     lrc.lines.reserve(timed.size());
     for (auto& [ms, line] : timed) {
         line.tenths = std::max<std::int64_t>(0, ms - offset) / 100;
