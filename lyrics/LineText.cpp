@@ -75,17 +75,29 @@ public:
             m_pending = Pending::Blank;
     }
     void Break() { m_pending = Pending::Break; }
-    void Append(std::string_view bytes) {
+    // Bytes of the text that come from `source` in the markup: each byte from the one at its
+    // own offset when `copied`, all from the one character reference there otherwise.
+    void Append(std::string_view bytes, std::size_t source, bool copied) {
         if (Full())
             return;
-        if (!m_text.empty() && m_pending != Pending::None)
+        if (!m_text.empty() && m_pending != Pending::None) {
             m_text += m_pending == Pending::Break ? '\n' : ' ';
+            if (m_sources)
+                m_sources->push_back(static_cast<std::uint32_t>(source));
+        }
         m_pending = Pending::None;
         // Up to one byte past the limit, so Take sees where a character was cut.
         const std::size_t room =
             m_text.size() <= kLineTextLimit ? kLineTextLimit + 1 - m_text.size() : 0;
-        m_text.append(bytes.substr(0, room));
+        const std::string_view kept = bytes.substr(0, room);
+        m_text.append(kept);
+        if (m_sources) {
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                m_sources->push_back(static_cast<std::uint32_t>(source + (copied ? i : 0)));
+        }
     }
+    // Where the bytes of the text come from, when asked.
+    void RecordSources(std::vector<std::uint32_t>* sources) { m_sources = sources; }
     bool Full() const { return m_text.size() > kLineTextLimit; }
 
     // The text, cut at the limit and never inside a double-byte character (a lead byte without
@@ -100,6 +112,8 @@ public:
             end += step;
         }
         m_text.resize(end);
+        if (m_sources)
+            m_sources->resize(end);
         return std::move(m_text);
     }
 
@@ -107,11 +121,15 @@ private:
     enum class Pending { None, Blank, Break };
     std::string m_text;
     Pending m_pending = Pending::None;
+    std::vector<std::uint32_t>* m_sources = nullptr;
 };
 
 class CStripper {
 public:
-    explicit CStripper(std::string_view html) : m_html(html) {}
+    explicit CStripper(std::string_view html, std::vector<std::uint32_t>* sources = nullptr)
+        : m_html(html) {
+        m_out.RecordSources(sources);
+    }
 
     std::string Run() {
         std::size_t i = 0;
@@ -130,7 +148,7 @@ public:
                        !IsSpace(m_html[end])) {
                     ++end;
                 }
-                m_out.Append(m_html.substr(i, end - i));
+                m_out.Append(m_html.substr(i, end - i), i, true);
                 i = end;
             }
         }
@@ -155,7 +173,7 @@ private:
         if (closing)
             ++i;
         if (i >= size || !IsAsciiLetter(m_html[i])) {
-            m_out.Append("<");
+            m_out.Append("<", at, true);
             return at + 1;
         }
         const std::size_t nameStart = i;
@@ -229,12 +247,12 @@ private:
                 value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + digit, 0x110000);
             }
             if (i == digits) {
-                m_out.Append("&");
+                m_out.Append("&", at, true);
                 return at + 1;
             }
             if (i < size && m_html[i] == ';')
                 ++i;
-            Character(value);
+            Character(value, at);
             return i;
         }
         // Named references: the few that lyrics use; others stay as they are written.
@@ -249,29 +267,30 @@ private:
             };
             for (const auto& [entity, text] : Named) {
                 if (name == entity) {
-                    m_out.Append(text);
+                    m_out.Append(text, at, false);
                     return end + 1;
                 }
             }
         }
-        m_out.Append("&");
+        m_out.Append("&", at, true);
         return at + 1;
     }
 
-    void Character(std::uint32_t c) {
+    // A character given by the reference at `at`.
+    void Character(std::uint32_t c, std::size_t at) {
         if (c == '\t' || c == '\n' || c == '\r' || c == '\f') {
             m_out.Blank();
         } else if (c == 0xA0) {
-            m_out.Append(" "); // CP949 has no no-break space
+            m_out.Append(" ", at, false); // CP949 has no no-break space
         } else if (c < 0x20 || c == 0x7F) {
             // Control characters show nothing.
         } else if (c < 0x80) {
-            m_out.Append(std::string(1, static_cast<char>(c)));
+            m_out.Append(std::string(1, static_cast<char>(c)), at, false);
         } else {
             if (!m_encoder)
                 m_encoder.emplace();
             const std::optional<std::string> bytes = m_encoder->Encode(c);
-            m_out.Append(bytes ? *bytes : "?");
+            m_out.Append(bytes ? *bytes : "?", at, false);
         }
     }
 
@@ -284,6 +303,12 @@ private:
 
 std::string LineText(std::string_view html) {
     return CStripper(html.substr(0, kLineTextInputLimit)).Run();
+}
+
+CMappedLineText MappedLineText(std::string_view html) {
+    CMappedLineText mapped;
+    mapped.text = CStripper(html.substr(0, kLineTextInputLimit), &mapped.sources).Run();
+    return mapped;
 }
 
 } // namespace lyrics

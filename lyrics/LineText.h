@@ -4,8 +4,10 @@
 // anything it names (no stylesheet, no import, no picture), in one pass whatever the nesting.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lyrics {
 
@@ -21,5 +23,13 @@ inline constexpr std::size_t kLineTextLimit = 4096;
 // <br> and the edges of blocks (p, div, li, headings, table rows) a line break; no blank or break
 // at either end. A "<" that starts no tag, or a "&" that starts no known reference, stays as is.
 std::string LineText(std::string_view html);
+
+// LineText's text with, for each of its bytes, the offset in the markup of the character it
+// comes from (a character reference gives its "&"; a blank between words, the next word's start).
+struct CMappedLineText {
+    std::string text;
+    std::vector<std::uint32_t> sources;
+};
+CMappedLineText MappedLineText(std::string_view html);
 
 } // namespace lyrics

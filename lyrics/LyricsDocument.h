@@ -1,7 +1,10 @@
 #pragma once
 // The lyrics document: eight header fields and the timed lines, all CP949 byte strings.
 
+#include "lyrics/Time.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +24,20 @@ struct CLyricsHeader {
     bool operator==(const CLyricsHeader&) const = default;
 };
 
+// How a line's text splits into the units its word timing times (lyrics/LineUnits.h).
+enum class UnitMode : std::uint8_t { Word, Syllable };
+
 struct CSyncLine {
     std::string start; // tenths of a second as decimal digits; empty while not timed
     std::string text;
+    // Word timing: the start of each unit of the text in `unitMode`, in order (none for a unit
+    // not timed yet); empty for a line timed as a whole. Kept apart from the text: the block
+    // writes them into the line's markup when it is written and takes them out when it is read.
+    UnitMode unitMode = UnitMode::Word;
+    std::vector<std::optional<CTime>> unitStarts = {};
+
+    // Whether any unit of the line has a start.
+    bool HasUnitTiming() const;
 
     bool operator==(const CSyncLine&) const = default;
 };
@@ -48,5 +62,12 @@ std::int64_t StartTimeValue(std::string_view start);
 // text read as StartTimeValue reads it and taken as an unsigned 32-bit number (so a negative
 // start lies beyond any position of a song).
 std::uint32_t StartPosition(std::string_view start);
+
+inline bool CSyncLine::HasUnitTiming() const {
+    for (const auto& start : unitStarts)
+        if (start)
+            return true;
+    return false;
+}
 
 } // namespace lyrics
