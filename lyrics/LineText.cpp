@@ -75,15 +75,15 @@ public:
             m_pending = Pending::Blank;
     }
     void Break() { m_pending = Pending::Break; }
-    // Bytes of the text that come from `source` in the markup: each byte from the one at its
-    // own offset when `copied`, all from the one character reference there otherwise.
-    void Append(std::string_view bytes, std::size_t source, bool copied) {
+    // Bytes of the text that come from the markup at `source`: each byte from the one at its own
+    // offset when `copied`, all from the one character reference up to `sourceEnd` otherwise.
+    void Append(std::string_view bytes, std::size_t source, bool copied,
+                std::size_t sourceEnd = 0) {
         if (Full())
             return;
         if (!m_text.empty() && m_pending != Pending::None) {
             m_text += m_pending == Pending::Break ? '\n' : ' ';
-            if (m_sources)
-                m_sources->push_back(static_cast<std::uint32_t>(source));
+            Record(source, source);
         }
         m_pending = Pending::None;
         // Up to one byte past the limit, so Take sees where a character was cut.
@@ -91,13 +91,15 @@ public:
             m_text.size() <= kLineTextLimit ? kLineTextLimit + 1 - m_text.size() : 0;
         const std::string_view kept = bytes.substr(0, room);
         m_text.append(kept);
-        if (m_sources) {
-            for (std::size_t i = 0; i < kept.size(); ++i)
-                m_sources->push_back(static_cast<std::uint32_t>(source + (copied ? i : 0)));
+        for (std::size_t i = 0; i < kept.size() && m_sources; ++i) {
+            if (copied)
+                Record(source + i, source + i + 1);
+            else
+                Record(source, sourceEnd);
         }
     }
     // Where the bytes of the text come from, when asked.
-    void RecordSources(std::vector<std::uint32_t>* sources) { m_sources = sources; }
+    void RecordSources(CMappedLineText* mapped) { m_sources = mapped; }
     bool Full() const { return m_text.size() > kLineTextLimit; }
 
     // The text, cut at the limit and never inside a double-byte character (a lead byte without
@@ -112,22 +114,30 @@ public:
             end += step;
         }
         m_text.resize(end);
-        if (m_sources)
-            m_sources->resize(end);
+        if (m_sources) {
+            m_sources->sources.resize(end);
+            m_sources->ends.resize(end);
+        }
         return std::move(m_text);
     }
 
 private:
+    void Record(std::size_t source, std::size_t end) {
+        if (!m_sources)
+            return;
+        m_sources->sources.push_back(static_cast<std::uint32_t>(source));
+        m_sources->ends.push_back(static_cast<std::uint32_t>(end));
+    }
+
     enum class Pending { None, Blank, Break };
     std::string m_text;
     Pending m_pending = Pending::None;
-    std::vector<std::uint32_t>* m_sources = nullptr;
+    CMappedLineText* m_sources = nullptr;
 };
 
 class CStripper {
 public:
-    explicit CStripper(std::string_view html, std::vector<std::uint32_t>* sources = nullptr)
-        : m_html(html) {
+    explicit CStripper(std::string_view html, CMappedLineText* sources = nullptr) : m_html(html) {
         m_out.RecordSources(sources);
     }
 
@@ -252,7 +262,7 @@ private:
             }
             if (i < size && m_html[i] == ';')
                 ++i;
-            Character(value, at);
+            Character(value, at, i);
             return i;
         }
         // Named references: the few that lyrics use; others stay as they are written.
@@ -267,7 +277,7 @@ private:
             };
             for (const auto& [entity, text] : Named) {
                 if (name == entity) {
-                    m_out.Append(text, at, false);
+                    m_out.Append(text, at, false, end + 1);
                     return end + 1;
                 }
             }
@@ -276,21 +286,21 @@ private:
         return at + 1;
     }
 
-    // A character given by the reference at `at`.
-    void Character(std::uint32_t c, std::size_t at) {
+    // A character given by the reference from `at` to `end`.
+    void Character(std::uint32_t c, std::size_t at, std::size_t end) {
         if (c == '\t' || c == '\n' || c == '\r' || c == '\f') {
             m_out.Blank();
         } else if (c == 0xA0) {
-            m_out.Append(" ", at, false); // CP949 has no no-break space
+            m_out.Append(" ", at, false, end); // CP949 has no no-break space
         } else if (c < 0x20 || c == 0x7F) {
             // Control characters show nothing.
         } else if (c < 0x80) {
-            m_out.Append(std::string(1, static_cast<char>(c)), at, false);
+            m_out.Append(std::string(1, static_cast<char>(c)), at, false, end);
         } else {
             if (!m_encoder)
                 m_encoder.emplace();
             const std::optional<std::string> bytes = m_encoder->Encode(c);
-            m_out.Append(bytes ? *bytes : "?", at, false);
+            m_out.Append(bytes ? *bytes : "?", at, false, end);
         }
     }
 
@@ -307,7 +317,7 @@ std::string LineText(std::string_view html) {
 
 CMappedLineText MappedLineText(std::string_view html) {
     CMappedLineText mapped;
-    mapped.text = CStripper(html.substr(0, kLineTextInputLimit), &mapped.sources).Run();
+    mapped.text = CStripper(html.substr(0, kLineTextInputLimit), &mapped).Run();
     return mapped;
 }
 

@@ -24,11 +24,13 @@ inline constexpr std::size_t kLineTextLimit = 4096;
 // at either end. A "<" that starts no tag, or a "&" that starts no known reference, stays as is.
 std::string LineText(std::string_view html);
 
-// LineText's text with, for each of its bytes, the offset in the markup of the character it
-// comes from (a character reference gives its "&"; a blank between words, the next word's start).
+// LineText's text with, for each of its bytes, where in the markup the character it comes from
+// stands: from `sources` up to `ends` (a character reference as a whole; a blank between words
+// at the next word's start, empty).
 struct CMappedLineText {
     std::string text;
     std::vector<std::uint32_t> sources;
+    std::vector<std::uint32_t> ends;
 };
 CMappedLineText MappedLineText(std::string_view html);
 

@@ -80,7 +80,13 @@ std::vector<CLineUnit> LineUnits(std::string_view html, UnitMode mode) {
             hasLetter = true;
             lastSyllable = syllable;
         }
-        units.back().text.append(text, i, step);
+        CLineUnit& unit = units.back();
+        unit.text.append(text, i, step);
+        const std::size_t from = mapped.sources[i], to = mapped.ends[i + step - 1];
+        if (!unit.pieces.empty() && unit.pieces.back().second == from)
+            unit.pieces.back().second = to;
+        else
+            unit.pieces.emplace_back(from, to);
         i += step;
     }
     return units;
@@ -118,8 +124,10 @@ void SetLineText(CSyncLine& line, std::string text) {
     }
     line.text = std::move(text);
     line.unitStarts = std::move(starts);
-    if (!line.HasUnitTiming())
+    if (!line.HasUnitTiming()) {
         line.unitStarts.clear();
+        line.unitsEnd.reset();
+    }
 }
 
 } // namespace lyrics

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lyrics {
@@ -15,6 +16,8 @@ namespace lyrics {
 struct CLineUnit {
     std::string text;   // CP949, as LineText gives it
     std::size_t source; // offset in the line's markup of the unit's first character
+    // Where its characters stand in the markup: runs of text between tags, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> pieces = {};
 };
 
 // The units of a line's markup in `mode`. A word is text between blanks or line breaks; in

@@ -35,6 +35,8 @@ struct CSyncLine {
     // writes them into the line's markup when it is written and takes them out when it is read.
     UnitMode unitMode = UnitMode::Word;
     std::vector<std::optional<CTime>> unitStarts = {};
+    // When the last unit ends, where the timing says (an enhanced .lrc's last stamp).
+    std::optional<CTime> unitsEnd = {};
 
     // Whether any unit of the line has a start.
     bool HasUnitTiming() const;

@@ -69,6 +69,11 @@ std::string TextWithUnitMarkers(const CSyncLine& line) {
         out += kClose;
     }
     out.append(line.text, copied);
+    if (line.unitsEnd) {
+        out += open;
+        out += std::to_string(std::max<std::int64_t>(line.unitsEnd->Ms(), 0));
+        out += kClose;
+    }
     return out;
 }
 
@@ -101,10 +106,14 @@ void TakeUnitMarkers(CSyncLine& line) {
             ++u;
         if (u < units.size() && units[u].source == marker.at)
             line.unitStarts[u] = marker.start;
+        else if (&marker == &markers.back() && marker.at == text.size() && !units.empty())
+            line.unitsEnd = marker.start;
     }
     line.text = std::move(text);
-    if (!line.HasUnitTiming())
+    if (!line.HasUnitTiming()) {
         line.unitStarts.clear();
+        line.unitsEnd.reset();
+    }
 }
 
 } // namespace lyrics

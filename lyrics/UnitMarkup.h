@@ -1,9 +1,10 @@
 #pragma once
 // How the block carries a line's word timing: an empty element before each timed unit,
 // "<span data-word=12345></span>" (or "data-syllable=" for a line timed by syllable), the start
-// in milliseconds. Empty inline elements draw nothing in any HTML renderer, so earlier readers
-// show the line unchanged; the element stands between characters, so it fits anywhere a unit can
-// begin, also inside or across a line's own tags (lyrics/README.md says why this form).
+// in milliseconds; one more at the end of the text gives the end of the last unit. Empty inline
+// elements draw nothing in any HTML renderer, so earlier readers show the line unchanged; the
+// element stands between characters, so it fits anywhere a unit can begin, also inside or across a
+// line's own tags (lyrics/README.md says why this form).
 
 #include "lyrics/LyricsDocument.h"
 

@@ -62,6 +62,13 @@ TEST(LineUnits, AreFoundInTheTextNotItsMarkup) {
     EXPECT_EQ(units[0].source, 3u);
     EXPECT_EQ(units[1].source, html.find(Cp("은")));
     EXPECT_EQ(units[2].source, html.find(Cp("꽃")));
+    // Its pieces are the runs of its characters between tags, references whole.
+    using P = std::vector<std::pair<std::size_t, std::size_t>>;
+    const std::string word = Cp("<b>작</b>은&amp;a b");
+    const auto words = LineUnits(word, UnitMode::Word);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].pieces, (P{{3, 5}, {9, 17}}));
+    EXPECT_EQ(words[1].pieces, (P{{18, 19}}));
 }
 
 TEST(LineUnits, HangulSyllablesAreExactlyThoseOfCp949) {
@@ -83,6 +90,7 @@ TEST(UnitMarkup, RoundTripsThroughTheBlock) {
                               {Ms(2000), std::nullopt, Ms(2400), std::nullopt}));
     doc.lines.push_back(Timed("plain line", UnitMode::Word, {}));
     doc.lines.push_back(Timed("a &amp; b", UnitMode::Word, {Ms(4000), Ms(4100), Ms(4200)}));
+    doc.lines.back().unitsEnd = Ms(4700);
     const std::string block = *ComposeMarkup(doc);
     EXPECT_NE(block.find("<sync start=12><span data-word=1200></span>"), std::string::npos);
     EXPECT_NE(block.find("<b><span data-syllable=2000></span>"), std::string::npos);
@@ -93,6 +101,7 @@ TEST(UnitMarkup, RoundTripsThroughTheBlock) {
         EXPECT_EQ(back.lines[i].text, doc.lines[i].text) << i;
         EXPECT_EQ(back.lines[i].unitMode, doc.lines[i].unitMode) << i;
         EXPECT_EQ(back.lines[i].unitStarts, doc.lines[i].unitStarts) << i;
+        EXPECT_EQ(back.lines[i].unitsEnd, doc.lines[i].unitsEnd) << i;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "player/session/PlayerSession.h"
 
+#include "playback/EngineSession.h"
+
 #include "lyrics/LyricsSources.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
@@ -519,6 +521,23 @@ bool CPlayerSession::LoadLyrics(const QByteArray& path) {
     // The first line at once, before the song reaches it.
     ShowLine(0);
     return true;
+}
+
+const lyrics::CSyncLine* CPlayerSession::CurrentSyncLine() const {
+    const std::size_t k = m_follower.Index();
+    return m_lyricsLoaded && k < m_lines.size() ? &m_lines[k] : nullptr;
+}
+
+std::optional<std::int64_t> CPlayerSession::NextLineStartMs() const {
+    const std::size_t next = m_follower.Index() + 1;
+    if (!m_lyricsLoaded || next >= m_lines.size()) {
+        return std::nullopt;
+    }
+    return lyrics::StartTimeValue(m_lines[next].start) * 100;
+}
+
+std::int64_t CPlayerSession::HeardMs() const {
+    return m_engine ? m_engine->Session().HeardMs() : 0;
 }
 
 void CPlayerSession::ShowLine(std::size_t k) {
