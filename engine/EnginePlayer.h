@@ -130,7 +130,7 @@ private:
     int m_outputLosses = 0;    // losses of the output in a row, without a second heard between
     int64_t m_lostAtFrame = 0; // heard frame at the last loss
     std::unique_ptr<CMpegSource> m_source;
-    uint32_t m_speed = 100; // percent
+    uint32_t m_speed = 100;                  // percent
     std::unique_ptr<CTimeStretch> m_stretch; // while the speed is not 100
     bool m_stretchFinished = false;          // the decoder's last frames went in
     std::vector<float> m_unstretched;

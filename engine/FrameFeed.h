@@ -49,7 +49,7 @@ public:
     size_t Pull(float* out, size_t frames, int64_t limit = INT64_MAX);
     void SetOutput(long rate, int64_t latencyFrames, bool fades);
     bool Paused() const;
-    bool Exhausted() const;      // end of stream and nothing left to hand over
+    bool Exhausted() const; // end of stream and nothing left to hand over
     // A counter of the frames handed over, in output frames, that moves on from one Reset to the
     // next: it paces an output, it is no song position.
     int64_t HandedFrame() const;
@@ -63,7 +63,7 @@ public:
 
     // Any thread.
     int64_t HeardFrame(); // song frame
-    bool EndHeard(); // the last frame of the stream has been heard
+    bool EndHeard();      // the last frame of the stream has been heard
     // When the last frame will have been heard, once all of the stream has been handed over.
     std::optional<std::chrono::steady_clock::time_point> EndHeardAt();
     // Engine side: the `count` frames (stereo interleaved, before volume) that end at the heard

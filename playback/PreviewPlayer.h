@@ -34,7 +34,7 @@ public:
     // Plays on at `percent` of the song's pace (50, 75 or 100), the pitch kept; positions and
     // seeks stay in the song's milliseconds. Holds until changed.
     void SetSpeed(int percent);
-    void Close();             // later calls do nothing
+    void Close(); // later calls do nothing
 
     static void AdvanceTestClock(long ms);
 
