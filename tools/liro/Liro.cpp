@@ -292,7 +292,7 @@ int CLiro::Tag(const std::string& json) {
     if (!ReadDocument(json, document))
         return 1;
     const lyrics::CLyricsHeader& h = document.header;
-    m_out << lyrics::BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    m_out << lyrics::BuildTagRecord(h);
     return 0;
 }
 
