@@ -24,13 +24,13 @@ bool MakeSong(const QString& wav, const QString& mp3) {
         process.start(program, arguments);
         return process.waitForFinished(120000) && process.exitCode() == 0;
     };
-    return run(QStringLiteral("sox"), {QStringLiteral(VOX_SONG), QStringLiteral("-r"),
-                                       QStringLiteral("44100"), QStringLiteral("-c"),
-                                       QStringLiteral("2"), wav, QStringLiteral("repeat"),
-                                       QStringLiteral("9"), QStringLiteral("trim"),
-                                       QStringLiteral("0"), QStringLiteral("300")}) &&
-           run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
-                                        QStringLiteral("192"), wav, mp3});
+    return run(QStringLiteral("sox"),
+               {QStringLiteral(VOX_SONG), QStringLiteral("-r"), QStringLiteral("44100"),
+                QStringLiteral("-c"), QStringLiteral("2"), wav, QStringLiteral("repeat"),
+                QStringLiteral("9"), QStringLiteral("trim"), QStringLiteral("0"),
+                QStringLiteral("300")}) &&
+           run(QStringLiteral("lame"),
+               {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("192"), wav, mp3});
 }
 
 } // namespace
