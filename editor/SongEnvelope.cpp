@@ -27,7 +27,8 @@ void CSongEnvelope::Request(const QByteArray& path) {
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         job.result = CWaveEnvelope::Compute(file, job.cancel);
         // Carried out on the window thread; dropped with this object, which joins first.
-        QMetaObject::invokeMethod(this, [this, &job] { Finished(&job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, &job] { Finished(&job); }, Qt::QueuedConnection);
     });
 }
 

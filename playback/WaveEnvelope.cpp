@@ -86,8 +86,8 @@ void CWaveEnvelope::Finish() {
         const std::vector<SLevel>& finer = m_levels.back();
         std::vector<SLevel> coarser((finer.size() + 1) / 2);
         for (size_t i = 0; i < coarser.size(); ++i) {
-            coarser[i] = 2 * i + 1 < finer.size() ? Merge(finer[2 * i], finer[2 * i + 1])
-                                                  : finer[2 * i];
+            coarser[i] =
+                2 * i + 1 < finer.size() ? Merge(finer[2 * i], finer[2 * i + 1]) : finer[2 * i];
         }
         m_levels.push_back(std::move(coarser));
     }
@@ -105,8 +105,8 @@ CWaveEnvelope::SLevel CWaveEnvelope::Span(double fromMs, double toMs) const {
     // Whole blocks of the coarsest levels that fit, finer ones towards the edges (as in a
     // segment tree): about two blocks per level, the edges exact to a block of the finest level.
     auto first = std::min(m_levels[0].size() - 1, size_t(from / double(kBlockFrames)));
-    auto last = std::clamp(size_t(std::ceil(to / double(kBlockFrames))), first + 1,
-                           m_levels[0].size());
+    auto last =
+        std::clamp(size_t(std::ceil(to / double(kBlockFrames))), first + 1, m_levels[0].size());
     SLevel sum{};
     double squares = 0;
     double weight = 0;
