@@ -70,7 +70,7 @@ std::vector<CLineUnit> LineUnits(std::string_view html, UnitMode mode) {
                 starts = lastSyllable;
         }
         if (starts) {
-            units.push_back({{}, mapped.sources[i]});
+            units.push_back({{}, mapped.sources[i], i});
             open = true;
             hasLetter = false;
             lastSyllable = false;
@@ -90,6 +90,49 @@ std::vector<CLineUnit> LineUnits(std::string_view html, UnitMode mode) {
         i += step;
     }
     return units;
+}
+
+void TimeUnitsAt(CSyncLine& line, const std::vector<std::pair<std::size_t, CTime>>& starts,
+                 std::optional<UnitMode> mode) {
+    line.unitStarts.clear();
+    line.unitsEnd.reset();
+    if (starts.empty())
+        return;
+    std::vector<CLineUnit> units;
+    if (!mode) {
+        units = LineUnits(line.text, UnitMode::Word);
+        std::size_t u = 0;
+        mode = UnitMode::Word;
+        for (const auto& [at, start] : starts) {
+            while (u < units.size() && units[u].source < at)
+                ++u;
+            if (at < line.text.size() && (u == units.size() || units[u].source != at))
+                mode = UnitMode::Syllable;
+        }
+    }
+    line.unitMode = *mode;
+    if (line.unitMode != UnitMode::Word || units.empty())
+        units = LineUnits(line.text, line.unitMode);
+    line.unitStarts.assign(units.size(), std::nullopt);
+    // Both lists run in text order: each offset times the unit that begins there.
+    std::size_t u = 0;
+    for (const auto& [at, start] : starts) {
+        while (u < units.size() && units[u].source < at)
+            ++u;
+        if (u < units.size() && units[u].source == at)
+            line.unitStarts[u] = start;
+        else if (at == line.text.size() && !units.empty())
+            line.unitsEnd = start;
+    }
+    // Only the first unit timed, and no end: that is the line's start, nothing more.
+    const bool beyondFirst =
+        line.unitsEnd || std::any_of(line.unitStarts.begin() + (line.unitStarts.empty() ? 0 : 1),
+                                     line.unitStarts.end(), [](const auto& s) { return bool(s); });
+    if (!beyondFirst) {
+        line.unitMode = UnitMode::Word;
+        line.unitStarts.clear();
+        line.unitsEnd.reset();
+    }
 }
 
 void SetLineText(CSyncLine& line, std::string text) {

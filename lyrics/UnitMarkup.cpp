@@ -96,24 +96,11 @@ void TakeUnitMarkers(CSyncLine& line) {
     if (markers.empty())
         return;
     text.append(raw, copied);
-    line.unitMode = markers.front().mode;
-    const std::vector<CLineUnit> units = LineUnits(text, line.unitMode);
-    line.unitStarts.assign(units.size(), std::nullopt);
-    // Both lists run in text order: each marker times the unit that begins where it stands.
-    std::size_t u = 0;
-    for (const CMarker& marker : markers) {
-        while (u < units.size() && units[u].source < marker.at)
-            ++u;
-        if (u < units.size() && units[u].source == marker.at)
-            line.unitStarts[u] = marker.start;
-        else if (&marker == &markers.back() && marker.at == text.size() && !units.empty())
-            line.unitsEnd = marker.start;
-    }
+    std::vector<std::pair<std::size_t, CTime>> starts;
+    for (const CMarker& marker : markers)
+        starts.emplace_back(marker.at, marker.start);
     line.text = std::move(text);
-    if (!line.HasUnitTiming()) {
-        line.unitStarts.clear();
-        line.unitsEnd.reset();
-    }
+    TimeUnitsAt(line, starts, markers.front().mode);
 }
 
 } // namespace lyrics
