@@ -57,7 +57,7 @@ bool HoldsMarkupTag(std::string_view text) {
 }
 
 std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
-    if (document.lines.empty() || document.lines.front().start.empty())
+    if (document.lines.empty() || !document.lines.front().start)
         return std::nullopt;
     const CLyricsHeader& h = document.header;
     std::string out = "<liro><header>";
@@ -71,10 +71,10 @@ std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
     AppendElement(out, "artist_url", h.artist_url);
     out += "</header><body>";
     for (const CSyncLine& line : document.lines) {
-        if (line.start.empty())
+        if (!line.start)
             break;
         out += "<sync start=";
-        out += line.start;
+        out += BlockStartText(*line.start);
         out += '>';
         out += line.text;
         out += "</sync>";

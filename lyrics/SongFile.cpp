@@ -72,15 +72,13 @@ std::optional<CTextPlace> ForbiddenPlace(const CLyricsDocument& document) {
     }};
     for (const auto& [name, text] : fields) {
         if (HoldsMarkupTag(*text))
-            return CTextPlace{name, -1, false};
+            return CTextPlace{name, -1};
     }
     // Only the lines the markup will hold: up to the first untimed one.
-    for (std::size_t i = 0; i < document.lines.size() && !document.lines[i].start.empty(); ++i) {
-        const CSyncLine& line = document.lines[i];
-        // The writer puts ">" after the start time: "<body" there would become "<body>".
-        const bool start = HoldsMarkupTag(line.start + '>');
-        if (start || HoldsMarkupTag(line.text))
-            return CTextPlace{"", static_cast<std::int64_t>(i), start};
+    // (Start times are written as digits, which hold no tag.)
+    for (std::size_t i = 0; i < document.lines.size() && document.lines[i].start; ++i) {
+        if (HoldsMarkupTag(document.lines[i].text))
+            return CTextPlace{"", static_cast<std::int64_t>(i)};
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
 #include "lyrics/SongFile.h"
+#include "lyrics/tests/Lines.h"
 
 #include "lyrics/tests/TestFiles.h"
 
@@ -111,7 +112,8 @@ CLyricsDocument KoreanSong() {
     doc.header.year = "2002";
     doc.header.genre = "Ballad";
     doc.header.comment = Cp949("좋은 곡");
-    doc.lines = {{"12", Cp949("첫째 줄")}, {"345", Cp949("둘째 줄")}, {"", Cp949("안 씀")}};
+    doc.lines = testlines::Tenths(
+        {{"12", Cp949("첫째 줄")}, {"345", Cp949("둘째 줄")}, {"", Cp949("안 씀")}});
     return doc;
 }
 
