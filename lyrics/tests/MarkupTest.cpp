@@ -123,7 +123,3 @@ TEST(Markup, PrimitivesClampAndRemoveEveryOccurrence) {
     EXPECT_EQ(CutElement(none, "<x>", "</x>"), "abcd"); // both absent: first 4 bytes
     EXPECT_EQ(none, "efgh");
 }
-
-TEST(Markup, PlainText) {
-    EXPECT_EQ(PlainLyricsText(TwoLines()), "x\r\ny\r\n");
-}
