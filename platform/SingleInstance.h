@@ -30,7 +30,6 @@ public:
     // running process holds it.
     bool Acquire();
     QString LockPath() const { return m_path; }
-    QString SocketPath() const { return m_socketPath; }
 
     // In the holder: later starts' arguments reach take on this thread's event loop. False when
     // the lock is not held or the socket cannot be made.

@@ -1,4 +1,3 @@
-#include "playback/EngineLibrary.h"
 #include "player/PlayerApp.h"
 
 #include <QApplication>
@@ -21,5 +20,5 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("voxliro"));
     // What Qt left of the command line are files to play.
     CPlayerApp player;
-    return player.Run(CEngineLibrary::DefaultCandidates(), CPlayerApp::FilesOf(argc, argv));
+    return player.Run(CPlayerApp::EngineCandidates(), CPlayerApp::FilesOf(argc, argv));
 }
