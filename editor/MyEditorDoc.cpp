@@ -143,11 +143,16 @@ QString CMyEditorDoc::PlainLyricsText() const {
     return text;
 }
 
-std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText* problem) const {
-    lyrics::CLyricsDocument document;
+int CMyEditorDoc::UnwrittenLineCount() const {
     int timed = 0;
     while (m_lines.IsTimed(timed))
         ++timed;
+    return m_lines.Count() - timed;
+}
+
+std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText* problem) const {
+    lyrics::CLyricsDocument document;
+    const int timed = m_lines.Count() - UnwrittenLineCount();
     if (timed == 0)
         return document; // nothing to write: the save says so
     const auto stored = [problem](const CStoredText& text, lyrics::CTextPlace place,

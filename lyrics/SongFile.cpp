@@ -64,8 +64,9 @@ std::optional<CTextPlace> ForbiddenPlace(const CLyricsDocument& document) {
         if (HoldsMarkupTag(document.header.*field.member))
             return CTextPlace{std::string(field.name), -1, false};
     }
-    // Only the lines the markup will hold: up to the first untimed one.
-    for (std::size_t i = 0; i < document.lines.size() && !document.lines[i].start.empty(); ++i) {
+    // Only the lines the markup will hold.
+    const std::size_t written = WrittenLineCount(document);
+    for (std::size_t i = 0; i < written; ++i) {
         const CSyncLine& line = document.lines[i];
         // The writer puts ">" after the start time: "<body" there would become "<body>".
         const bool start = HoldsMarkupTag(line.start + '>');
@@ -339,7 +340,25 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
     }
     std::string tail = *markup + SizeTrailer(markup->size()) + BuildTagRecord(document.header);
     outcome.failure = CSongSaver(std::move(tail), document, options).Save(path);
+    if (outcome)
+        outcome.unwrittenLines = document.lines.size() - WrittenLineCount(document);
     return outcome;
+}
+
+std::size_t WrittenLineCount(const CLyricsDocument& document) {
+    std::size_t count = 0;
+    while (count < document.lines.size() && !document.lines[count].start.empty())
+        ++count;
+    return count;
+}
+
+std::string UnwrittenLinesText(std::size_t unwritten, std::size_t firstUnwritten) {
+    if (unwritten == 0)
+        return {};
+    return "시작시간이 없는 " + std::to_string(firstUnwritten) + "번째 줄부터 " +
+           std::to_string(unwritten) +
+           "줄은 저장하지 않았습니다. 가사는 시작시간이 없는 첫 줄 앞까지만 저장됩니다. 그 줄부터 "
+           "시작시간을 넣고 다시 저장하세요.";
 }
 
 std::string_view SaveFailureText(SaveFailure failure) {

@@ -340,6 +340,10 @@ int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& documen
         return Fail(message);
     }
     m_out << file << " 로 저장하였습니다.\n";
+    if (outcome.unwrittenLines > 0) {
+        const std::size_t first = document.lines.size() - outcome.unwrittenLines + 1;
+        m_out << lyrics::UnwrittenLinesText(outcome.unwrittenLines, first) << '\n';
+    }
     return 0;
 }
 
