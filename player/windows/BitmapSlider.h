@@ -1,8 +1,8 @@
 #pragma once
-// A horizontal slider drawn from two bitmaps: a track copied whole and a thumb whose bitmap holds the normal
-// image above the pressed one. Presses and drags become a value; each change is posted to the
-// parent as a CSliderNotifyEvent, which carries no value: the parent reads Pos() when it handles
-// the event.
+// A horizontal slider drawn from two bitmaps: a track copied whole and a thumb whose bitmap holds
+// the normal image above the pressed one. Presses and drags become a value; each change is posted
+// to the parent as a CSliderNotifyEvent, which carries no value: the parent reads Pos() when it
+// handles the event.
 
 #include <QEvent>
 #include <QPixmap>
