@@ -2,6 +2,7 @@
 
 #include "lyrics/CodePage.h"
 #include "lyrics/HeaderFields.h"
+#include "lyrics/LineText.h"
 #include "lyrics/RegularFile.h"
 #include "lyrics/TagRecord.h"
 #include "lyrics/TimeOrder.h"
@@ -520,7 +521,8 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
             std::clamp<std::int64_t>(StartTimeValue(line.start), 0,
                                      std::numeric_limits<unsigned int>::max() / 100) *
             100;
-        const String text = FromCp949(line.text);
+        // Other players show these frames as they are: the words, not the line's HTML.
+        const String text = FromCp949(LineText(line.text));
         if (!synced.isEmpty())
             plain += "\n";
         synced.append({static_cast<unsigned int>(ms), text});

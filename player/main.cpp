@@ -1,3 +1,4 @@
+#include "platform/KoreanTranslations.h"
 #include "player/PlayerApp.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
     QApplication application(argc, argv);
+    // The open-file dialog and message boxes speak Korean like every text of the player.
+    InstallKoreanTranslations(application);
     QApplication::setApplicationName(QStringLiteral("voxliro"));
     QApplication::setDesktopFileName(QStringLiteral("voxliro"));
     // What Qt left of the command line are files to play.
