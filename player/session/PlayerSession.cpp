@@ -15,10 +15,9 @@
 #include <cstdio>
 #include <optional>
 
-const QString CPlayerSession::Title = QStringLiteral("VOXLIRO PLAYER");
-const QString CPlayerSession::SettingsKey =
-    QStringLiteral("Local AppWizard-Generated Applications");
-const QString CPlayerSession::SettingsApplication = QStringLiteral("VOXLIRO PLAYER");
+const QString CPlayerSession::Title = QString::fromLatin1(SuiteLayout::PlayerTitle);
+const QString CPlayerSession::SettingsKey = QString::fromLatin1(SuiteLayout::SettingsKey);
+const QString CPlayerSession::SettingsApplication = CPlayerSession::Title;
 
 namespace {
 

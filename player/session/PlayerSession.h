@@ -49,8 +49,6 @@ public:
     CFileWriteResult SavePlaylist();
     CFileWriteResult SaveEqualizer();
     QString PlaylistReadPath() const { return m_playlistRead; }
-    QString PlaylistSavePath() const { return m_playlistWrite; }
-    QString EqualizerSavePath() const { return m_equalizerWrite; }
     // Stops the engine and lets it go: the exit.
     void Shutdown();
 
