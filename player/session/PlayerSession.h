@@ -196,7 +196,6 @@ private:
     CEqualizerSettings m_equalizer;
 
     std::uint32_t m_lead;
-    std::vector<lyrics::CSyncLine> m_lines;
     CLineFollower m_follower;
     bool m_lyricsLoaded = false;
     std::string m_lineText;
