@@ -389,7 +389,7 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
     std::vector<CSyncLine> lines;
     lines.reserve(timed.size());
     for (auto& [ms, frameLine] : timed) {
-        lines.push_back({std::to_string(ms / 100), std::move(frameLine.text)});
+        lines.push_back({CTime::FromMs(ms), std::move(frameLine.text)});
         // Each syllable entry times the unit it begins (a line of one entry is timed whole).
         if (frameLine.entries.size() > 1)
             TimeUnitsAt(lines.back(), frameLine.entries);
@@ -566,12 +566,10 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
     const bool units = std::any_of(document.lines.begin(), document.lines.end(),
                                    [](const CSyncLine& line) { return line.HasUnitTiming(); });
     for (const CSyncLine& line : document.lines) {
-        if (line.start.empty())
+        if (!line.start)
             break;
         const std::int64_t ms =
-            std::clamp<std::int64_t>(StartTimeValue(line.start), 0,
-                                     std::numeric_limits<unsigned int>::max() / 100) *
-            100;
+            std::clamp<std::int64_t>(line.start->Ms(), 0, std::numeric_limits<unsigned int>::max());
         // Other players show these frames as they are: the words, not the line's HTML.
         const std::string words = LineText(line.text);
         if (!synced.isEmpty())

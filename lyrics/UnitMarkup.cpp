@@ -101,6 +101,10 @@ void TakeUnitMarkers(CSyncLine& line) {
         starts.emplace_back(marker.at, marker.start);
     line.text = std::move(text);
     TimeUnitsAt(line, starts, markers.front().mode);
+    // The line starts with its first unit: the block's tenths, the unit's milliseconds.
+    if (!line.unitStarts.empty() && line.unitStarts[0] && line.start &&
+        line.unitStarts[0]->Tenths() == line.start->Tenths())
+        line.start = line.unitStarts[0];
 }
 
 } // namespace lyrics

@@ -14,7 +14,10 @@ inline constexpr char RemovalList[] = "uninstall.dat";
 inline constexpr char FolderName[] = "voxliro";
 // The desktop entry on the desktop (the player's).
 inline constexpr char DesktopEntry[] = "VOXLIRO.desktop";
-// Window titles that accept close requests.
+// The programs' window titles, which accept close requests (the player's and editor's settings are
+// kept under them too).
 inline constexpr char PlayerTitle[] = "VOXLIRO PLAYER";
 inline constexpr char EditorTitle[] = "VOXLIRO EDITOR";
+// The settings folder both programs keep their values under.
+inline constexpr char SettingsKey[] = "Local AppWizard-Generated Applications";
 } // namespace SuiteLayout

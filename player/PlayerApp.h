@@ -29,6 +29,11 @@ public:
     // system's bytes.
     static QList<QByteArray> FilesOf(int argc, const char* const* argv);
 
+    // Where the engine is looked for, in order: the shared-library folder of the system (as the
+    // installer puts it there), the program's own folder, and the library folder beside it (as
+    // `cmake --install` lays them out).
+    static QStringList EngineCandidates();
+
     // Runs the player with the engine looked for in the given files; the exit status.
     int Run(const QStringList& engineCandidates, const QList<QByteArray>& files);
 

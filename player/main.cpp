@@ -1,5 +1,4 @@
 #include "platform/KoreanTranslations.h"
-#include "playback/EngineLibrary.h"
 #include "player/PlayerApp.h"
 
 #include <QApplication>
@@ -24,5 +23,5 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("voxliro"));
     // What Qt left of the command line are files to play.
     CPlayerApp player;
-    return player.Run(CEngineLibrary::DefaultCandidates(), CPlayerApp::FilesOf(argc, argv));
+    return player.Run(CPlayerApp::EngineCandidates(), CPlayerApp::FilesOf(argc, argv));
 }

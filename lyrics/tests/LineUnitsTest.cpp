@@ -27,7 +27,7 @@ std::optional<CTime> Ms(std::int64_t ms) {
 }
 
 CSyncLine Timed(const char* utf8, UnitMode mode, std::vector<std::optional<CTime>> starts) {
-    CSyncLine line{"12", Cp(utf8)};
+    CSyncLine line{starts.empty() || !starts[0] ? Ms(1200) : starts[0], Cp(utf8)};
     line.unitMode = mode;
     line.unitStarts = std::move(starts);
     return line;
@@ -120,7 +120,8 @@ TEST(UnitMarkup, EarlierReadersSeeTheSameLines) {
     const CLyricsDocument oldPlain = naive::Parse(*ComposeMarkup(plain));
     ASSERT_EQ(old.lines.size(), doc.lines.size());
     for (std::size_t i = 0; i < doc.lines.size(); ++i) {
-        EXPECT_EQ(old.lines[i].start, doc.lines[i].start);
+        // The block keeps tenths; the units keep the milliseconds.
+        EXPECT_EQ(old.lines[i].start->Tenths(), doc.lines[i].start->Tenths());
         EXPECT_NE(old.lines[i].text, doc.lines[i].text);
         EXPECT_EQ(LineText(old.lines[i].text), LineText(doc.lines[i].text));
         EXPECT_EQ(oldPlain.lines[i].text, doc.lines[i].text);
@@ -132,13 +133,13 @@ TEST(UnitMarkup, DamagedMarkersStayText) {
     for (const char* text :
          {"<span data-word=></span>a", "<span data-word=12>x</span>a",
           "<span data-word=1234567890123456789></span>a", "<span data-word=-5></span>a"}) {
-        CSyncLine line{"1", text};
+        CSyncLine line{Ms(100), text};
         TakeUnitMarkers(line);
         EXPECT_EQ(line.text, text);
         EXPECT_TRUE(line.unitStarts.empty());
     }
     // A marker that stands where no unit starts times nothing and goes.
-    CSyncLine line{"1", "a<span data-word=5></span>b c"};
+    CSyncLine line{Ms(100), "a<span data-word=5></span>b c"};
     TakeUnitMarkers(line);
     EXPECT_EQ(line.text, "ab c");
     EXPECT_TRUE(line.unitStarts.empty());

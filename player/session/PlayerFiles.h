@@ -23,8 +23,6 @@ public:
     QString ReadPath(const QString& name) const;
     // The file to write at exit; the user's folder is made when it is needed.
     QString WritePath(const QString& name) const;
-    // Whether the files are the user's own, apart from the working folder.
-    bool InUserFolder() const { return !m_workingWritable; }
 
 private:
     QString m_working;

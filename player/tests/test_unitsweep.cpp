@@ -47,7 +47,7 @@ private slots:
         QFETCH(qint64, next);
         QFETCH(qint64, ms);
         QFETCH(double, units);
-        lyrics::CSyncLine line{"10", "x"};
+        lyrics::CSyncLine line{lyrics::CTime::FromMs(1000), "x"};
         for (const qint64 start : starts) {
             line.unitStarts.push_back(start < 0 ? std::nullopt
                                                 : std::optional(lyrics::CTime::FromMs(start)));
@@ -61,7 +61,8 @@ private slots:
     }
 
     void untimedLineDoesNotSweep() {
-        QVERIFY(!CUnitSweep(lyrics::CSyncLine{"10", "a b"}, std::nullopt).Sweeps());
+        QVERIFY(!CUnitSweep(lyrics::CSyncLine{lyrics::CTime::FromMs(1000), "a b"}, std::nullopt)
+                     .Sweeps());
     }
 };
 

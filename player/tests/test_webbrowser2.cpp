@@ -43,7 +43,7 @@ bool ShowLine(CLyricsWindow& window, const QString& folder, const QByteArray& li
         return false;
     }
     lyrics::CLyricsDocument song;
-    song.lines = {{"0", line.toStdString()}};
+    song.lines = {{lyrics::CTime(), line.toStdString()}};
     for (const std::int64_t start : unitStarts) {
         song.lines[0].unitStarts.push_back(lyrics::CTime::FromMs(start));
     }
