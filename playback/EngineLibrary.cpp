@@ -19,7 +19,7 @@ QStringList CEngineLibrary::DefaultCandidates() {
                                           : QDir::homePath() + QStringLiteral("/.local/lib");
     const QString program = QCoreApplication::applicationDirPath();
     return {system + '/' + LibraryName, program + '/' + LibraryName,
-            QDir::cleanPath(program + QStringLiteral("/../lib")) + '/' + LibraryName};
+            QDir::cleanPath(program + QStringLiteral("/" VOX_ENGINE_FROM_BIN)) + '/' + LibraryName};
 }
 
 void CEngineLibrary::Unload() {

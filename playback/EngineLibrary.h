@@ -16,8 +16,9 @@ public:
     CEngineLibrary& operator=(const CEngineLibrary&) = delete;
 
     // Where the engine is looked for, in order: the shared-library folder of the system (as the
-    // installer puts it there), the program's own folder, and the library folder beside it (as
-    // `cmake --install` lays them out).
+    // installer puts it there), the program's own folder, and the suite's library folder of an
+    // installation, seen from the program's folder (as `cmake --install` and the package lay
+    // them out: bin/../lib/voxliro).
     static QStringList DefaultCandidates();
 
     // Loads the first candidate that opens and resolves every function. On failure the error

@@ -1,3 +1,5 @@
+#include "platform/DesktopEntryId.h"
+#include "platform/SuiteLayout.h"
 #include "playback/EngineLibrary.h"
 #include "player/PlayerApp.h"
 
@@ -17,8 +19,11 @@ int main(int argc, char** argv) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("voxliro"));
-    QApplication::setDesktopFileName(QStringLiteral("voxliro"));
+    // The windows' class (WM_CLASS), which the entries' StartupWMClass names.
+    QApplication::setApplicationName(QString::fromUtf8(SuiteLayout::PlayerClass));
+    QApplication::setDesktopFileName(DesktopEntryId(QApplication::applicationDirPath(),
+                                                    QString::fromUtf8(SuiteLayout::PlayerClass),
+                                                    QString::fromUtf8(SuiteLayout::PlayerLink)));
     // What Qt left of the command line are files to play.
     CPlayerApp player;
     return player.Run(CEngineLibrary::DefaultCandidates(), CPlayerApp::FilesOf(argc, argv));
