@@ -1,21 +1,40 @@
 #include "editor/DigitDisplay.h"
 
+#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QPainter>
 #include <qdrawutil.h>
 
+#include <limits>
+
 namespace {
 
-class CDigitDisplayAccessible : public QAccessibleWidget {
+// The number as value text and, since the desktop's accessibility bus reads values only
+// through a value interface, as a read-only value too.
+class CDigitDisplayAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit CDigitDisplayAccessible(CDigitDisplay* display)
         : QAccessibleWidget(display, QAccessible::StaticText) {}
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
-            return QString::number(static_cast<const CDigitDisplay*>(widget())->Value());
+            return QString::number(Display()->Value());
         }
         return QAccessibleWidget::text(kind);
     }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return Display()->Value(); }
+    void setCurrentValue(const QVariant&) override {} // a read-out: nothing to set
+    QVariant maximumValue() const override { return std::numeric_limits<int>::max(); }
+    QVariant minimumValue() const override { return std::numeric_limits<int>::min(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    const CDigitDisplay* Display() const { return static_cast<const CDigitDisplay*>(widget()); }
 };
 
 QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
@@ -49,7 +68,13 @@ bool CDigitDisplay::SetBitmap(int resourceId, int digits) {
 }
 
 void CDigitDisplay::SetValue(int value, bool repaint) {
+    if (value == m_value) {
+        return;
+    }
     m_value = value;
+    // A screen reader that follows the read-out hears the new number.
+    QAccessibleValueChangeEvent changed(this, value);
+    QAccessible::updateAccessibility(&changed);
     if (repaint) {
         update();
     }

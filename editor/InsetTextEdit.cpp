@@ -5,6 +5,9 @@
 #include <QTextFrame>
 
 CInsetTextEdit::CInsetTextEdit(QWidget* parent) : QTextEdit(parent) {
+    // Tab and Shift+Tab move to the next control, as in the screens' other boxes; a tab
+    // character has no place in a lyric line.
+    setTabChangesFocus(true);
     // Whatever replaces the whole document (clear(), setPlainText()) also drops its margins and
     // line formats; put them back.
     connect(this, &QTextEdit::textChanged, this, &CInsetTextEdit::KeepLayout);

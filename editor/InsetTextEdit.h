@@ -1,7 +1,7 @@
 #pragma once
 // A multi-line edit box whose text stands inset from its edges by its own margins and keeps one
 // alignment for every line, also after its whole text is replaced. Its text is read and written
-// with CR LF line breaks, as the lyrics are stored.
+// with CR LF line breaks, as the lyrics are stored. Tab moves the focus on instead of typing.
 
 #include <QMargins>
 #include <QTextEdit>

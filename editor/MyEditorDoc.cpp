@@ -1,5 +1,6 @@
 #include "editor/MyEditorDoc.h"
 
+#include "lyrics/HeaderFields.h"
 #include "lyrics/Lrc.h"
 #include "platform/LocalPath.h"
 
@@ -9,14 +10,8 @@
 
 namespace {
 
-using Header = lyrics::CLyricsHeader;
-
-// Each field's place in the lyrics header and its element name in the file.
-constexpr std::array<std::string Header::*, CMyEditorDoc::FieldCount> kMembers = {
-    &Header::artist, &Header::title,   &Header::album,  &Header::year,
-    &Header::genre,  &Header::comment, &Header::editor, &Header::artist_url};
-constexpr std::array<const char*, CMyEditorDoc::FieldCount> kElements = {
-    "artist", "title", "album", "year", "genre", "comment", "editor", "artist_url"};
+using lyrics::kHeaderFields;
+static_assert(kHeaderFields.size() == CMyEditorDoc::FieldCount);
 
 // The list's own spelling of a value it holds in other letter case.
 void TakeListSpelling(CStoredText& field, const QStringList& choices) {
@@ -66,15 +61,13 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_tail = std::move(timed.tail);
     m_linesSource = timed.source;
     for (int f = 0; f < FieldCount; ++f)
-        m_fields[f] = CStoredText::FromFile(timed.header.*kMembers[f]);
+        m_fields[f] = CStoredText::FromFile(timed.header.*kHeaderFields[f].member);
     // Without the suite's own tag, the fields other programs keep in the ID3v2 tag, in UTF-8
     // (Korean text in frames marked Latin-1 read as the CP949 it is).
     if (const auto& id3 = timed.id3v2) {
-        const std::pair<Field, const std::string*> fields[] = {
-            {Title, &id3->title}, {Artist, &id3->artist}, {Album, &id3->album},
-            {Year, &id3->year},   {Genre, &id3->genre},   {Comment, &id3->comment}};
-        for (const auto& [field, text] : fields)
-            m_fields[field] = CStoredText(QString::fromStdString(*text));
+        for (int f = 0; f < FieldCount; ++f)
+            if (kHeaderFields[f].id3)
+                m_fields[f] = CStoredText(QString::fromStdString(*id3.*kHeaderFields[f].id3));
     }
     TakeListSpelling(m_fields[Year], YearChoices());
     TakeListSpelling(m_fields[Genre], GenreChoices());
@@ -132,16 +125,15 @@ int CMyEditorDoc::ImportLrc(const QByteArray& bytes) {
 }
 
 QByteArray CMyEditorDoc::LrcText() const {
-    std::vector<std::pair<std::string, std::string>> tags;
-    for (const auto& [key, field] : {std::pair{"ar", Artist}, std::pair{"ti", Title},
-                                     std::pair{"al", Album}, std::pair{"by", Editor}})
-        tags.emplace_back(key, m_fields[field].Text().toStdString());
+    lyrics::CLyricsHeader header;
+    for (int f = 0; f < FieldCount; ++f)
+        header.*kHeaderFields[f].member = m_fields[f].Text().toStdString();
     std::vector<lyrics::CLrcLine> lines;
     for (int i = 0; i < m_lines.Count(); ++i) {
         if (m_lines.IsTimed(i))
             lines.push_back({m_lines.StartValue(i), m_lines.Text(i).toStdString()});
     }
-    return QByteArray::fromStdString(lyrics::ComposeLrc(tags, lines));
+    return QByteArray::fromStdString(lyrics::LrcText(header, lines));
 }
 
 QString CMyEditorDoc::PlainLyricsText() const {
@@ -151,11 +143,16 @@ QString CMyEditorDoc::PlainLyricsText() const {
     return text;
 }
 
-std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText* problem) const {
-    lyrics::CLyricsDocument document;
+int CMyEditorDoc::UnwrittenLineCount() const {
     int timed = 0;
     while (m_lines.IsTimed(timed))
         ++timed;
+    return m_lines.Count() - timed;
+}
+
+std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText* problem) const {
+    lyrics::CLyricsDocument document;
+    const int timed = m_lines.Count() - UnwrittenLineCount();
     if (timed == 0)
         return document; // nothing to write: the save says so
     const auto stored = [problem](const CStoredText& text, lyrics::CTextPlace place,
@@ -170,7 +167,8 @@ std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText
         return true;
     };
     for (int f = 0; f < FieldCount; ++f) {
-        if (!stored(m_fields[f], {kElements[f], -1}, document.header.*kMembers[f]))
+        if (!stored(m_fields[f], {std::string(kHeaderFields[f].name), -1},
+                    document.header.*kHeaderFields[f].member))
             return std::nullopt;
     }
     document.lines.resize(static_cast<size_t>(timed));

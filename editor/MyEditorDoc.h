@@ -73,6 +73,8 @@ public:
     // (none when the first line is untimed). Nothing when a text to be written holds a character
     // CP949 lacks; *problem then says where and which.
     std::optional<lyrics::CLyricsDocument> StoredDocument(CForeignText* problem) const;
+    // How many lines the stored document leaves out: the first untimed line and those after it.
+    int UnwrittenLineCount() const;
 
     // The source screen's raw lyrics were typed or pasted into: work not saved yet as well.
     void SourceTextEdited() { Change(); }

@@ -281,7 +281,14 @@ void CSavingView::OnSave() {
     if (m_share->isChecked())
         ShareWithSoribada();
     wait.End();
-    Message(m_document.ShownMp3Path() + SavedAs);
+    QString saved = m_document.ShownMp3Path() + SavedAs;
+    // A line after the first untimed one is not written; the user can still stamp it.
+    if (const int unwritten = m_document.UnwrittenLineCount(); unwritten > 0) {
+        const int first = m_document.Lines().Count() - unwritten + 1;
+        saved += QLatin1Char('\n') + QString::fromStdString(lyrics::UnwrittenLinesText(
+                                         std::size_t(unwritten), std::size_t(first)));
+    }
+    Message(saved);
 }
 
 bool CSavingView::FindSoribadaFolder() {

@@ -4,6 +4,7 @@
 #include "engine/FrameFeed.h"
 #include "engine/ManualClock.h"
 #include "engine/Output.h"
+#include "engine/TimeStretch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,8 @@ constexpr int64_t kPositionStepMs = 50;
 constexpr auto kPositionStep = std::chrono::milliseconds(kPositionStepMs);
 constexpr auto kFeedbackStep = std::chrono::milliseconds(20);
 constexpr size_t kBlockFrames = 512;
+// Frames decoded at a time for the time stretch: about 23 ms, so a slow stream starts at once.
+constexpr size_t kStretchChunkFrames = 1024;
 // An output lost this often without a second of sound in between fails for good (a disk output
 // on a full disk, a device that cannot run): the song plays on silently instead.
 constexpr int kOutputLosses = 3;
@@ -183,6 +186,9 @@ void CEnginePlayer::Handle(SCommand& command) {
     case VOX_CMD_INPUT_CLOSE:
         CloseInput(true);
         break;
+    case kCommandSpeed:
+        SetSpeed(command.values[0]);
+        break;
     case VOX_CMD_POSITION_RANGE:
         m_range = command.values[0];
         break;
@@ -266,9 +272,17 @@ void CEnginePlayer::SeekMs(int64_t ms) {
     ms = std::clamp<int64_t>(ms, 0, m_lengthMs.load());
     // Frames from milliseconds round up, milliseconds from frames round down: the heard
     // position after the seek is exactly the target.
-    const int64_t frame = std::min((ms * rate + 999) / 1000, m_source->LengthFrames());
+    SeekFrame((ms * rate + 999) / 1000);
+}
+
+void CEnginePlayer::SeekFrame(int64_t frame) {
+    frame = std::min(frame, m_source->LengthFrames());
     m_source->Seek(frame);
-    m_feed->Reset(frame);
+    m_feed->Reset(frame, m_stretch ? m_stretch->Tempo() : 1.0);
+    if (m_stretch) {
+        m_stretch->Clear();
+        m_stretchFinished = false;
+    }
     m_decoderDone = false;
     m_lastBlockFrame = frame;
     if (m_state.load() == VOX_STATE_EOF) {
@@ -276,6 +290,24 @@ void CEnginePlayer::SeekMs(int64_t ms) {
         SetState(VOX_STATE_PAUSED);
     }
     NotifyPosition();
+}
+
+void CEnginePlayer::SetSpeed(uint32_t percent) {
+    if (percent == m_speed) {
+        return;
+    }
+    m_speed = percent;
+    m_stretch.reset();
+    if (!m_source) {
+        return;
+    }
+    if (m_speed != 100) {
+        m_stretch = std::make_unique<CTimeStretch>(m_source->Rate(), m_speed / 100.0);
+    }
+    // What is queued was made at the old speed: the stream starts again where it is heard.
+    if (m_state.load() != VOX_STATE_EOF) {
+        SeekFrame(m_feed->HeardFrame());
+    }
 }
 
 void CEnginePlayer::OpenInput(SCommand& command) {
@@ -308,7 +340,12 @@ void CEnginePlayer::OpenInput(SCommand& command) {
     m_durationSeconds = static_cast<uint32_t>(m_lengthMs.load() / 1000);
     m_range = m_durationSeconds * 10;
     m_feed->SetPaused(previous != VOX_STATE_PLAYING);
-    m_feed->Reset(0);
+    m_stretch.reset();
+    if (m_speed != 100) {
+        m_stretch = std::make_unique<CTimeStretch>(m_source->Rate(), m_speed / 100.0);
+    }
+    m_stretchFinished = false;
+    m_feed->Reset(0, m_stretch ? m_stretch->Tempo() : 1.0);
     m_decoderDone = false;
     m_lastBlockFrame = 0;
     if (m_outputRate != m_source->Rate()) {
@@ -335,6 +372,7 @@ void CEnginePlayer::CloseInput(bool report) {
     m_output.reset();
     m_outputRate = 0;
     m_source.reset();
+    m_stretch.reset();
     m_feed->Reset(0);
     m_rate = 0;
     m_lengthMs = 0;
@@ -407,7 +445,7 @@ bool CEnginePlayer::Pump() {
         if (region.empty()) {
             return false; // full: the output wakes the decoder once half the depth is free
         }
-        const size_t frames = m_source->Read(region.data(), region.size() / 2);
+        const size_t frames = Decode(region);
         if (frames == 0) {
             m_decoderDone = true;
             m_feed->SetEndOfStream();
@@ -420,6 +458,26 @@ bool CEnginePlayer::Pump() {
         }
     }
     return true;
+}
+
+size_t CEnginePlayer::Decode(std::span<float> region) {
+    if (!m_stretch) {
+        return m_source->Read(region.data(), region.size() / 2);
+    }
+    m_unstretched.resize(kStretchChunkFrames * 2);
+    for (;;) {
+        const size_t frames = m_stretch->Receive(region.data(), region.size() / 2);
+        if (frames > 0 || m_stretchFinished) {
+            return frames;
+        }
+        const size_t decoded = m_source->Read(m_unstretched.data(), kStretchChunkFrames);
+        if (decoded == 0) {
+            m_stretch->Finish();
+            m_stretchFinished = true;
+        } else {
+            m_stretch->Put(m_unstretched.data(), decoded);
+        }
+    }
 }
 
 void CEnginePlayer::Tick() {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,11 @@ namespace vox {
 class CFeedbackHost;
 class CFrameFeed;
 class COutput;
+class CTimeStretch;
+
+// A command of the millisecond interface with no code of its own among the player's commands:
+// playback speed in percent (values[0]), the pitch kept.
+constexpr uint32_t kCommandSpeed = 0x10000 + 1;
 
 struct SCommand {
     explicit SCommand(uint32_t commandCode = 0) : code(commandCode) {}
@@ -79,6 +85,11 @@ private:
     void Pause();
     void Stop();
     void SeekMs(int64_t ms);
+    void SeekFrame(int64_t frame);
+    // Plays on at `percent` of the song's pace from the position heard now.
+    void SetSpeed(uint32_t percent);
+    // Fills the region with frames at the chosen speed; 0 at the end of the stream.
+    size_t Decode(std::span<float> region);
     void OpenInput(SCommand& command);
     void CloseInput(bool report);
     void SetVolume(const uint32_t values[3]);
@@ -119,6 +130,10 @@ private:
     int m_outputLosses = 0;    // losses of the output in a row, without a second heard between
     int64_t m_lostAtFrame = 0; // heard frame at the last loss
     std::unique_ptr<CMpegSource> m_source;
+    uint32_t m_speed = 100;                  // percent
+    std::unique_ptr<CTimeStretch> m_stretch; // while the speed is not 100
+    bool m_stretchFinished = false;          // the decoder's last frames went in
+    std::vector<float> m_unstretched;
     std::unique_ptr<CFeedbackHost> m_feedback;
     std::atomic<int> m_state{VOX_STATE_STOPPED};
     std::atomic<long> m_rate{0};

@@ -92,11 +92,12 @@ CFrameFeed::CFrameFeed(size_t capacityFrames, std::function<void()> wake)
       // has yet to skip what was queued before.
       m_ring(capacityFrames * 2, kHistoryFrames, m_wake), m_depth(capacityFrames) {}
 
-void CFrameFeed::Reset(int64_t startFrame) {
+void CFrameFeed::Reset(int64_t startFrame, double tempo) {
     {
         std::lock_guard lock(m_mutex);
         m_start = m_ring.WriteIndex();
         m_base = startFrame;
+        m_tempo = tempo;
         m_taken = m_heard = 0;
         m_end = false;
         ++m_generation;
@@ -276,18 +277,25 @@ int64_t CFrameFeed::HeardLocked(std::chrono::steady_clock::time_point now) {
     }
     heard = std::clamp<int64_t>(heard, 0, m_taken);
     m_heard = std::max(m_heard, heard);
-    return m_base + m_heard;
+    return m_heard;
+}
+
+int64_t CFrameFeed::SongFrameLocked(int64_t heard) const {
+    if (m_tempo == 1) {
+        return m_base + heard;
+    }
+    return m_base + std::llround(double(heard) * m_tempo);
 }
 
 int64_t CFrameFeed::HeardFrame() {
     std::lock_guard lock(m_mutex);
-    return HeardLocked(std::chrono::steady_clock::now());
+    return SongFrameLocked(HeardLocked(std::chrono::steady_clock::now()));
 }
 
 bool CFrameFeed::EndHeard() {
     std::lock_guard lock(m_mutex);
     return m_end && m_taken == WrittenLocked() &&
-           HeardLocked(std::chrono::steady_clock::now()) == m_base + m_taken;
+           HeardLocked(std::chrono::steady_clock::now()) == m_taken;
 }
 
 std::optional<std::chrono::steady_clock::time_point> CFrameFeed::EndHeardAt() {
@@ -310,7 +318,7 @@ void CFrameFeed::RecentFrames(float* out, size_t count) {
     int64_t taken = 0;
     {
         std::lock_guard lock(m_mutex);
-        end = HeardLocked(std::chrono::steady_clock::now()) - m_base;
+        end = HeardLocked(std::chrono::steady_clock::now());
         taken = m_taken;
     }
     // The ring keeps kHistoryFrames behind the output's read index, which never passes the frames

@@ -5,7 +5,9 @@
 //
 // Heard position = frames handed to the output - the output's latency + the time since the last
 // hand-over (at most the latency), clamped to [start of the stream, frames handed], never moving
-// backwards until the next Reset.
+// backwards until the next Reset. Frames played at another tempo (stretched before they reach
+// the feed) count in the song's time: a heard output frame stands for `tempo` frames of the song
+// since the Reset, so the latency, too, counts in output frames before it becomes song time.
 #pragma once
 
 #include "engine/FrameRing.h"
@@ -30,7 +32,9 @@ public:
     CFrameFeed(size_t capacityFrames, std::function<void()> wake);
 
     // Engine side.
-    void Reset(int64_t startFrame); // drops everything queued; positions restart at startFrame
+    // Drops everything queued; positions restart at startFrame, the frames that follow stand for
+    // `tempo` song frames each.
+    void Reset(int64_t startFrame, double tempo = 1.0);
     // Free frames to decode into. Empty when the ring is full: `wake` comes once there is room.
     std::span<float> WriteRegion();
     void Commit(size_t frames);
@@ -45,8 +49,10 @@ public:
     size_t Pull(float* out, size_t frames, int64_t limit = INT64_MAX);
     void SetOutput(long rate, int64_t latencyFrames, bool fades);
     bool Paused() const;
-    bool Exhausted() const;      // end of stream and nothing left to hand over
-    int64_t HandedFrame() const; // absolute frame after the last one handed over
+    bool Exhausted() const; // end of stream and nothing left to hand over
+    // A counter of the frames handed over, in output frames, that moves on from one Reset to the
+    // next: it paces an output, it is no song position.
+    int64_t HandedFrame() const;
     uint64_t Generation() const; // changes with every Reset
     // Sleeps until the feed plays and has frames for a large block (half the depth, or the rest
     // of the stream), or until WakeOutput; at once when `stop` is set. Never on a clock: every
@@ -56,8 +62,8 @@ public:
     void WakeOutput();
 
     // Any thread.
-    int64_t HeardFrame();
-    bool EndHeard(); // the last frame of the stream has been heard
+    int64_t HeardFrame(); // song frame
+    bool EndHeard();      // the last frame of the stream has been heard
     // When the last frame will have been heard, once all of the stream has been handed over.
     std::optional<std::chrono::steady_clock::time_point> EndHeardAt();
     // Engine side: the `count` frames (stereo interleaved, before volume) that end at the heard
@@ -65,7 +71,9 @@ public:
     void RecentFrames(float* out, size_t count);
 
 private:
+    // Output frames heard since the Reset (kept in m_heard), and that in song frames.
     int64_t HeardLocked(std::chrono::steady_clock::time_point now);
+    int64_t SongFrameLocked(int64_t heard) const;
     int64_t WrittenLocked() const; // frames committed since the Reset
 
     std::function<void()> m_wake;
@@ -75,7 +83,8 @@ private:
     // Ring index where the stream since the last Reset starts; the output skips what lies before.
     // Set by the engine's thread only, which reads it without the lock.
     uint64_t m_start = 0;
-    int64_t m_base = 0;  // absolute frame of the stream's start after the last Reset
+    int64_t m_base = 0;  // song frame of the stream's start after the last Reset
+    double m_tempo = 1;  // song frames per output frame since the Reset
     int64_t m_taken = 0; // frames handed to the output since the Reset
     int64_t m_heard = 0; // last heard position reported, relative to m_base
     uint64_t m_generation = 0;

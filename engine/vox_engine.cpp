@@ -15,6 +15,10 @@ struct VoxPlayer {
     std::atomic<bool> released{false};
 };
 
+struct VoxDecoder {
+    std::unique_ptr<vox::CMpegSource> source;
+};
+
 struct VoxFftAnalyzer {
     vox::CFftAnalyzer analyzer;
 };
@@ -104,6 +108,53 @@ int vox_seek_ms(VoxPlayer* player, int64_t ms) {
         return VOX_ERROR_NO_MEMORY;
     }
     return VOX_OK;
+}
+
+int vox_set_speed(VoxPlayer* player, uint32_t percent) {
+    if (!player || percent < 25 || percent > 200) {
+        return VOX_ERROR_INVALID;
+    }
+    vox::SCommand speed(vox::kCommandSpeed);
+    speed.values[0] = percent;
+    try {
+        player->engine->Send(std::move(speed));
+    } catch (const std::bad_alloc&) {
+        return VOX_ERROR_NO_MEMORY;
+    }
+    return VOX_OK;
+}
+
+int vox_decoder_open(VoxDecoder** decoder, const char* path, int32_t* rate, int64_t* frames) {
+    if (!decoder) {
+        return VOX_ERROR_INVALID;
+    }
+    *decoder = nullptr;
+    if (!path || !rate || !frames) {
+        return VOX_ERROR_INVALID;
+    }
+    try {
+        std::unique_ptr<vox::CMpegSource> source = vox::CMpegSource::Open(path);
+        if (!source) {
+            return VOX_ERROR_NOT_FOUND;
+        }
+        *rate = static_cast<int32_t>(source->Rate());
+        *frames = source->LengthFrames();
+        *decoder = new VoxDecoder{std::move(source)};
+    } catch (const std::bad_alloc&) {
+        return VOX_ERROR_NO_MEMORY;
+    }
+    return VOX_OK;
+}
+
+int64_t vox_decoder_read(VoxDecoder* decoder, float* out, int64_t frames) {
+    if (!decoder || !out || frames <= 0) {
+        return 0;
+    }
+    return static_cast<int64_t>(decoder->source->Read(out, static_cast<size_t>(frames)));
+}
+
+void vox_decoder_delete(VoxDecoder* decoder) {
+    delete decoder;
 }
 
 int64_t vox_heard_ms(VoxPlayer* player) {

@@ -164,6 +164,12 @@ VOX_API int vox_seek_ms(VoxPlayer* player, int64_t ms);
  * sent, the length exactly once the end has been heard, 0 without input. */
 VOX_API int64_t vox_heard_ms(VoxPlayer* player);
 
+/* Plays at `percent` of the song's pace (50, 75, 100; anything from 25 to 200), the pitch kept.
+ * Positions and seeks stay in the song's time: at 50 the heard position moves half a second per
+ * second, and the device's latency is counted at the speed it is heard at. The speed holds for
+ * later inputs too. VOX_ERROR_INVALID outside 25..200. */
+VOX_API int vox_set_speed(VoxPlayer* player, uint32_t percent);
+
 /* Like vox_player_delete, but returns at once: the sound stops, no callback begins after the
  * call, and the player ends on a thread of the engine's (closing a device can take a while). */
 VOX_API void vox_player_release(VoxPlayer* player);
@@ -172,6 +178,19 @@ VOX_API void vox_player_release(VoxPlayer* player);
  * process-wide test clock by `ms`. It returns once every player has carried out the commands
  * sent before it and played up to the new time. Never call it from a callback. */
 VOX_API void vox_test_clock_advance(long ms);
+
+/* ---- A song's samples apart from any player (the editor's waveform) ---- */
+
+/* Decodes on the calling thread, as fast as it goes: stereo float frames at the file's rate,
+ * exactly what a player would hand to the device before volume. */
+typedef struct VoxDecoder VoxDecoder;
+/* Opens and scans the file; *rate and *frames receive its rate and exact length in frames. A
+ * file that cannot be played gives VOX_ERROR_NOT_FOUND and a null decoder. */
+VOX_API int vox_decoder_open(VoxDecoder** decoder, const char* path, int32_t* rate,
+                             int64_t* frames);
+/* Decodes up to `frames` frames into `out` (interleaved, 2 floats a frame); 0 at the end. */
+VOX_API int64_t vox_decoder_read(VoxDecoder* decoder, float* out, int64_t frames);
+VOX_API void vox_decoder_delete(VoxDecoder* decoder);
 
 /* ---- Spectrum analyser ---- */
 typedef struct VoxFftAnalyzer VoxFftAnalyzer;

@@ -1,6 +1,8 @@
 #include "lyrics/Id3v2Tag.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/HeaderFields.h"
+#include "lyrics/LineText.h"
 #include "lyrics/RegularFile.h"
 #include "lyrics/TagRecord.h"
 #include "lyrics/TimeOrder.h"
@@ -76,6 +78,10 @@ struct CFactoryHook : ID3v2::FrameFactory {
     using HeaderPointer = CParameterOf<decltype(&CFactoryHook::updateFrame)>::Type;
 };
 
+ByteVector FrameId(std::string_view id) {
+    return ByteVector(id.data(), static_cast<unsigned int>(id.size()));
+}
+
 // TagLib's frame factory building only the frames of the given ids (in their 2.4 names) and
 // every other frame as an unknown one: its bytes, unparsed. Which frames it refuses as broken
 // stays the factory's own decision.
@@ -102,8 +108,9 @@ const ID3v2::FrameFactory& FactoryFor(const CId3v2Parts& parts) {
         for (unsigned mask = 0; mask < 8; ++mask) {
             std::vector<ByteVector> ids;
             if (mask & 1)
-                for (const char* id : {"TIT2", "TPE1", "TALB", "TCON", "TDRC", "COMM"})
-                    ids.emplace_back(id);
+                for (const CHeaderField& field : kHeaderFields)
+                    if (!field.frame.empty())
+                        ids.push_back(FrameId(field.frame));
             if (mask & 2)
                 ids.emplace_back("SYLT");
             if (mask & 4)
@@ -168,12 +175,12 @@ bool IsKorean(const ByteVector& language) {
 // comments only those without a description (others are other programs' data). A frame of the
 // id that TagLib could not read as such (an encrypted one, say) is not among them.
 template <class Frame>
-std::vector<std::size_t> ChosenFrames(const CSplitTag& split, const char* id) {
+std::vector<std::size_t> ChosenFrames(const CSplitTag& split, std::string_view id) {
     std::vector<std::size_t> all;
     std::vector<std::size_t> korean;
     for (std::size_t i = 0; i < split.frames.size(); ++i) {
         const auto* frame = dynamic_cast<const Frame*>(split.frames[i].frame.get());
-        if (!frame || frame->frameID() != id)
+        if (!frame || frame->frameID() != FrameId(id))
             continue;
         if constexpr (std::is_same_v<Frame, ID3v2::CommentsFrame>) {
             if (!frame->description().isEmpty())
@@ -239,13 +246,13 @@ struct CFrameText {
     }
 };
 
-std::string FirstTextField(const CSplitTag& split, const char* id) {
+std::string FirstTextField(const CSplitTag& split, std::string_view id) {
     for (const CFramePiece& piece : split.frames) {
         const auto* frame = dynamic_cast<const ID3v2::TextIdentificationFrame*>(piece.frame.get());
-        if (!frame || frame->frameID() != id)
+        if (!frame || frame->frameID() != FrameId(id))
             continue;
         const bool latin1 = frame->textEncoding() == String::Latin1;
-        if (std::string_view(id) == "TCON") {
+        if (id == "TCON") {
             // A genre may be given by its number, "(13)" in 2.3 read as "13".
             for (const String& field : frame->fieldList()) {
                 if (field.isEmpty())
@@ -383,15 +390,15 @@ std::optional<CId3v2Lyrics> Parse(std::string_view tag,
     out.version = split->version;
     out.size = split->size;
     // Frames no part asked for are unknown frames here: none of the lookups below finds them.
-    out.title = FirstTextField(*split, "TIT2");
-    out.artist = FirstTextField(*split, "TPE1");
-    out.album = FirstTextField(*split, "TALB");
-    out.genre = FirstTextField(*split, "TCON");
-    out.year = FirstTextField(*split, "TDRC"); // 2.3's TYER is read as TDRC
+    // 2.3's TYER is read as TDRC; the comment is read below.
+    for (const CHeaderField& field : kHeaderFields)
+        if (field.id3 && field.frame != kCommentFrame)
+            out.*field.id3 = FirstTextField(*split, field.frame);
     if (out.year.size() > 4 && std::all_of(out.year.begin(), out.year.begin() + 4,
                                            [](char c) { return c >= '0' && c <= '9'; }))
         out.year.resize(4);
-    if (const auto chosen = ChosenFrames<ID3v2::CommentsFrame>(*split, "COMM"); !chosen.empty()) {
+    if (const auto chosen = ChosenFrames<ID3v2::CommentsFrame>(*split, kCommentFrame);
+        !chosen.empty()) {
         const auto& frame =
             static_cast<const ID3v2::CommentsFrame&>(*split->frames[chosen.front()].frame);
         out.comment = CFrameText{frame.text(), frame.textEncoding() == String::Latin1}.Utf8();
@@ -429,8 +436,8 @@ public:
     }
 };
 
-ByteVector TextFrame(const char* id, std::string_view cp949, unsigned version) {
-    COurFrame<ID3v2::TextIdentificationFrame> frame(ByteVector(id, 4), String::UTF16);
+ByteVector TextFrame(std::string_view id, std::string_view cp949, unsigned version) {
+    COurFrame<ID3v2::TextIdentificationFrame> frame(FrameId(id), String::UTF16);
     frame.setText(FromCp949(cp949));
     return frame.RenderFor(version);
 }
@@ -493,14 +500,10 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
     const CLyricsHeader& h = document.header;
 
     ByteVector frames;
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"TIT2", &h.title}, {"TPE1", &h.artist},
-        {"TALB", &h.album}, {version == 4 ? "TDRC" : "TYER", &h.year},
-        {"TCON", &h.genre},
-    };
-    for (const auto& [id, text] : texts) {
-        if (!text->empty())
-            frames.append(TextFrame(id, *text, version));
+    for (const CHeaderField& field : kHeaderFields) {
+        const std::string& text = h.*field.member;
+        if (!text.empty() && !field.frame.empty() && field.frame != kCommentFrame)
+            frames.append(TextFrame(version == 4 ? field.frame : field.frame23, text, version));
     }
     if (!h.comment.empty()) {
         COurFrame<ID3v2::CommentsFrame> comment(String::UTF16);
@@ -518,7 +521,8 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
             std::clamp<std::int64_t>(StartTimeValue(line.start), 0,
                                      std::numeric_limits<unsigned int>::max() / 100) *
             100;
-        const String text = FromCp949(line.text);
+        // Other players show these frames as they are: the words, not the line's HTML.
+        const String text = FromCp949(LineText(line.text));
         if (!synced.isEmpty())
             plain += "\n";
         synced.append({static_cast<unsigned int>(ms), text});
@@ -539,7 +543,7 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
 
     if (split) {
         std::vector<bool> replaced(split->frames.size(), false);
-        for (const auto& chosen : {ChosenFrames<ID3v2::CommentsFrame>(*split, "COMM"),
+        for (const auto& chosen : {ChosenFrames<ID3v2::CommentsFrame>(*split, kCommentFrame),
                                    ChosenFrames<ID3v2::UnsynchronizedLyricsFrame>(*split, "USLT"),
                                    ChosenFrames<ID3v2::SynchronizedLyricsFrame>(*split, "SYLT")}) {
             for (const std::size_t i : chosen)
@@ -548,8 +552,11 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
         for (std::size_t i = 0; i < split->frames.size(); ++i) {
             const CFramePiece& piece = split->frames[i];
             const ByteVector id = piece.frame->frameID();
-            if (replaced[i] || id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TDRC" ||
-                id == "TYER" || id == "TCON")
+            const auto textField = [&id](const CHeaderField& field) {
+                return field.frame != kCommentFrame &&
+                       (id == FrameId(field.frame) || id == FrameId(field.frame23));
+            };
+            if (replaced[i] || std::any_of(kHeaderFields.begin(), kHeaderFields.end(), textField))
                 continue;
             if (split->version == version) {
                 frames.append(piece.raw);

@@ -1,6 +1,7 @@
 #include "lyrics/Lrc.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/HeaderFields.h"
 #include "lyrics/TimeOrder.h"
 
 #include <algorithm>
@@ -284,12 +285,13 @@ std::optional<std::vector<CSyncLine>> LrcSyncLinesExact(const CLrc& lrc, std::st
     return lines;
 }
 
-std::string ComposeLrc(const std::vector<std::pair<std::string, std::string>>& tags,
-                       const std::vector<CLrcLine>& lines) {
+std::string LrcText(const CLyricsHeader& utf8Header, const std::vector<CLrcLine>& lines) {
     std::string out;
-    for (const auto& [key, value] : tags)
-        if (!value.empty())
-            out.append("[").append(key).append(":").append(OneLine(value)).append("]\n");
+    for (const CHeaderField& field : kHeaderFields) {
+        const std::string& value = utf8Header.*field.member;
+        if (!field.lrcTag.empty() && !value.empty())
+            out.append("[").append(field.lrcTag).append(":").append(OneLine(value)).append("]\n");
+    }
     for (const CLrcLine& line : lines) {
         const std::int64_t t = std::max<std::int64_t>(0, line.tenths);
         char stamp[48];
@@ -301,16 +303,14 @@ std::string ComposeLrc(const std::vector<std::pair<std::string, std::string>>& t
 }
 
 std::string LrcText(const CLyricsDocument& document) {
-    const CLyricsHeader& h = document.header;
-    std::vector<std::pair<std::string, std::string>> tags;
-    for (const auto& [key, value] : {std::pair{"ar", &h.artist}, std::pair{"ti", &h.title},
-                                     std::pair{"al", &h.album}, std::pair{"by", &h.editor}})
-        tags.emplace_back(key, Cp949ToUtf8(*value));
+    CLyricsHeader header;
+    for (const CHeaderField& field : kHeaderFields)
+        header.*field.member = Cp949ToUtf8(document.header.*field.member);
     std::vector<CLrcLine> lines;
     for (const CSyncLine& line : document.lines)
         if (!line.start.empty())
             lines.push_back({StartTimeValue(line.start), Cp949ToUtf8(line.text)});
-    return ComposeLrc(tags, lines);
+    return LrcText(header, lines);
 }
 
 } // namespace lyrics

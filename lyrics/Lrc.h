@@ -54,14 +54,13 @@ std::vector<CSyncLine> LrcSyncLines(const CLrc& lrc);
 // The same, but a text CP949 cannot hold is refused: nothing, and `error` names its line.
 std::optional<std::vector<CSyncLine>> LrcSyncLinesExact(const CLrc& lrc, std::string& error);
 
-// An LRC text in UTF-8: a "[key:value]" line per tag with a value, then "[mm:ss.xx]text" per line
-// in the given order. Line breaks inside a value or a text become blanks.
-std::string ComposeLrc(const std::vector<std::pair<std::string, std::string>>& tags,
-                       const std::vector<CLrcLine>& lines);
+// A header and timed lines as LRC, all in UTF-8: a "[key:value]" line for each field LRC has a tag
+// for (kHeaderFields' lrcTag: ar, ti, al, by) where not empty, then "[mm:ss.xx]text" per line in
+// the given order. Line breaks inside a value or a text become blanks.
+std::string LrcText(const CLyricsHeader& utf8Header, const std::vector<CLrcLine>& lines);
 
-// A document as LRC: [ar:], [ti:], [al:] and [by:] for the non-empty artist, title, album and
-// editor, then the timed lines in document order (untimed lines left out, a negative start as
-// 0), all converted from CP949.
+// A document as LRC, the same way, converted from CP949: the timed lines in document order
+// (untimed lines left out, a negative start as 0).
 std::string LrcText(const CLyricsDocument& document);
 
 } // namespace lyrics

@@ -8,15 +8,16 @@
 
 namespace lyrics {
 
+// Every field has an initializer, so a designated initializer may name only the fields it sets.
 struct CLyricsHeader {
-    std::string artist;
-    std::string title;
-    std::string album;
-    std::string year;
-    std::string genre;
-    std::string comment;
-    std::string editor;
-    std::string artist_url;
+    std::string artist{};
+    std::string title{};
+    std::string album{};
+    std::string year{};
+    std::string genre{};
+    std::string comment{};
+    std::string editor{};
+    std::string artist_url{};
 
     bool operator==(const CLyricsHeader&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "lyrics/Markup.h"
 
 #include "lyrics/ByteSearch.h"
+#include "lyrics/HeaderFields.h"
 #include "lyrics/SyncLineReader.h"
 
 #include <algorithm>
@@ -21,10 +22,10 @@ void AppendElement(std::string& out, std::string_view name, std::string_view val
     out += '>';
 }
 
-// The names the reader looks for; "sync" opens with a blank after it.
-constexpr std::array<std::string_view, 13> kElementNames = {
-    "liro",  "header", "body",    "sync",   "size",  "artist",    "title",
-    "album", "year",   "comment", "editor", "genre", "artist_url"};
+// The names of the block's structure the reader looks for besides the fields; "sync" opens with a
+// blank after it.
+constexpr std::array<std::string_view, 5> kStructureNames = {"liro", "header", "body", "sync",
+                                                             "size"};
 
 // Whether `text` at `at` (a '<') begins one of the element tags.
 bool ElementTagAt(std::string_view text, std::size_t at) {
@@ -32,15 +33,15 @@ bool ElementTagAt(std::string_view text, std::size_t at) {
     const bool closing = rest.starts_with('/');
     if (closing)
         rest.remove_prefix(1);
-    for (const std::string_view name : kElementNames) {
+    const auto opens = [&rest, closing](std::string_view name) {
         if (!rest.starts_with(name))
-            continue;
-        const std::string_view after = rest.substr(name.size());
+            return false;
         const char end = !closing && name == "sync" ? ' ' : '>';
-        if (after.starts_with(end))
-            return true;
-    }
-    return false;
+        return rest.substr(name.size()).starts_with(end);
+    };
+    return std::any_of(kStructureNames.begin(), kStructureNames.end(), opens) ||
+           std::any_of(kHeaderFields.begin(), kHeaderFields.end(),
+                       [&opens](const CHeaderField& field) { return opens(field.name); });
 }
 
 } // namespace
@@ -59,16 +60,9 @@ bool HoldsMarkupTag(std::string_view text) {
 std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
     if (document.lines.empty() || document.lines.front().start.empty())
         return std::nullopt;
-    const CLyricsHeader& h = document.header;
     std::string out = "<liro><header>";
-    AppendElement(out, "artist", h.artist);
-    AppendElement(out, "title", h.title);
-    AppendElement(out, "album", h.album);
-    AppendElement(out, "year", h.year);
-    AppendElement(out, "genre", h.genre);
-    AppendElement(out, "comment", h.comment);
-    AppendElement(out, "editor", h.editor);
-    AppendElement(out, "artist_url", h.artist_url);
+    for (const CHeaderField& field : kHeaderFields)
+        AppendElement(out, field.name, document.header.*field.member);
     out += "</header><body>";
     for (const CSyncLine& line : document.lines) {
         if (line.start.empty())
@@ -88,20 +82,6 @@ namespace {
 constexpr std::array<std::string_view, 8> kStructureTags = {
     "<liro>", "</liro>", "<header>", "</header>", "<body>", "</body>", "<size>", "</size>"};
 
-// The header's fields by their element names.
-std::array<std::pair<std::string*, std::string_view>, 8> HeaderFields(CLyricsHeader& h) {
-    return {{
-        {&h.artist, "artist"},
-        {&h.title, "title"},
-        {&h.album, "album"},
-        {&h.year, "year"},
-        {&h.genre, "genre"},
-        {&h.comment, "comment"},
-        {&h.editor, "editor"},
-        {&h.artist_url, "artist_url"},
-    }};
-}
-
 bool Consume(std::string_view& text, std::string_view prefix) {
     if (!text.starts_with(prefix))
         return false;
@@ -113,24 +93,26 @@ bool Consume(std::string_view& text, std::string_view prefix) {
 // "<name>value</name>" with no '<' in its value and nothing between them.
 std::optional<CLyricsHeader> CanonicalHeader(std::string_view text) {
     CLyricsHeader h;
-    const auto fields = HeaderFields(h);
-    std::array<bool, 8> seen{};
+    std::array<bool, kHeaderFields.size()> seen{};
     while (!text.empty()) {
         std::size_t f = 0;
-        while (f < fields.size() && !(text.size() > fields[f].second.size() + 1 && text[0] == '<' &&
-                                      text.substr(1).starts_with(fields[f].second) &&
-                                      text[fields[f].second.size() + 1] == '>'))
+        const auto opensField = [&text](std::string_view name) {
+            return text.size() > name.size() + 1 && text[0] == '<' &&
+                   text.substr(1).starts_with(name) && text[name.size() + 1] == '>';
+        };
+        while (f < kHeaderFields.size() && !opensField(kHeaderFields[f].name))
             ++f;
-        if (f == fields.size() || seen[f])
+        if (f == kHeaderFields.size() || seen[f])
             return std::nullopt;
         seen[f] = true;
-        text.remove_prefix(fields[f].second.size() + 2);
+        const CHeaderField& field = kHeaderFields[f];
+        text.remove_prefix(field.name.size() + 2);
         const std::size_t end = text.find('<');
         if (end == std::string_view::npos)
             return std::nullopt;
-        *fields[f].first = std::string(text.substr(0, end));
+        h.*field.member = std::string(text.substr(0, end));
         text.remove_prefix(end);
-        if (!Consume(text, "</") || !Consume(text, fields[f].second) || !Consume(text, ">"))
+        if (!Consume(text, "</") || !Consume(text, field.name) || !Consume(text, ">"))
             return std::nullopt;
     }
     if (std::find(seen.begin(), seen.end(), false) != seen.end())
@@ -183,14 +165,12 @@ CLyricsDocument ParseMarkup(std::string_view block) {
 
     CLyricsDocument document;
     std::string header = CutElement(text, "<header>", "</header>");
-    CLyricsHeader& h = document.header;
-    const auto fields = HeaderFields(h);
-    for (const auto& [field, name] : fields) {
+    for (const CHeaderField& field : kHeaderFields) {
         std::string open = "<";
-        open.append(name).append(">");
+        open.append(field.name).append(">");
         std::string close = "</";
-        close.append(name).append(">");
-        *field = CutElement(header, open, close);
+        close.append(field.name).append(">");
+        document.header.*field.member = CutElement(header, open, close);
     }
     // What is left of the block after the body is ignored, so the body is cut out in place.
     const std::int64_t s = FindOffset(text, "<body>");
@@ -202,15 +182,6 @@ CLyricsDocument ParseMarkup(std::string_view block) {
     RemoveEvery(text, "</body>");
     document.lines = ReadSyncLines(text);
     return document;
-}
-
-std::string PlainLyricsText(const CLyricsDocument& document) {
-    std::string out;
-    for (const CSyncLine& line : document.lines) {
-        out += line.text;
-        out += "\r\n";
-    }
-    return out;
 }
 
 } // namespace lyrics

@@ -24,7 +24,4 @@ CLyricsDocument ParseMarkup(std::string_view block);
 // would change how the markup reads back. Other tags, such as HTML's <img>, are plain text.
 bool HoldsMarkupTag(std::string_view text);
 
-// The lyric texts of all lines, each followed by CR LF.
-std::string PlainLyricsText(const CLyricsDocument& document);
-
 } // namespace lyrics

@@ -1,6 +1,7 @@
 #include "lyrics/SongFile.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/HeaderFields.h"
 #include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
 #include "lyrics/Mp3Tail.h"
@@ -59,23 +60,13 @@ SaveFailure WriteFailureOf(int error) {
 }
 
 std::optional<CTextPlace> ForbiddenPlace(const CLyricsDocument& document) {
-    const CLyricsHeader& h = document.header;
-    const std::array<std::pair<const char*, const std::string*>, 8> fields{{
-        {"artist", &h.artist},
-        {"title", &h.title},
-        {"album", &h.album},
-        {"year", &h.year},
-        {"genre", &h.genre},
-        {"comment", &h.comment},
-        {"editor", &h.editor},
-        {"artist_url", &h.artist_url},
-    }};
-    for (const auto& [name, text] : fields) {
-        if (HoldsMarkupTag(*text))
-            return CTextPlace{name, -1, false};
+    for (const CHeaderField& field : kHeaderFields) {
+        if (HoldsMarkupTag(document.header.*field.member))
+            return CTextPlace{std::string(field.name), -1, false};
     }
-    // Only the lines the markup will hold: up to the first untimed one.
-    for (std::size_t i = 0; i < document.lines.size() && !document.lines[i].start.empty(); ++i) {
+    // Only the lines the markup will hold.
+    const std::size_t written = WrittenLineCount(document);
+    for (std::size_t i = 0; i < written; ++i) {
         const CSyncLine& line = document.lines[i];
         // The writer puts ">" after the start time: "<body" there would become "<body>".
         const bool start = HoldsMarkupTag(line.start + '>');
@@ -284,11 +275,9 @@ CLyricsHeader CSongTail::TagHeader() const {
     if (!tagged)
         return header;
     const CTagFields shown = DisplayTagFields(tagFields);
-    header.title = shown.title;
-    header.artist = shown.artist;
-    header.album = shown.album;
-    header.year = shown.year;
-    header.comment = shown.comment;
+    for (const CHeaderField& field : kHeaderFields)
+        if (field.tag.member)
+            header.*field.member = shown.*field.tag.member;
     header.genre = shown.genre;
     return header;
 }
@@ -349,11 +338,27 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
         outcome.failure = SaveFailure::NoFile;
         return outcome;
     }
-    const CLyricsHeader& h = document.header;
-    std::string tail = *markup + SizeTrailer(markup->size()) +
-                       BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    std::string tail = *markup + SizeTrailer(markup->size()) + BuildTagRecord(document.header);
     outcome.failure = CSongSaver(std::move(tail), document, options).Save(path);
+    if (outcome)
+        outcome.unwrittenLines = document.lines.size() - WrittenLineCount(document);
     return outcome;
+}
+
+std::size_t WrittenLineCount(const CLyricsDocument& document) {
+    std::size_t count = 0;
+    while (count < document.lines.size() && !document.lines[count].start.empty())
+        ++count;
+    return count;
+}
+
+std::string UnwrittenLinesText(std::size_t unwritten, std::size_t firstUnwritten) {
+    if (unwritten == 0)
+        return {};
+    return "시작시간이 없는 " + std::to_string(firstUnwritten) + "번째 줄부터 " +
+           std::to_string(unwritten) +
+           "줄은 저장하지 않았습니다. 가사는 시작시간이 없는 첫 줄 앞까지만 저장됩니다. 그 줄부터 "
+           "시작시간을 넣고 다시 저장하세요.";
 }
 
 std::string_view SaveFailureText(SaveFailure failure) {

@@ -74,6 +74,8 @@ struct CSaveOptions {
 struct CSaveOutcome {
     SaveFailure failure = SaveFailure::None;
     CTextPlace place; // with ForbiddenText
+    // The document's lines the save left out: from its first untimed line on (UnwrittenLines).
+    std::size_t unwrittenLines = 0;
 
     explicit operator bool() const { return failure == SaveFailure::None; }
 };
@@ -96,5 +98,13 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
 
 // The user-facing text of a failure (UTF-8), shared by every program that saves.
 std::string_view SaveFailureText(SaveFailure failure);
+
+// How many of the document's lines a save writes: the format holds the lines up to the first
+// untimed one, so that line and every line after it are left out.
+std::size_t WrittenLineCount(const CLyricsDocument& document);
+
+// What a save that succeeded tells the user about the lines it left out (UTF-8): how many,
+// from which line (counting from 1), and why; empty when it wrote them all.
+std::string UnwrittenLinesText(std::size_t unwritten, std::size_t firstUnwritten);
 
 } // namespace lyrics

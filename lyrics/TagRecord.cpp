@@ -1,5 +1,7 @@
 #include "lyrics/TagRecord.h"
 
+#include "lyrics/HeaderFields.h"
+
 #include <algorithm>
 
 namespace lyrics {
@@ -138,13 +140,6 @@ namespace {
 constexpr unsigned char kNoGenre = 0xFF; // the byte ID3v1 readers take as "no genre"
 constexpr std::string_view kMarker = "[VOXLIRO]";
 
-// `value` cut to `keep` bytes, then filled with blanks to `width` bytes.
-void AppendField(std::string& out, std::string_view value, std::size_t keep, std::size_t width) {
-    value = value.substr(0, std::min(keep, value.size()));
-    out += value;
-    out.append(width - value.size(), ' ');
-}
-
 // The bytes of a field up to its first NUL.
 std::string FieldText(std::string_view field) {
     return std::string(field.substr(0, std::min(field.find('\0'), field.size())));
@@ -167,18 +162,19 @@ std::string GenreName(unsigned char genre) {
 
 } // namespace
 
-std::string BuildTagRecord(std::string_view title, std::string_view artist, std::string_view album,
-                           std::string_view year, std::string_view comment,
-                           std::string_view genre) {
-    const char genreByte = GenreByte(genre);
+std::string BuildTagRecord(const CLyricsHeader& header) {
     std::string record = "TAG";
-    record.reserve(kTagRecordSize);
-    AppendField(record, std::string(kMarker) + std::string(title), 29, 30);
-    AppendField(record, artist, 29, 30);
-    AppendField(record, album, 30, 30);
-    AppendField(record, year, 4, 4);
-    AppendField(record, comment, 30, 30);
-    record += genreByte;
+    record.append(kTagRecordSize - record.size(), ' ');
+    for (const CHeaderField& field : kHeaderFields) {
+        const CTagSlot& slot = field.tag;
+        if (!slot.member)
+            continue;
+        std::string value = header.*field.member;
+        if (slot.member == &CTagFields::title)
+            value.insert(0, kMarker);
+        record.replace(slot.offset, std::min(slot.keep, value.size()), value, 0, slot.keep);
+    }
+    record.back() = GenreByte(header.genre);
     return record;
 }
 
@@ -188,11 +184,9 @@ bool IsTagRecord(std::string_view record) {
 
 CTagFields DecodeTagRecord(std::string_view record) {
     CTagFields f;
-    f.title = FieldText(record.substr(3, 30));
-    f.artist = FieldText(record.substr(33, 30));
-    f.album = FieldText(record.substr(63, 30));
-    f.year = FieldText(record.substr(93, 4));
-    f.comment = FieldText(record.substr(97, 28));
+    for (const CHeaderField& field : kHeaderFields)
+        if (field.tag.member)
+            f.*field.tag.member = FieldText(record.substr(field.tag.offset, field.tag.read));
     // Byte 125 is the comment's last byte unless it is 0: only then is byte 126 a track number.
     if (record[125] == '\0')
         f.track = static_cast<unsigned char>(record[126]);
@@ -217,11 +211,9 @@ CTagFields DisplayTagFields(const CTagFields& fields) {
     CTagFields f = fields;
     if (std::string_view(f.title).starts_with(kMarker))
         f.title.erase(0, kMarker.size());
-    f.title = trimmed(f.title);
-    f.artist = trimmed(f.artist);
-    f.album = trimmed(f.album);
-    f.year = trimmed(f.year);
-    f.comment = trimmed(f.comment);
+    for (const CHeaderField& field : kHeaderFields)
+        if (field.tag.member)
+            f.*field.tag.member = trimmed(f.*field.tag.member);
     return f;
 }
 

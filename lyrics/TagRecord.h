@@ -1,6 +1,8 @@
 #pragma once
 // The 128-byte ID3v1 record that ends a tagged file, its genre list and its summary text.
 
+#include "lyrics/LyricsDocument.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -24,11 +26,10 @@ inline constexpr std::size_t kTagRecordSize = 128;
 // Genre names 0 to 125; indexes 0 to 79 are the standard ID3v1 list.
 extern const std::array<std::string_view, 126> GenreNames;
 
-// The record as the editor writes it: "TAG", "[VOXLIRO]" + title cut to 29 bytes, artist cut to
-// 29, album and comment cut to 30, year cut to 4, each filled with blanks, and the genre's index
-// (0xFF, "no genre", for a name not in the list). Always exactly 128 bytes.
-std::string BuildTagRecord(std::string_view title, std::string_view artist, std::string_view album,
-                           std::string_view year, std::string_view comment, std::string_view genre);
+// The record as the editor writes it for the header's fields: "TAG", each slot of kHeaderFields
+// (lyrics/HeaderFields.h) cut to its bytes and filled with blanks (the title after "[VOXLIRO]"),
+// and the genre's index (0xFF, "no genre", for a name not in the list). Always exactly 128 bytes.
+std::string BuildTagRecord(const CLyricsHeader& header);
 
 // The genre byte a save writes over a song whose current record is `current` (empty when the
 // song is untagged): a byte beyond the list (126 to 254, read as "Unknown") stays as long as the

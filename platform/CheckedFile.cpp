@@ -14,9 +14,11 @@
 
 namespace {
 
-// The file a write replaces: the path itself, or the file a link names, resolved. Empty with
-// error set when the path must be left alone.
-QByteArray ReplacedFile(const QByteArray& path, struct stat& status, bool& exists, int& error) {
+// The file a write replaces: the path itself, or the file a followed link names, resolved. Empty
+// with error set when the path must be left alone. A replaced link counts as no file: the new one
+// takes the new file's mode, not that of what the link names.
+QByteArray ReplacedFile(const QByteArray& path, EFileLinks links, struct stat& status, bool& exists,
+                        int& error) {
     struct stat link {};
     if (::lstat(path.constData(), &link) != 0) {
         exists = false;
@@ -28,6 +30,10 @@ QByteArray ReplacedFile(const QByteArray& path, struct stat& status, bool& exist
     exists = true;
     if (S_ISREG(link.st_mode)) {
         status = link;
+        return path;
+    }
+    if (S_ISLNK(link.st_mode) && links == EFileLinks::Replaced) {
+        exists = false;
         return path;
     }
     if (!S_ISLNK(link.st_mode) || ::stat(path.constData(), &status) != 0 ||
@@ -59,11 +65,11 @@ namespace {
 // old one exists or not.
 template <class Fill>
 CFileWriteResult Replace(const QByteArray& path, mode_t newFileMode, std::optional<mode_t> mode,
-                         EFileDurability durability, Fill fill) {
+                         EFileDurability durability, EFileLinks links, Fill fill) {
     CFileWriteResult result;
     struct stat status {};
     bool exists = false;
-    const QByteArray target = ReplacedFile(path, status, exists, result.error);
+    const QByteArray target = ReplacedFile(path, links, status, exists, result.error);
     if (target.isEmpty())
         return result;
     const qsizetype slash = target.lastIndexOf('/');
@@ -99,10 +105,12 @@ CFileWriteResult Replace(const QByteArray& path, mode_t newFileMode, std::option
 } // namespace
 
 CFileWriteResult WriteFileReplacing(const QByteArray& path, const QByteArray& bytes,
-                                    mode_t newFileMode, EFileDurability durability) {
-    return Replace(path, newFileMode, std::nullopt, durability, [&](lyrics::CTemporaryCopy& copy) {
-        return copy.Append(std::string_view(bytes.constData(), size_t(bytes.size())));
-    });
+                                    mode_t newFileMode, EFileDurability durability,
+                                    EFileLinks links) {
+    return Replace(
+        path, newFileMode, std::nullopt, durability, links, [&](lyrics::CTemporaryCopy& copy) {
+            return copy.Append(std::string_view(bytes.constData(), size_t(bytes.size())));
+        });
 }
 
 CFileWriteResult CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to) {
@@ -111,7 +119,7 @@ CFileWriteResult CopyLocalFileReplacing(const QByteArray& from, const QByteArray
         return {source.Error()};
     const struct stat status = source.Status();
     return Replace(to, status.st_mode & 0777, status.st_mode & 0777, EFileDurability::Synced,
-                   [&](lyrics::CTemporaryCopy& copy) {
+                   EFileLinks::Followed, [&](lyrics::CTemporaryCopy& copy) {
                        return copy.AppendFrom(source, status.st_size) == lyrics::CopyResult::All;
                    });
 }

@@ -22,13 +22,23 @@ enum class EFileDurability {
     Renamed, // the rename alone: a file made again at every turn, where either version will do
 };
 
-// Replaces the file at path with bytes. A link to a regular file replaces the file it names. A
-// path that exists as anything but a regular file (FIFO, device, folder, dangling link) is left
-// alone (ENXIO). A new file gets newFileMode; a replaced one keeps its mode (and owner, where the
-// system allows).
+enum class EFileLinks {
+    // A file the user keeps and may have linked elsewhere (lists, settings): a link to a regular
+    // file replaces the file it names.
+    Followed,
+    // A file the program owns outright (a page made at every line): a link in its place, to
+    // anything or nothing, is replaced itself by the new file; nothing is written through it.
+    Replaced,
+};
+
+// Replaces the file at path with bytes. A link is followed or replaced as links says. A path that
+// exists as anything else but a regular file (FIFO, device, folder, or a followed link that names
+// none) is left alone (ENXIO). A new file gets newFileMode; a replaced one keeps its mode (and
+// owner, where the system allows).
 CFileWriteResult WriteFileReplacing(const QByteArray& path, const QByteArray& bytes,
                                     mode_t newFileMode = 0644,
-                                    EFileDurability durability = EFileDurability::Synced);
+                                    EFileDurability durability = EFileDurability::Synced,
+                                    EFileLinks links = EFileLinks::Followed);
 
 // Copies the regular file from over to the same way, with from's permission bits.
 CFileWriteResult CopyLocalFileReplacing(const QByteArray& from, const QByteArray& to);

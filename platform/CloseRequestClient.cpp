@@ -11,7 +11,11 @@ namespace {
 
 // Connects to the first live socket of a window with this title; removes dead ones on the way.
 bool ConnectToWindow(const QString& title, QLocalSocket& socket) {
-    const QDir folder(CCloseRequestServer::SocketFolder());
+    const QString path = CCloseRequestServer::SocketFolder();
+    if (path.isEmpty()) {
+        return false;
+    }
+    const QDir folder(path);
     const QStringList names = folder.entryList({CCloseRequestServer::SocketPrefix(title) + "*"},
                                                QDir::System | QDir::Files, QDir::Name);
     for (const QString& name : names) {

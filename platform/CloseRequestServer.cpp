@@ -1,5 +1,7 @@
 #include "platform/CloseRequestServer.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,20 +9,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QUrl>
-#include <unistd.h>
 
 namespace {
 constexpr char Request[] = "close\n";
 } // namespace
 
 QString CCloseRequestServer::SocketFolder() {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) {
-        runtime = QDir::tempPath() + QStringLiteral("/voxliro-") + QString::number(getuid());
-    }
-    return runtime + QStringLiteral("/voxliro-close");
+    const QString folder = PrivateFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/voxliro-close");
 }
 
 QString CCloseRequestServer::SocketPrefix(const QString& title) {
@@ -39,9 +36,11 @@ CCloseRequestServer::CCloseRequestServer(const QString& title, std::function<boo
                                          QObject* parent)
     : QObject(parent), m_closePath(std::move(closePath)), m_server(new QLocalServer(this)) {
     const QString folder = SocketFolder();
-    if (QDir().mkpath(folder)) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return; // no folder of the user's alone: no close requests
     }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    connect(m_server, &QLocalServer::newConnection, this, &CCloseRequestServer::OnConnection);
     // One socket per window: the process id and a count of the windows this program made.
     static int windows = 0;
     const QString path = folder + QLatin1Char('/') + SocketPrefix(title) +
@@ -50,7 +49,6 @@ CCloseRequestServer::CCloseRequestServer(const QString& title, std::function<boo
     QLocalServer::removeServer(path); // left by a dead program that had the same process id
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->listen(path);
-    connect(m_server, &QLocalServer::newConnection, this, &CCloseRequestServer::OnConnection);
 }
 
 CCloseRequestServer::~CCloseRequestServer() {

@@ -1,8 +1,8 @@
 #pragma once
 // Lets another program of the suite ask a window, known by its title, to close. Each window that
-// accepts requests listens on its own per-user local socket, named after the title and the process
-// id, in "<runtime folder>/voxliro-close/". A request runs the window's own close path (which may
-// ask the user) and is answered once that path has finished.
+// accepts requests listens on its own per-user local socket, named after the title and the
+// process id, in "<private folder>/voxliro-close/" (PrivateFolder.h). A request runs the window's
+// own close path (which may ask the user) and is answered once that path has finished.
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,15 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,9 +22,9 @@ void AppendNumber(QByteArray& bytes, quint32 value) {
 } // namespace
 
 CSingleInstance::CSingleInstance(const QString& name) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = PrivateFolder();
     if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+        return;
     }
     m_path = folder + '/' + name + QStringLiteral(".lock");
     m_socketPath = folder + '/' + name + QStringLiteral(".socket");
@@ -33,7 +36,21 @@ CSingleInstance::CSingleInstance(const QString& name) {
 CSingleInstance::~CSingleInstance() = default;
 
 bool CSingleInstance::Acquire() {
-    return m_lock->isLocked() || m_lock->tryLock(0);
+    if (!m_lock) {
+        return true;
+    }
+    if (m_lock->isLocked()) {
+        return true;
+    }
+    // Only the user (or the superuser) can put a file in the folder; a lock that is not the
+    // user's own regular file is no lock of this program's.
+    struct stat status {};
+    const QByteArray path = QFile::encodeName(m_path);
+    if (::lstat(path.constData(), &status) == 0 &&
+        (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid())) {
+        ::unlink(path.constData());
+    }
+    return m_lock->tryLock(0);
 }
 
 QByteArray CSingleInstance::Message(const QList<QByteArray>& arguments) {
@@ -73,7 +90,7 @@ std::optional<QList<QByteArray>> CSingleInstance::ReadMessage(const QByteArray& 
 }
 
 bool CSingleInstance::Listen(Take take) {
-    if (!m_lock->isLocked()) {
+    if (!m_lock || !m_lock->isLocked()) {
         return false;
     }
     m_take = std::move(take);
@@ -93,6 +110,10 @@ bool CSingleInstance::Listen(Take take) {
 void CSingleInstance::OnConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            continue;
+        }
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
             const QByteArray bytes = socket->peek(socket->bytesAvailable());
             if (bytes.size() > MaxBytes) {
@@ -115,6 +136,9 @@ void CSingleInstance::OnConnection() {
 }
 
 bool CSingleInstance::HandOver(const QList<QByteArray>& arguments, int timeoutMs) const {
+    if (m_socketPath.isEmpty()) {
+        return false;
+    }
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     // The holder may still be starting: it listens once its window stands.
@@ -127,6 +151,11 @@ bool CSingleInstance::HandOver(const QList<QByteArray>& arguments, int timeoutMs
             return false;
         }
         QThread::msleep(50);
+    }
+    // The files a user plays are told to no one else.
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
     }
     socket.write(Message(arguments));
     while (socket.bytesAvailable() == 0) {

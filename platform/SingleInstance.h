@@ -1,10 +1,13 @@
 #pragma once
-// One running copy of a program per user: a lock file of the given name in the user's runtime
-// folder, held while the process lives. The operating system drops the lock with the process, and
-// a lock file left by a process that died is taken over.
+// One running copy of a program per user: a lock file of the given name in the folder that is the
+// user's alone (PrivateFolder.h), held while the process lives. The operating system drops the
+// lock with the process, and a lock file left by a process that died is taken over; one that
+// belongs to another user, or is no regular file, is never honoured. Where no such folder can be
+// had, there is no lock, and every start runs.
 //
 // A later start can hand its arguments to the running copy: the holder listens on a local socket
-// beside the lock, name + ".socket", readable by the user alone. A hand-over is the number of
+// beside the lock, name + ".socket", readable by the user alone; either end talks only to a peer
+// that runs as the same user. A hand-over is the number of
 // arguments and then each argument's length and bytes, every number four bytes, most significant
 // first; the holder answers one byte, "k", once its handler has taken them.
 
@@ -26,8 +29,8 @@ public:
     explicit CSingleInstance(const QString& name);
     ~CSingleInstance();
 
-    // True when this process now holds the lock (or already held it); false when another
-    // running process holds it.
+    // True when this process now holds the lock (or already held it), or when there is no
+    // folder to keep one in; false when another running process of the user's holds it.
     bool Acquire();
     QString LockPath() const { return m_path; }
     QString SocketPath() const { return m_socketPath; }

@@ -22,7 +22,10 @@ inline constexpr char EditorLink[] = "VOXLIRO 편집기";
 inline constexpr char PlayerClass[] = "voxliro";
 inline constexpr char EditorClass[] = "voxliro-editor";
 inline constexpr char UninstallClass[] = "VOXLIRO_UNINSTALL";
-// Window titles that accept close requests.
+// The programs' window titles, which accept close requests (the player's and editor's settings are
+// kept under them too).
 inline constexpr char PlayerTitle[] = "VOXLIRO PLAYER";
 inline constexpr char EditorTitle[] = "VOXLIRO EDITOR";
+// The settings folder both programs keep their values under.
+inline constexpr char SettingsKey[] = "Local AppWizard-Generated Applications";
 } // namespace SuiteLayout

@@ -1,25 +1,11 @@
 #include "playback/EngineLibrary.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
-#include <unistd.h>
-
-namespace {
-const char* const LibraryName = "libxaudio.so";
-} // namespace
 
 CEngineLibrary::~CEngineLibrary() {
     Unload();
-}
-
-QStringList CEngineLibrary::DefaultCandidates() {
-    const QString system = geteuid() == 0 ? QStringLiteral("/usr/local/lib")
-                                          : QDir::homePath() + QStringLiteral("/.local/lib");
-    const QString program = QCoreApplication::applicationDirPath();
-    return {system + '/' + LibraryName, program + '/' + LibraryName,
-            QDir::cleanPath(program + QStringLiteral("/" VOX_ENGINE_FROM_BIN)) + '/' + LibraryName};
 }
 
 void CEngineLibrary::Unload() {
@@ -44,7 +30,9 @@ void CEngineLibrary::ClearFunctions() {
 
 bool CEngineLibrary::Load(const QStringList& candidates, QString* error) {
     Unload();
-    QString reason = QStringLiteral("Xaudio DLL not found: %1").arg(LibraryName);
+    QString reason =
+        QStringLiteral("Xaudio DLL not found: %1")
+            .arg(candidates.isEmpty() ? QString() : QFileInfo(candidates.front()).fileName());
     for (const QString& path : candidates) {
         if (!QFileInfo(path).isFile()) {
             continue;

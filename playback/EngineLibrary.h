@@ -15,17 +15,10 @@ public:
     CEngineLibrary(const CEngineLibrary&) = delete;
     CEngineLibrary& operator=(const CEngineLibrary&) = delete;
 
-    // Where the engine is looked for, in order: the shared-library folder of the system (as the
-    // installer puts it there), the program's own folder, and the suite's library folder of an
-    // installation, seen from the program's folder (as `cmake --install` and the package lay
-    // them out: bin/../lib/voxliro).
-    static QStringList DefaultCandidates();
-
     // Loads the first candidate that opens and resolves every function. On failure the error
     // text names the file and, for a library that opened, the missing function.
     bool Load(const QStringList& candidates, QString* error);
 
-    bool IsLoaded() const { return m_handle != nullptr; }
     QString Path() const { return m_path; }
 
     uint32_t (*version)(void) = nullptr;

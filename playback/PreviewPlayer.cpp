@@ -51,6 +51,12 @@ int CPreviewPlayer::SeekAndPlay(long ms) {
     return Play();
 }
 
+void CPreviewPlayer::SetSpeed(int percent) {
+    if (m_engine) {
+        vox_set_speed(m_engine, static_cast<uint32_t>(percent));
+    }
+}
+
 void CPreviewPlayer::Close() {
     // Released, not deleted: closing the sound device must not hold up the user interface.
     vox_player_release(m_engine);

@@ -31,7 +31,10 @@ public:
     int Play();             // from the current position; returns 1
     void Pause();
     int SeekAndPlay(long ms); // returns 1
-    void Close();             // later calls do nothing
+    // Plays on at `percent` of the song's pace (50, 75 or 100), the pitch kept; positions and
+    // seeks stay in the song's milliseconds. Holds until changed.
+    void SetSpeed(int percent);
+    void Close(); // later calls do nothing
 
     static void AdvanceTestClock(long ms);
 

@@ -1,6 +1,6 @@
 #include "platform/DesktopEntryId.h"
+#include "platform/KoreanTranslations.h"
 #include "platform/SuiteLayout.h"
-#include "playback/EngineLibrary.h"
 #include "player/PlayerApp.h"
 
 #include <QApplication>
@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
     QApplication application(argc, argv);
+    // The open-file dialog and message boxes speak Korean like every text of the player.
+    InstallKoreanTranslations(application);
     // The windows' class (WM_CLASS), which the entries' StartupWMClass names.
     QApplication::setApplicationName(QString::fromUtf8(SuiteLayout::PlayerClass));
     QApplication::setDesktopFileName(DesktopEntryId(QApplication::applicationDirPath(),
@@ -26,5 +28,5 @@ int main(int argc, char** argv) {
                                                     QString::fromUtf8(SuiteLayout::PlayerLink)));
     // What Qt left of the command line are files to play.
     CPlayerApp player;
-    return player.Run(CEngineLibrary::DefaultCandidates(), CPlayerApp::FilesOf(argc, argv));
+    return player.Run(CPlayerApp::EngineCandidates(), CPlayerApp::FilesOf(argc, argv));
 }

@@ -88,7 +88,8 @@ bool Report(const char* what, double ours, double reference, double limit) {
 }
 
 bool TailReading(const fs::path& dir) {
-    const std::string tail = Block(2000) + BuildTagRecord("title", "artist", "", "", "", "Pop");
+    const std::string tail =
+        Block(2000) + BuildTagRecord({.artist = "artist", .title = "title", .genre = "Pop"});
     std::vector<std::string> files;
     for (int i = 0; i < 1000; ++i) {
         files.push_back(dir / ("song" + std::to_string(i) + ".mp3"));

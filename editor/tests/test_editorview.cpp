@@ -22,7 +22,7 @@ namespace {
 
 enum { IdSlider = 1016, IdStamp = 1017, IdList = 1020, IdLineEditor = 1026, IdDelete = 1018 };
 enum { IdPlay = 1019, IdPause = 1014, IdTimeDisplay = 1062, IdLengthDisplay = 1063 };
-enum { IdSaveChanges = 1027 };
+enum { IdSaveChanges = 1027, IdLyricsBox = 1006 };
 
 using Rows_t = LinePairs;
 
@@ -344,12 +344,36 @@ private slots:
         QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(display);
         QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("현재 시간"));
         QCOMPARE(spoken->text(QAccessible::Value), QString::number(value));
+        // The desktop's accessibility bus reads a value only through the value interface.
+        QAccessibleValueInterface* number = spoken->valueInterface();
+        QVERIFY(number);
+        QCOMPARE(number->currentValue().toInt(), value);
         const QImage shown = display->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage strip =
             QImage(QStringLiteral(":/editor/bitmap/145")).convertToFormat(QImage::Format_RGB32);
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(shown.copy(3 + 26 * i, 3, 26, 34), strip.copy(26 * glyphs[i], 0, 26, 34));
         }
+    }
+
+    // Tab moves on from the two lyrics boxes of the source and timing screens; no tab character
+    // reaches the lyrics.
+    void tabMovesOnFromTheLyricsBoxes() {
+        m_editor->frame->show();
+        const auto check = [](QTextEdit* box) {
+            box->setFocus(Qt::OtherFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), box);
+            QTest::keyClick(box, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != box);
+            QVERIFY(!box->toPlainText().contains(u'\t'));
+            box->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(box, Qt::Key_Backtab);
+            QVERIFY(QApplication::focusWidget() != box);
+            QVERIFY(!box->toPlainText().contains(u'\t'));
+        };
+        check(m_editor->source->Control<CInsetTextEdit>(IdLyricsBox));
+        Load({"0", ""});
+        check(LineEditor());
     }
 
     // Nudges from the keyboard, undone and redone one by one; the line editor keeps its own keys.

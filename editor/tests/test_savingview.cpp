@@ -426,8 +426,16 @@ private slots:
         // Second save: other genre, title and lines; the block and the tag are replaced.
         Box<QComboBox>(CSavingView::IdGenre)->setCurrentText(QStringLiteral("Gospel"));
         Box<QLineEdit>(CSavingView::IdTitle)->setText(QStringLiteral("B"));
-        SetLines({{QStringLiteral("5"), QStringLiteral("only")}, {QString(), QStringLiteral("x")}});
-        QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+        // Lines from the first untimed one on are not written, and the message says so.
+        SetLines({{QStringLiteral("5"), QStringLiteral("only")},
+                  {QString(), QStringLiteral("x")},
+                  {QStringLiteral("30"), QStringLiteral("y")}});
+        const QStringList messages = Messages([this] { Save()->OnSave(); });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(SavedMessage(path) + '\n'));
+        QVERIFY2(messages[0].contains(QStringLiteral("시작시간이 없는 2번째 줄부터 2줄은 저장하지 "
+                                                     "않았습니다")),
+                 qPrintable(messages[0]));
         back = ReadBack(path);
         const QByteArray bytes = ReadAll(path);
         QCOMPARE(bytes.left(m_audio.size()), m_audio);
@@ -515,7 +523,9 @@ private slots:
         if (line >= 0) {
             // Lines after the first untimed one are not stored: what they hold does not matter.
             SetLines({{"1", "a"}, {"", "b" + foreign}});
-            QCOMPARE(Messages([this] { Save()->OnSave(); }), QStringList{SavedMessage(path)});
+            const QStringList saved = Messages([this] { Save()->OnSave(); });
+            QCOMPARE(saved.size(), 1);
+            QVERIFY(saved[0].startsWith(SavedMessage(path) + '\n'));
         }
     }
 

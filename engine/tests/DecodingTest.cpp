@@ -52,7 +52,8 @@ double Db(double ratio) {
 // A copy of `audio` with a lyrics tail of `markup` and a tag, laid out as the lyrics library
 // writes them.
 std::string WithTail(CScratch& scratch, const std::string& audio, const std::string& markup) {
-    const std::string tag = BuildTagRecord("title", "artist", "album", "2024", "", "Pop");
+    const std::string tag = BuildTagRecord(
+        {.artist = "artist", .title = "title", .album = "album", .year = "2024", .genre = "Pop"});
     return scratch.Write("tailed.mp3", audio + markup + SizeTrailer(markup.size()) + tag);
 }
 

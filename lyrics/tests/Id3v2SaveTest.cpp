@@ -195,6 +195,20 @@ TEST_F(Id3v2Save, OtherProgramsFramesAreKeptByteForByteAndTheAudioDecodesTheSame
     EXPECT_EQ(Slurp(song), after);
 }
 
+// The frames other players read get the lines' words; the block keeps their HTML.
+TEST_F(Id3v2Save, LyricsFramesGetPlainTextAndTheBlockTheHtml) {
+    const fs::path song = Song();
+    CLyricsDocument doc;
+    doc.lines = {{"12", Cp949("<b>굵은</b> 가사 &amp; 기호")},
+                 {"34", Cp949("<img src=\"a.png\">그림 <br>둘째")}};
+    ASSERT_TRUE(SaveSong(song.string(), doc));
+    EXPECT_EQ(Python(m_dir / "show.py", kShowFrames, song),
+              "version 3\n"
+              "USLT kor '굵은 가사 & 기호\\n그림\\n둘째'\n"
+              "SYLT kor 2 [('굵은 가사 & 기호', 1200), ('그림\\n둘째', 3400)]\n");
+    EXPECT_EQ(ReadSongTail(song.string()).Document().lines, doc.lines);
+}
+
 TEST_F(Id3v2Save, ATagIsAddedUnlessTurnedOffAndAnExistingOneKeepsItsVersion) {
     const std::string audio = Slurp(kFixtures / "untagged.mp3");
     const CLyricsDocument doc = KoreanSong();

@@ -122,8 +122,7 @@ TEST(Markup, PrimitivesClampAndRemoveEveryOccurrence) {
     EXPECT_EQ(none, "efgh");
 }
 
-TEST(Markup, PlainTextAndStartTimes) {
-    EXPECT_EQ(PlainLyricsText(TwoLines()), "x\r\ny\r\n");
+TEST(Markup, StartTimes) {
     EXPECT_EQ(StartTimeText(12345), "123");
     EXPECT_EQ(StartTimeText(100), "1");
     EXPECT_EQ(StartTimeText(99), "");

@@ -51,8 +51,7 @@ CLyricsDocument Doc(const std::string& title, std::size_t textBytes = 4) {
 std::string Tail(const CLyricsDocument& doc) {
     const std::string markup = *ComposeMarkup(doc);
     const CLyricsHeader& h = doc.header;
-    return markup + "<size>" + std::to_string(markup.size()) + "</size>" +
-           BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    return markup + "<size>" + std::to_string(markup.size()) + "</size>" + BuildTagRecord(h);
 }
 
 // A song without an ID3v2 tag after a save: the tag the save adds, the audio, the tail.
@@ -122,7 +121,7 @@ TEST_F(SongFile, ReadsTheFixtures) {
 // The trailer counts only directly before the tag (or the end) and only as the writer writes it.
 TEST_F(SongFile, TrailerCountsOnlyWhereTheWriterPutsIt) {
     const std::string audio(500, 'A');
-    const std::string tag = BuildTagRecord("", "", "", "", "", "");
+    const std::string tag = BuildTagRecord({});
     const auto block = [](const std::string& markup) {
         return markup + "<size>" + std::to_string(markup.size()) + "</size>";
     };
@@ -168,7 +167,7 @@ TEST_F(SongFile, TrailerCountsOnlyWhereTheWriterPutsIt) {
 }
 
 TEST_F(SongFile, ShortAndSpecialFiles) {
-    const std::string tag = BuildTagRecord("t", "", "", "", "", "");
+    const std::string tag = BuildTagRecord({.title = "t"});
     for (const std::string& bytes : {std::string(), std::string("abc"), tag.substr(1)}) {
         Spit(m_dir / "short.mp3", bytes);
         const CSongTail tail = ReadSongTail(m_dir / "short.mp3");

@@ -5,8 +5,12 @@
 using namespace lyrics;
 
 TEST(TagRecord, LayoutAndCuts) {
-    const std::string r = BuildTagRecord("0123456789012345678901234", "가수", std::string(40, 'b'),
-                                         "2001", "c", "Blues");
+    const std::string r = BuildTagRecord({.artist = "가수",
+                                          .title = "0123456789012345678901234",
+                                          .album = std::string(40, 'b'),
+                                          .year = "2001",
+                                          .genre = "Blues",
+                                          .comment = "c"});
     ASSERT_EQ(r.size(), 128u);
     EXPECT_EQ(r.substr(0, 33), "TAG[VOXLIRO]01234567890123456789 "); // 20 bytes of the title
     EXPECT_EQ(r.substr(33, 30), "가수" + std::string(24, ' '));      // bytes as given
@@ -19,10 +23,16 @@ TEST(TagRecord, LayoutAndCuts) {
 TEST(TagRecord, AlwaysExactly128Bytes) {
     const std::string longText(200, 'x');
     for (const std::string& year : {std::string(), std::string("20011"), longText})
-        EXPECT_EQ(BuildTagRecord(longText, longText, longText, year, longText, longText).size(),
+        EXPECT_EQ(BuildTagRecord({.artist = longText,
+                                  .title = longText,
+                                  .album = longText,
+                                  .year = year,
+                                  .genre = longText,
+                                  .comment = longText})
+                      .size(),
                   128u)
             << year.size();
-    EXPECT_EQ(BuildTagRecord("", "", "", "123456", "", "").substr(93, 4), "1234");
+    EXPECT_EQ(BuildTagRecord({.year = "123456"}).substr(93, 4), "1234");
 }
 
 TEST(TagRecord, GenresByteForByte) {
@@ -37,11 +47,11 @@ TEST(TagRecord, GenresByteForByte) {
                                            {"", '\xFF', ""},
                                            {"blues", '\xFF', ""}, // case matters
                                            {"Polka ", '\xFF', ""}}) {
-        const std::string r = BuildTagRecord("t", "", "", "", "", c.name);
+        const std::string r = BuildTagRecord({.title = "t", .genre = c.name});
         EXPECT_EQ(r[127], c.byte) << c.name;
         EXPECT_EQ(DecodeTagRecord(r).genre, c.readBack) << c.name;
     }
-    std::string r = BuildTagRecord("", "", "", "", "", "");
+    std::string r = BuildTagRecord({});
     for (unsigned char b : {126, 200, 254}) {
         r[127] = static_cast<char>(b);
         EXPECT_EQ(DecodeTagRecord(r).genre, "Unknown");
@@ -71,7 +81,7 @@ TEST(TagRecord, SavedGenreKeepsBytesOtherProgramsKnow) {
                                            {"Blues", -1, 0}}) {
         std::string current;
         if (c.current >= 0) {
-            current = BuildTagRecord("", "", "", "", "", "");
+            current = BuildTagRecord({});
             current[127] = static_cast<char>(c.current);
         }
         EXPECT_EQ(SavedGenreByte(c.genre, current), c.saved) << c.genre << " over " << c.current;
@@ -79,7 +89,11 @@ TEST(TagRecord, SavedGenreKeepsBytesOtherProgramsKnow) {
 }
 
 TEST(TagRecord, DecodingKeepsBlanksAndStopsAtNul) {
-    std::string r = BuildTagRecord("제목", "a", "b", "", "0123456789012345678901234567XY", "Pop");
+    std::string r = BuildTagRecord({.artist = "a",
+                                    .title = "제목",
+                                    .album = "b",
+                                    .genre = "Pop",
+                                    .comment = "0123456789012345678901234567XY"});
     CTagFields f = DecodeTagRecord(r);
     EXPECT_EQ(f.title, "[VOXLIRO]제목" + std::string(15, ' '));
     EXPECT_EQ(f.year, "    ");
@@ -103,7 +117,8 @@ TEST(TagRecord, DecodingKeepsBlanksAndStopsAtNul) {
 }
 
 TEST(TagRecord, DisplayDropsPaddingAndTheMarker) {
-    CTagFields f = DecodeTagRecord(BuildTagRecord("노래 ", "a", "", "", "c", ""));
+    CTagFields f =
+        DecodeTagRecord(BuildTagRecord({.artist = "a", .title = "노래 ", .comment = "c"}));
     f.year = std::string("19\0 ", 4); // bytes as another program may leave them
     const CTagFields shown = DisplayTagFields(f);
     EXPECT_EQ(shown.title, "노래");
@@ -118,9 +133,18 @@ TEST(TagRecord, DisplayDropsPaddingAndTheMarker) {
     f.title = "[VOXLIRO][VOXLIRO]x";
     EXPECT_EQ(DisplayTagFields(f).title, "[VOXLIRO]x");
     // Shown fields saved again give the same record.
-    const std::string once = BuildTagRecord("제목", "가수", "앨범", "2001", "말", "Pop");
+    const std::string once = BuildTagRecord({.artist = "가수",
+                                             .title = "제목",
+                                             .album = "앨범",
+                                             .year = "2001",
+                                             .genre = "Pop",
+                                             .comment = "말"});
     const CTagFields back = DisplayTagFields(DecodeTagRecord(once));
-    EXPECT_EQ(
-        BuildTagRecord(back.title, back.artist, back.album, back.year, back.comment, back.genre),
-        once);
+    EXPECT_EQ(BuildTagRecord({.artist = back.artist,
+                              .title = back.title,
+                              .album = back.album,
+                              .year = back.year,
+                              .genre = back.genre,
+                              .comment = back.comment}),
+              once);
 }

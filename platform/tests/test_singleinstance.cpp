@@ -6,9 +6,19 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+#include <cstring>
 #include <future>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+constexpr uid_t Nobody = 65534;
+} // namespace
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -62,6 +72,79 @@ private slots:
         CSingleInstance deaf(QStringLiteral("VOXLIRO_TEST_DEAF"));
         QVERIFY(deaf.Acquire());
         QVERIFY(!CSingleInstance(QStringLiteral("VOXLIRO_TEST_DEAF")).HandOver({"x"}, 300));
+    }
+
+    // A lock file that another user owns is no lock of ours, even while its process lives.
+    void foreignLockIsNotHonoured() {
+        if (::geteuid() != 0) {
+            QSKIP("a file of another user's takes root to make");
+        }
+        const QString name = QStringLiteral("VOXLIRO_TEST_FOREIGN");
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            CSingleInstance held(name);
+            const bool ok =
+                held.Acquire() &&
+                ::chown(QFile::encodeName(held.LockPath()).constData(), Nobody, Nobody) == 0;
+            const char answer = ok ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            ::pause();
+            _exit(0);
+        }
+        char answer = 0;
+        QCOMPARE(::read(ready[0], &answer, 1), ssize_t(1));
+        CSingleInstance next(name);
+        const bool acquired = next.Acquire();
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        QCOMPARE(answer, 'y');
+        QVERIFY(acquired);
+    }
+
+    // A socket in the hand-over's place that another user's process listens on is told nothing.
+    void nothingIsHandedToAnotherUser() {
+        if (::geteuid() != 0) {
+            QSKIP("a process of another user's takes root to make");
+        }
+        const QString name = QStringLiteral("VOXLIRO_TEST_STRANGER");
+        const QByteArray path = QFile::encodeName(CSingleInstance(name).SocketPath());
+        ::unlink(path.constData());
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        QVERIFY(::chmod(path.constData(), 0666) == 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            // The peer's credentials are those it listens with.
+            if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0 || ::listen(listener, 1) != 0) {
+                _exit(2);
+            }
+            pollfd waiting{listener, POLLIN, 0};
+            if (::poll(&waiting, 1, 5000) != 1) {
+                _exit(0);
+            }
+            const int peer = ::accept(listener, nullptr, nullptr);
+            char bytes[256];
+            pollfd reading{peer, POLLIN, 0};
+            const bool told = ::poll(&reading, 1, 1000) == 1 && ::read(peer, bytes, 256) > 0;
+            (void)!::write(peer, "k", 1);
+            _exit(told ? 1 : 0);
+        }
+        ::close(listener);
+        const bool handed = CSingleInstance(name).HandOver({"/home/me/song.mp3"}, 2000);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        ::unlink(path.constData());
+        QVERIFY(!handed);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void messagesReadOnlyWhenWhole() {

@@ -69,6 +69,39 @@ private slots:
         QCOMPARE(player.GetPosition(), 1750L);
     }
 
+    // Slow playback counts the song's time: the clock moves in heard time, the position in the
+    // song's, with the same exactness as at full speed.
+    void slowSpeedsKeepSongTime() {
+        CPreviewPlayer player(Data("tone.mp3"));
+        player.SetSpeed(50);
+        player.Play();
+        CPreviewPlayer::AdvanceTestClock(1000);
+        QCOMPARE(player.GetPosition(), 500L);
+        player.SetSpeed(75); // on from the position heard
+        CPreviewPlayer::AdvanceTestClock(400);
+        QCOMPARE(player.GetPosition(), 800L);
+        player.SeekAndPlay(1200); // seeks are in song time
+        QCOMPARE(player.GetPosition(), 1200L);
+        CPreviewPlayer::AdvanceTestClock(200);
+        QCOMPARE(player.GetPosition(), 1350L);
+        player.SetSpeed(100);
+        CPreviewPlayer::AdvanceTestClock(100);
+        QCOMPARE(player.GetPosition(), 1450L);
+        player.SetSpeed(50);
+        CPreviewPlayer::AdvanceTestClock(1098);
+        QCOMPARE(player.GetPosition(), 1999L);
+        // The end is the length exactly, as at full speed.
+        CPreviewPlayer::AdvanceTestClock(500);
+        QCOMPARE(player.GetPosition(), 2000L);
+        // Set before playing, and paused: nothing moves.
+        CPreviewPlayer other(Data("tone.mp3"));
+        other.SetSpeed(50);
+        other.SeekAndPlay(100);
+        other.Pause();
+        CPreviewPlayer::AdvanceTestClock(300);
+        QCOMPARE(other.GetPosition(), 100L);
+    }
+
     void unplayableFilesGiveZero_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty") << QByteArray();

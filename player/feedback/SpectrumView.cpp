@@ -21,3 +21,9 @@ void CSpectrumView::paintEvent(QPaintEvent* event) {
         painter.drawImage(0, 0, m_frame);
     }
 }
+
+void CSpectrumView::Clear() {
+    m_window.TakeFrame(reinterpret_cast<uint32_t*>(m_frame.bits()));
+    m_shown = false;
+    update();
+}

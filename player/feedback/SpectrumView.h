@@ -15,8 +15,11 @@ public:
 
     // What the engine hands the feedback module.
     CFeedbackWindow* FeedbackWindow() { return &m_window; }
-    // The picture last taken (null before the first one).
+    // The picture last taken (null before the first one and after Clear).
     QImage Picture() const { return m_shown ? m_frame : QImage(); }
+    // Shows the empty area again, as before the first song: when playback stops, the last bars
+    // would otherwise stand. A picture presented before the call is dropped with them.
+    void Clear();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,6 @@
 
 bool WritePageReplacing(const QByteArray& path, std::string_view content) {
     return WriteFileReplacing(path, QByteArray(content.data(), qsizetype(content.size())), 0644,
-                              EFileDurability::Renamed)
+                              EFileDurability::Renamed, EFileLinks::Replaced)
         .Ok();
 }

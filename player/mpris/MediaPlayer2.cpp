@@ -1,5 +1,6 @@
 #include "player/mpris/MediaPlayer2.h"
 
+#include "engine/vox_engine.h"
 #include "lyrics/LineText.h"
 #include "platform/CodePage.h"
 #include "platform/LocalPath.h"
@@ -72,9 +73,9 @@ CMediaPlayer2::~CMediaPlayer2() {
 
 QString CMediaPlayer2::PlaybackStatus() const {
     switch (m_engineState) {
-    case 1:
+    case VOX_STATE_PLAYING:
         return QStringLiteral("Playing");
-    case 2:
+    case VOX_STATE_PAUSED:
         return QStringLiteral("Paused");
     default:
         return QStringLiteral("Stopped");

@@ -30,8 +30,6 @@ public:
     QString ReadPath(const QString& name) const;
     // The file to write at exit; the user's folder is made when it is needed.
     QString WritePath(const QString& name) const;
-    // Whether the files are the user's own, apart from the player's folder.
-    bool InUserFolder() const { return !m_inPlayerFolder; }
     QString SkinsFolder() const { return m_player + QStringLiteral("/Skins"); }
     // Whether the Skins folder is the working folder's, which takes the rendered page; an
     // installation's is shared by its users and left as it was installed.

@@ -51,8 +51,6 @@ public:
     // Where the Skins folder and the files kept between runs are.
     const CPlayerFiles& Files() const { return m_files; }
     QString PlaylistReadPath() const { return m_playlistRead; }
-    QString PlaylistSavePath() const { return m_playlistWrite; }
-    QString EqualizerSavePath() const { return m_equalizerWrite; }
     // Stops the engine and lets it go: the exit.
     void Shutdown();
 
@@ -201,7 +199,6 @@ private:
     CEqualizerSettings m_equalizer;
 
     std::uint32_t m_lead;
-    std::vector<lyrics::CSyncLine> m_lines;
     CLineFollower m_follower;
     bool m_lyricsLoaded = false;
     std::string m_lineText;

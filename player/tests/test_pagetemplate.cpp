@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -127,6 +128,33 @@ private slots:
         QVERIFY(!WritePageReplacing(QFile::encodeName(dir.filePath("blocked.htm")), "x"));
         QVERIFY(!WritePageReplacing(QFile::encodeName(dir.filePath("no/such/page.htm")), "x"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.htm"});
+    }
+
+    // The page is the player's own file: a link in its place (a skin archive may carry one) is
+    // replaced by the page, whatever it names; the file it named keeps its bytes.
+    void replacesALinkInThePagesPlace_data() {
+        QTest::addColumn<QString>("names");
+        QTest::newRow("the user's file") << "notes.txt";
+        QTest::newRow("nothing") << "gone.txt";
+        QTest::newRow("a device") << "/dev/null";
+    }
+    void replacesALinkInThePagesPlace() {
+        QFETCH(QString, names);
+        QTemporaryDir dir;
+        QFile notes(dir.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("mine") == 4);
+        notes.close();
+        const QString page = dir.filePath(QStringLiteral("page.htm"));
+        QVERIFY(QFile::link(names.startsWith('/') ? names : dir.filePath(names), page));
+        QVERIFY(WritePageReplacing(QFile::encodeName(page), "<p>line</p>"));
+        QVERIFY(!QFileInfo(page).isSymLink());
+        QVERIFY(QFileInfo(page).isFile());
+        QFile written(page);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("<p>line</p>"));
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        QCOMPARE(notes.readAll(), QByteArray("mine"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("gone.txt"))));
     }
 };
 

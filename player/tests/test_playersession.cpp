@@ -36,6 +36,8 @@ void Step(CPlayerHarness& h, const QString& step) {
         session.Next();
     } else if (step == "prev") {
         session.Previous();
+    } else if (step == "delete") {
+        session.RemoveSelected();
     } else if (step.startsWith("select:")) {
         session.Select(step.mid(7).toInt());
     } else if (step == "end") {
@@ -75,6 +77,10 @@ private slots:
             << "select:2,play,end" << 1 << 0 << 2 << 1;
         QTest::newRow("the end of a track plays the entry the user selected meanwhile")
             << "play,select:2,end" << 1 << 2 << 2 << 1;
+        QTest::newRow("play b, delete a: the end of b plays c")
+            << "select:1,play,select:0,delete,end" << 1 << 1 << 2 << 1;
+        QTest::newRow("deleting the playing entry: its end skips the one that took its place")
+            << "select:1,play,delete,end" << 1 << 0 << 2 << 1;
         QTest::newRow("after a stop the end of nothing plays nothing")
             << "play,stop,end" << 0 << 0 << 1 << 0;
     }

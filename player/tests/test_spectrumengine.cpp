@@ -61,6 +61,12 @@ private slots:
             QCOMPARE(first.pixel(89, y), 0xFFFFFFFFu);
         }
         QTRY_VERIFY_WITH_TIMEOUT(spectrum->Picture() != first, 2000);
+
+        // Stop empties the area: no bars stand until a song plays again.
+        player.Session().Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(spectrum->Picture().isNull(), 2000);
+        QTest::qWait(100);
+        QVERIFY(spectrum->Picture().isNull());
         QVERIFY(player.close());
     }
 

@@ -1,5 +1,6 @@
 #include "player/windows/PlayerDlg.h"
 
+#include "engine/vox_engine.h"
 #include "platform/CloseRequestServer.h"
 #include "platform/ShellActions.h"
 #include "player/feedback/SpectrumView.h"
@@ -25,10 +26,9 @@
 
 namespace {
 
-// The areas a change repaints: the spectrum box, and the time text. The time text is wider in the
-// fonts Linux has for "Arial" than the box of 34 pixels drawn for it, so the repaint covers the
-// dark box to its right edge.
-const QRect SpectrumArea(7, 24, 96, 52);
+// The area a change of the time repaints. The time text is wider in the fonts Linux has for
+// "Arial" than the box of 34 pixels drawn for it, so the repaint covers the dark box to its right
+// edge.
 const QRect TimeArea(38, 22, 60, 18);
 
 const QColor Silver(0xC0, 0xC0, 0xC0);
@@ -209,8 +209,8 @@ void CPlayerDlg::ConnectSession() {
     connect(session, &CPlayerSession::VolumeChanged, this,
             [this](int level) { m_volume->SetPos(level); });
     connect(session, &CPlayerSession::EngineStateReported, this, [this](int state) {
-        if (state == 0) {
-            update(SpectrumArea);
+        if (state == VOX_STATE_STOPPED) {
+            m_spectrum->Clear();
         }
     });
     connect(session, &CPlayerSession::RaiseAsked, this, [this] {

@@ -1,22 +1,14 @@
 #include "DocumentJson.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/HeaderFields.h"
 
 #include <array>
 
 namespace {
 
-using Field = std::pair<const char*, std::string lyrics::CLyricsHeader::*>;
-constexpr std::array<Field, 8> kHeaderFields{{
-    {"artist", &lyrics::CLyricsHeader::artist},
-    {"title", &lyrics::CLyricsHeader::title},
-    {"album", &lyrics::CLyricsHeader::album},
-    {"year", &lyrics::CLyricsHeader::year},
-    {"genre", &lyrics::CLyricsHeader::genre},
-    {"comment", &lyrics::CLyricsHeader::comment},
-    {"editor", &lyrics::CLyricsHeader::editor},
-    {"artist_url", &lyrics::CLyricsHeader::artist_url},
-}};
+using lyrics::CHeaderField;
+using lyrics::kHeaderFields;
 
 bool IsStartTime(const std::string& start) {
     return start.find_first_not_of("0123456789") == std::string::npos;
@@ -44,12 +36,12 @@ bool ReadHeader(const Json& j, lyrics::CLyricsHeader& header, std::string& error
     }
     for (const auto& [key, value] : j.items()) {
         auto field = std::find_if(kHeaderFields.begin(), kHeaderFields.end(),
-                                  [&key](const Field& f) { return key == f.first; });
+                                  [&key](const CHeaderField& f) { return key == f.name; });
         if (field == kHeaderFields.end()) {
             error = "header." + key + ": unknown field";
             return false;
         }
-        if (!TakeText(value, "header." + key, header.*(field->second), error))
+        if (!TakeText(value, "header." + key, header.*(field->member), error))
             return false;
     }
     return true;
@@ -89,8 +81,8 @@ bool ReadLines(const Json& j, std::vector<lyrics::CSyncLine>& lines, std::string
 
 Json HeaderToJson(const lyrics::CLyricsHeader& header) {
     Json j = Json::object();
-    for (const auto& [name, member] : kHeaderFields)
-        j[name] = lyrics::Cp949ToUtf8(header.*member);
+    for (const CHeaderField& field : kHeaderFields)
+        j[std::string(field.name)] = lyrics::Cp949ToUtf8(header.*field.member);
     return j;
 }
 

@@ -292,7 +292,7 @@ int CLiro::Tag(const std::string& json) {
     if (!ReadDocument(json, document))
         return 1;
     const lyrics::CLyricsHeader& h = document.header;
-    m_out << lyrics::BuildTagRecord(h.title, h.artist, h.album, h.year, h.comment, h.genre);
+    m_out << lyrics::BuildTagRecord(h);
     return 0;
 }
 
@@ -340,6 +340,10 @@ int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& documen
         return Fail(message);
     }
     m_out << file << " 로 저장하였습니다.\n";
+    if (outcome.unwrittenLines > 0) {
+        const std::size_t first = document.lines.size() - outcome.unwrittenLines + 1;
+        m_out << lyrics::UnwrittenLinesText(outcome.unwrittenLines, first) << '\n';
+    }
     return 0;
 }
 

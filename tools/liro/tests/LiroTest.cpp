@@ -157,6 +157,19 @@ TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
         EXPECT_EQ(ReadId3v2(bare).has_value(), add);
         fs::remove(bare);
     }
+
+    // Lines from the first untimed one on are left out, and the message says how many.
+    const std::string gap =
+        Write("gap.json", R"({"lines":[{"start":"1","text":"a"},{"start":"","text":"b"},)"
+                          R"({"start":"30","text":"c"},{"start":"","text":"d"}]})");
+    const Result partly = Run({"save", song, gap});
+    EXPECT_EQ(partly.code, 0) << partly.err;
+    EXPECT_EQ(partly.out.rfind(song + " 로 저장하였습니다.\n시작시간이 없는 2번째 줄부터 3줄은 "
+                                      "저장하지 않았습니다.",
+                               0),
+              0u)
+        << partly.out;
+    EXPECT_EQ(lyrics::ReadSongTail(song).Document().lines.size(), 1u);
 }
 
 TEST_F(Liro, ParseReadsFilesAndStandardInput) {
