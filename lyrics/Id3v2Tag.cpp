@@ -376,7 +376,7 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
     std::vector<CSyncLine> lines;
     lines.reserve(timed.size());
     for (auto& [ms, text] : timed)
-        lines.push_back({std::to_string(ms / 100), std::move(text)});
+        lines.push_back({CTime::FromMs(ms), std::move(text)});
     return lines;
 }
 
@@ -515,12 +515,10 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
     ID3v2::SynchronizedLyricsFrame::SynchedTextList synced;
     String plain;
     for (const CSyncLine& line : document.lines) {
-        if (line.start.empty())
+        if (!line.start)
             break;
         const std::int64_t ms =
-            std::clamp<std::int64_t>(StartTimeValue(line.start), 0,
-                                     std::numeric_limits<unsigned int>::max() / 100) *
-            100;
+            std::clamp<std::int64_t>(line.start->Ms(), 0, std::numeric_limits<unsigned int>::max());
         // Other players show these frames as they are: the words, not the line's HTML.
         const String text = FromCp949(LineText(line.text));
         if (!synced.isEmpty())

@@ -1,9 +1,10 @@
 #pragma once
-// The lyrics document: eight header fields and the timed lines, all CP949 byte strings.
+// The lyrics document: eight header fields and the timed lines, texts as CP949 byte strings.
 
-#include <cstdint>
+#include "lyrics/Time.h"
+
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace lyrics {
@@ -23,7 +24,7 @@ struct CLyricsHeader {
 };
 
 struct CSyncLine {
-    std::string start; // tenths of a second as decimal digits; empty while not timed
+    std::optional<CTime> start; // none while not timed
     std::string text;
 
     bool operator==(const CSyncLine&) const = default;
@@ -35,19 +36,5 @@ struct CLyricsDocument {
 
     bool operator==(const CLyricsDocument&) const = default;
 };
-
-// The start time of a play position: its decimal text without the last two digits, so
-// 12345 ms gives "123" and anything below 100 ms (or negative) gives "" (not timed).
-std::string StartTimeText(std::int64_t milliseconds);
-
-// The number a start text stands for, read like a C decimal integer: leading white space, an
-// optional sign, then digits; anything else ends it, and no digits at all give 0. Values beyond
-// the 64-bit range are clamped.
-std::int64_t StartTimeValue(std::string_view start);
-
-// The play position, in tenths, at which a line starts, for comparing with positions: its start
-// text read as StartTimeValue reads it and taken as an unsigned 32-bit number (so a negative
-// start lies beyond any position of a song).
-std::uint32_t StartPosition(std::string_view start);
 
 } // namespace lyrics

@@ -58,17 +58,17 @@ bool HoldsMarkupTag(std::string_view text) {
 }
 
 std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
-    if (document.lines.empty() || document.lines.front().start.empty())
+    if (document.lines.empty() || !document.lines.front().start)
         return std::nullopt;
     std::string out = "<liro><header>";
     for (const CHeaderField& field : kHeaderFields)
         AppendElement(out, field.name, document.header.*field.member);
     out += "</header><body>";
     for (const CSyncLine& line : document.lines) {
-        if (line.start.empty())
+        if (!line.start)
             break;
         out += "<sync start=";
-        out += line.start;
+        out += BlockStartText(*line.start);
         out += '>';
         out += line.text;
         out += "</sync>";

@@ -5,6 +5,7 @@
 #include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
 #include "lyrics/SongFile.h"
+#include "lyrics/tests/Lines.h"
 
 #include "lyrics/tests/TestFiles.h"
 
@@ -111,7 +112,8 @@ CLyricsDocument KoreanSong() {
     doc.header.year = "2002";
     doc.header.genre = "Ballad";
     doc.header.comment = Cp949("좋은 곡");
-    doc.lines = {{"12", Cp949("첫째 줄")}, {"345", Cp949("둘째 줄")}, {"", Cp949("안 씀")}};
+    doc.lines = testlines::Tenths(
+        {{"12", Cp949("첫째 줄")}, {"345", Cp949("둘째 줄")}, {"", Cp949("안 씀")}});
     return doc;
 }
 
@@ -199,8 +201,8 @@ TEST_F(Id3v2Save, OtherProgramsFramesAreKeptByteForByteAndTheAudioDecodesTheSame
 TEST_F(Id3v2Save, LyricsFramesGetPlainTextAndTheBlockTheHtml) {
     const fs::path song = Song();
     CLyricsDocument doc;
-    doc.lines = {{"12", Cp949("<b>굵은</b> 가사 &amp; 기호")},
-                 {"34", Cp949("<img src=\"a.png\">그림 <br>둘째")}};
+    doc.lines = testlines::Tenths({{"12", Cp949("<b>굵은</b> 가사 &amp; 기호")},
+                                   {"34", Cp949("<img src=\"a.png\">그림 <br>둘째")}});
     ASSERT_TRUE(SaveSong(song.string(), doc));
     EXPECT_EQ(Python(m_dir / "show.py", kShowFrames, song),
               "version 3\n"

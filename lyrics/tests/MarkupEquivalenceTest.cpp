@@ -46,7 +46,7 @@ std::string MutatedMarkup(std::mt19937& rng) {
     const int n = count(rng);
     for (int i = 0; i < n; ++i)
         doc.lines.push_back(
-            {std::to_string(10 * text(rng)), std::string(1, char('a' + text(rng)))});
+            {CTime::FromTenths(10 * text(rng)), std::string(1, char('a' + text(rng)))});
     std::string m = *ComposeMarkup(doc);
     m += "<size>" + std::to_string(m.size()) + "</size>";
     const int edits = count(rng);

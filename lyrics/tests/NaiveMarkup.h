@@ -74,7 +74,8 @@ inline lyrics::CLyricsDocument Parse(std::string block) {
         const long long q = Find(element, "=");
         const long long g = Find(element, ">");
         const long long f = Find(element, "</sync>");
-        d.lines.push_back({Mid(element, q + 1, g - q - 1), Mid(element, g + 1, f - g - 1)});
+        d.lines.push_back({lyrics::ParseBlockStart(Mid(element, q + 1, g - q - 1)),
+                           Mid(element, g + 1, f - g - 1)});
     }
     return d;
 }

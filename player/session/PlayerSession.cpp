@@ -38,7 +38,7 @@ std::vector<std::uint32_t> StartsOf(const std::vector<lyrics::CSyncLine>& lines)
     std::vector<std::uint32_t> starts;
     starts.reserve(lines.size());
     for (const lyrics::CSyncLine& line : lines) {
-        starts.push_back(lyrics::StartPosition(line.start));
+        starts.push_back(lyrics::StartPosition(line.start.value_or(lyrics::CTime())));
     }
     return starts;
 }

@@ -27,8 +27,10 @@ QString SongWithLines(const QString& folder) {
     document.header.comment = Ansi("설명");
     document.header.editor = Ansi("편집자");
     document.header.artist_url = "http://example.com/";
-    document.lines = {
-        {"20", Ansi("첫째 줄")}, {"50", "<img src=\"Image/dot.png\">"}, {"100", Ansi("셋째 줄")}};
+    using lyrics::CTime;
+    document.lines = {{CTime::FromMs(2000), Ansi("첫째 줄")},
+                      {CTime::FromMs(5000), "<img src=\"Image/dot.png\">"},
+                      {CTime::FromMs(10000), Ansi("셋째 줄")}};
     if (!lyrics::SaveSong(QFile::encodeName(path).toStdString(), document)) {
         return QString();
     }

@@ -332,7 +332,7 @@ private slots:
         QVERIFY(session.LoadLyrics(QFile::encodeName(song)));
         const auto& lines = session.Model().Lyrics().lines;
         QCOMPARE(lines.size(), std::size_t(3));
-        QCOMPARE(lines[0].start, std::string("10"));
+        QCOMPARE(lines[0].start, lyrics::CTime::FromMs(1000));
         QCOMPARE(lines[0].text, std::string("\xb0\xa1\xb3\xaa")); // 가나 in CP949
         session.TakePosition(26);
         QCOMPARE(session.CurrentLine(), std::size_t(1));

@@ -41,7 +41,7 @@ bool ShowLine(CLyricsWindow& window, const QString& folder, const QByteArray& li
         return false;
     }
     lyrics::CLyricsDocument song;
-    song.lines = {{"0", line.toStdString()}};
+    song.lines = {{lyrics::CTime(), line.toStdString()}};
     return lyrics::SaveSong(QFile::encodeName(path).toStdString(), song) &&
            window.session.LoadLyrics(QFile::encodeName(path));
 }
