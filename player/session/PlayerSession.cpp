@@ -68,7 +68,7 @@ void ReportUnsaved(const CFileWriteResult& result, const QString& path) {
 
 CPlayerSession::CPlayerSession(const CPlayerFiles& files, CEngineCommands* commands,
                                QObject* parent)
-    : QObject(parent), m_commands(commands),
+    : QObject(parent), m_commands(commands), m_files(files),
       m_playlistRead(files.ReadPath(QStringLiteral("pl.dat"))),
       m_playlistWrite(files.WritePath(QStringLiteral("pl.dat"))),
       m_equalizerRead(files.ReadPath(QStringLiteral("eq.dat"))),

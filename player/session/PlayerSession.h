@@ -49,6 +49,8 @@ public:
     // A failure leaves pl.dat as it was.
     CFileWriteResult SavePlaylist();
     CFileWriteResult SaveEqualizer();
+    // Where the Skins folder and the files kept between runs are.
+    const CPlayerFiles& Files() const { return m_files; }
     QString PlaylistReadPath() const { return m_playlistRead; }
     // Stops the engine and lets it go: the exit.
     void Shutdown();
@@ -187,6 +189,7 @@ private:
     CEngineCommands* m_commands;
     CPlayerModel m_model;
     QString m_playerFolder;
+    CPlayerFiles m_files;
     QString m_playlistRead;
     QString m_playlistWrite;
     QString m_equalizerRead;

@@ -21,7 +21,7 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
     m_skin = AddButton(1071, QRect(6, 20, 55, 18), 240, 237);
     connect(m_skin, &CIconButton::clicked, this, [&player] { player.ToggleSkinList(); });
 
-    m_skinsFolder = QDir::currentPath() + QStringLiteral("/Skins");
+    m_skinsFolder = session.Files().SkinsFolder();
     m_idlePage = m_skinsFolder + QStringLiteral("/main.htm");
     m_pagePath = m_skinsFolder + QStringLiteral("/page.htm");
     m_fallbackPage = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
@@ -56,9 +56,10 @@ void CLyricsDlg::RenderLine() {
         return; // no template: the pane keeps its page
     }
     QString shown = m_pagePath;
-    if (!WritePageReplacing(QFile::encodeName(m_pagePath), *page)) {
-        // A Skins folder the user may not write: the page goes to the cache folder, its links
-        // still resolved in the Skins folder.
+    if (!m_session.Files().OwnSkinsFolder() ||
+        !WritePageReplacing(QFile::encodeName(m_pagePath), *page)) {
+        // An installation's Skins folder, or one the user may not write: the page goes to the
+        // cache folder, its links still resolved in the Skins folder.
         const std::string base = "<base href=\"" +
                                  CSkinAccess::UrlOf(m_skinsFolder).toEncoded().toStdString() +
                                  "/\">\r\n";

@@ -19,7 +19,7 @@ class CWebBrowser2;
 
 class CLyricsDlg : public CCompanionWindow {
 public:
-    // The Skins folder is the one in the working folder at this moment.
+    // The Skins folder is the session's.
     CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session, QWidget* owner);
 
     CIconButton* SkinButton() const { return m_skin; }
@@ -36,7 +36,7 @@ public:
     QString SkinTemplate() const { return m_templatePath; }
     QString IdlePagePath() const { return m_idlePage; }
     QString PagePath() const { return m_pagePath; }
-    // Where the page goes when the Skins folder cannot be written.
+    // Where the page goes when the Skins folder is an installation's or cannot be written.
     QString FallbackPagePath() const { return m_fallbackPage; }
 
     // Whether the pane's sweep moves at the display's pace now.
