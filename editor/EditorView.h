@@ -9,6 +9,7 @@
 #include "editor/InsetTextEdit.h"
 #include "editor/Preview.h"
 #include "editor/TimingList.h"
+#include "editor/UnitLane.h"
 #include "widgets/TexturedButton.h"
 
 #include <array>
@@ -45,6 +46,11 @@ public:
         Shift,
         Replay,
         PlayPause,
+        WordMode,
+        Syllables,
+        TakeBackUnit,
+        PreviousUnit,
+        NextUnit,
         ActionCount
     };
     QAction* ScreenAction(Action action) const { return m_actions[action]; }
@@ -58,6 +64,14 @@ public:
     // [Settings] ReplayLeadIn; 2000 when unset).
     int ReplayLeadIn() const { return m_leadIn; }
 
+    // Word mode: the current line's units in a lane where the line editor stands; the stamp
+    // times the next unit (after the line's last, the next line's first), Backspace takes the
+    // last one back, the nudge keys move the selected unit. Each change is one step of the
+    // lines' history.
+    void SetWordMode(bool on);
+    bool WordModeOn() const { return m_wordMode; }
+    const CUnitLane& Lane() const { return m_lane; }
+
 protected:
     void DoDataExchange() override;
     void ConnectMessages() override;
@@ -68,11 +82,20 @@ private:
     void CreateActions();
     void OnUndo(bool redo);
     void OnNudge(qint64 tenths);
+    void NudgeUnit(qint64 ms);
     void OnPlayPause();
     // The row above or below the current one, chosen as a click on it would.
     void StepLine(int by);
     void ShowPlayingRow();
     void OnStamp();
+    void OnStampUnit();
+    void OnTakeBackUnit();
+    void OnSyllables();
+    void SelectUnit(int by);
+    // The lane shows the current row's units again.
+    void ShowUnits();
+    // The unit the next stamp of a row times: the one after its last timed unit.
+    int NextUnitOf(int row) const;
     void OnDelete();
     void OnPlay();
     void OnPause();
@@ -110,4 +133,7 @@ private:
     qint64 m_playFrom = 0;  // milliseconds
     qint64 m_nextStart = 0; // tenths of a second
     CPreview m_preview;
+    CUnitLane m_lane;
+    bool m_wordMode = false;
+    int m_selectedUnit = -1;
 };
