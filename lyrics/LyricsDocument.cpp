@@ -1,8 +1,15 @@
 #include "lyrics/LyricsDocument.h"
 
+#include "lyrics/CodePage.h"
+
 #include <limits>
 
 namespace lyrics {
+
+std::string FieldText(const CLyricsDocument& document, std::string CLyricsHeader::*field) {
+    const std::string& exact = document.exact.*field;
+    return exact.empty() ? Cp949ToUtf8(document.header.*field) : exact;
+}
 
 std::string StartTimeText(std::int64_t milliseconds) {
     if (milliseconds < 100)

@@ -32,6 +32,10 @@ struct CSyncLine {
 struct CLyricsDocument {
     CLyricsHeader header;
     std::vector<CSyncLine> lines;
+    // The ID3v2 tag's text of a field (UTF-8) where the header holds less of it: its closest
+    // CP949 form (a name CP949 cannot hold, "Björk" as "Bjork"). The block and the ID3v1 record
+    // get the header's text, the ID3v2 tag this one. Empty: the header's text goes everywhere.
+    CLyricsHeader exact{};
 
     bool operator==(const CLyricsDocument&) const = default;
 };
@@ -49,5 +53,8 @@ std::int64_t StartTimeValue(std::string_view start);
 // text read as StartTimeValue reads it and taken as an unsigned 32-bit number (so a negative
 // start lies beyond any position of a song).
 std::uint32_t StartPosition(std::string_view start);
+
+// A header field's whole text in UTF-8: its exact text when it has one, else its header text.
+std::string FieldText(const CLyricsDocument& document, std::string CLyricsHeader::*field);
 
 } // namespace lyrics

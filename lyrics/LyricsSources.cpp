@@ -1,6 +1,7 @@
 #include "lyrics/LyricsSources.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/HeaderFields.h"
 #include "lyrics/Lrc.h"
 #include "lyrics/RegularFile.h"
 
@@ -44,6 +45,64 @@ std::optional<std::string> ReadLrcBeside(const std::string& songPath) {
     return std::nullopt;
 }
 
+namespace {
+
+// Whether `shown`, a field of the song's ID3v1 record as a user sees it, is what a record makes
+// of the text `closest` (CP949): written by this suite (after its marker in the title) or by
+// another program (the slot's bytes), cut to the slot and its padding dropped.
+bool RecordHolds(const CHeaderField& field, const std::string& shown, const std::string& closest) {
+    const CTagSlot& slot = field.tag;
+    if (!slot.member)
+        return false;
+    CLyricsHeader ours;
+    ours.*field.member = closest;
+    if (DisplayTagFields(DecodeTagRecord(BuildTagRecord(ours))).*slot.member == shown)
+        return true;
+    std::string theirs = BuildTagRecord({});
+    theirs.replace(slot.offset, slot.read, std::string(slot.read, '\0'));
+    theirs.replace(slot.offset, std::min(slot.read, closest.size()), closest, 0, slot.read);
+    return DisplayTagFields(DecodeTagRecord(theirs)).*slot.member == shown;
+}
+
+// The text's Latin-1 bytes, the form other programs write into an ID3v1 record; nothing when it
+// has a character beyond Latin-1.
+std::optional<std::string> Latin1(std::string_view utf8) {
+    std::string out;
+    while (!utf8.empty()) {
+        const auto [c, size] = Utf8Character(utf8);
+        if (size == 0 || c > 0xFF)
+            return std::nullopt;
+        out += static_cast<char>(c);
+        utf8.remove_prefix(size);
+    }
+    return out;
+}
+
+} // namespace
+
+void TakeId3v2Fields(const CId3v2Lyrics& id3v2, bool fromRecord, CLyricsHeader& header,
+                     CLyricsHeader& exact) {
+    for (const CHeaderField& field : kHeaderFields) {
+        if (!field.id3)
+            continue;
+        const std::string& text = id3v2.*field.id3;
+        if (text.empty())
+            continue;
+        std::string& shown = header.*field.member;
+        const std::string closest = Utf8ToCp949Closest(text);
+        const auto latin1 = [&] {
+            const auto bytes = Latin1(text);
+            return bytes && RecordHolds(field, shown, *bytes);
+        };
+        if (!shown.empty() && shown != closest &&
+            !(fromRecord && (RecordHolds(field, shown, closest) || latin1())))
+            continue; // the block or the record says otherwise: the user's own value
+        shown = closest;
+        if (Cp949ToUtf8(closest) != text)
+            exact.*field.member = text;
+    }
+}
+
 CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
     CTimedLyrics lyrics;
     if (songPath.empty())
@@ -54,23 +113,21 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
     if (!tail.Readable())
         return lyrics;
     if (tail.hasBlock) {
-        CLyricsDocument document = tail.Document();
-        lyrics.header = std::move(document.header);
-        lyrics.lines = std::move(document.lines);
-        if (!lyrics.lines.empty()) {
-            lyrics.source = LyricsSource::Block;
-            return lyrics;
-        }
+        CLyricsDocument block = tail.Document();
+        lyrics.header = std::move(block.header);
+        lyrics.lines = std::move(block.lines);
     } else {
         lyrics.header = tail.TagHeader();
     }
-    // The ID3v2 tag's titles count only when neither the block nor an ID3v1 tag gives them.
-    const bool titles = !tail.hasBlock && !tail.tagged;
-    auto tag = ReadId3v2(song, {.textFields = titles, .syncedLyrics = true, .plainLyrics = false});
-    if (tag && titles) {
-        lyrics.header.title = Utf8ToCp949Lossy(tag->title);
-        lyrics.header.artist = Utf8ToCp949Lossy(tag->artist);
-        lyrics.header.album = Utf8ToCp949Lossy(tag->album);
+    // The lyrics frames are needed only when the block has no lines.
+    const bool fromBlock = !lyrics.lines.empty();
+    auto tag =
+        ReadId3v2(song, {.textFields = true, .syncedLyrics = !fromBlock, .plainLyrics = false});
+    if (tag)
+        TakeId3v2Fields(*tag, !tail.hasBlock && tail.tagged, lyrics.header, lyrics.exact);
+    if (fromBlock) {
+        lyrics.source = LyricsSource::Block;
+        return lyrics;
     }
     if (tag && tag->hasSyncedLyrics && !tag->lines.empty()) {
         lyrics.lines = std::move(tag->lines);
@@ -79,10 +136,6 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
         lyrics.lines = LrcSyncLines(ReadLrc(*bytes));
         if (!lyrics.lines.empty())
             lyrics.source = LyricsSource::Lrc;
-    }
-    if (tag && titles) {
-        tag->lines.clear(); // moved into `lines` when chosen
-        lyrics.id3v2 = std::move(tag);
     }
     return lyrics;
 }

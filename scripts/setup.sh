@@ -22,6 +22,8 @@ packages=(
     qmmp xdotool
     # reads back the ID3v2 frames we write (interoperability tests)
     python3-mutagen
+    # other taggers whose songs the interoperability tests open, save and read back
+    kid3-cli eyed3 id3v2
     # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)
     fonts-nanum fonts-baekmuk
     # audio tools used by the fixture and demo generators and by the benchmarks
