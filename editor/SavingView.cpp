@@ -87,8 +87,7 @@ QString PlaceName(const lyrics::CTextPlace& place) {
         if (place.field == element)
             return QString::fromUtf8(label);
     }
-    const QString line = QStringLiteral("가사 %1번째 줄").arg(place.line + 1);
-    return place.start ? line + QStringLiteral("의 시작시간") : line;
+    return QStringLiteral("가사 %1번째 줄").arg(place.line + 1);
 }
 
 } // namespace
@@ -285,7 +284,7 @@ void CSavingView::OnSave() {
     if (!outcome.approximatedFields.empty()) {
         QStringList labels;
         for (const std::string_view name : outcome.approximatedFields)
-            labels << PlaceName({std::string(name), -1, false});
+            labels << PlaceName({std::string(name), -1});
         saved += QLatin1Char('\n') + QString::fromStdString(lyrics::ApproximatedFieldsText(
                                          labels.join(QStringLiteral(", ")).toStdString()));
     }

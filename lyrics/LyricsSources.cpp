@@ -78,6 +78,22 @@ std::optional<std::string> Latin1(std::string_view utf8) {
     return out;
 }
 
+// The block keeps tenths; the SYLT frame a save writes beside it keeps the same lines in
+// milliseconds. When the frame's lines are the block's timed lines, one for one, each in the
+// tenth the block gives, the lines take the frame's milliseconds. A frame another program
+// changed since does not match, and the block's times stand.
+void TakeMilliseconds(std::vector<CSyncLine>& lines, const CId3v2Lyrics& tag) {
+    if (tag.lines.size() != lines.size())
+        return;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].start || !tag.lines[i].start ||
+            lines[i].start->Tenths() != tag.lines[i].start->Tenths())
+            return;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i].start = tag.lines[i].start;
+}
+
 } // namespace
 
 void TakeId3v2Fields(const CId3v2Lyrics& id3v2, bool fromRecord, CLyricsHeader& header,
@@ -119,14 +135,15 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
     } else {
         lyrics.header = tail.TagHeader();
     }
-    // The lyrics frames are needed only when the block has no lines.
-    const bool fromBlock = !lyrics.lines.empty();
-    auto tag =
-        ReadId3v2(song, {.textFields = true, .syncedLyrics = !fromBlock, .plainLyrics = false});
+    // One reading of the tag for its text fields and its SYLT frame: the block's lines take the
+    // frame's milliseconds, or the frame gives the lines.
+    auto tag = ReadId3v2(song, {.textFields = true, .syncedLyrics = true, .plainLyrics = false});
     if (tag)
         TakeId3v2Fields(*tag, !tail.hasBlock && tail.tagged, lyrics.header, lyrics.exact);
-    if (fromBlock) {
+    if (!lyrics.lines.empty()) {
         lyrics.source = LyricsSource::Block;
+        if (tag)
+            TakeMilliseconds(lyrics.lines, *tag);
         return lyrics;
     }
     if (tag && tag->hasSyncedLyrics && !tag->lines.empty()) {

@@ -21,7 +21,7 @@ enum class LyricsSource { None, Block, Sylt, Lrc };
 struct CTimedLyrics {
     CSongTail tail; // the song's end, as ReadSongTail reads it
     LyricsSource source = LyricsSource::None;
-    std::vector<CSyncLine> lines; // CP949 texts, start times in tenths as the block keeps them
+    std::vector<CSyncLine> lines; // CP949 texts, start times as their source gives them
     // The header shown for the song (CP949): its block's, else its ID3v1 tag's (as a user sees
     // its fields), with the ID3v2 tag's text fields where they hold more (SongHeader).
     CLyricsHeader header;
