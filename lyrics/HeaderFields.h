@@ -81,8 +81,7 @@ inline constexpr std::array<CHeaderField, 8> kHeaderFields{{
 inline constexpr std::string_view kCommentFrame = "COMM";
 
 // A header field's whole text in UTF-8: its exact text when it has one, else its header text.
-inline std::string FieldText(const CLyricsDocument& document,
-                             std::string CLyricsHeader::*field) {
+inline std::string FieldText(const CLyricsDocument& document, std::string CLyricsHeader::*field) {
     const std::string& exact = document.exact.*field;
     return exact.empty() ? Cp949ToUtf8(document.header.*field) : exact;
 }
