@@ -339,9 +339,15 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
     if (frame.textEncoding() == String::Latin1) {
         for (const auto& entry : entries)
             joined += StdString(entry.text.data(String::Latin1)) + '\0';
-        // Latin-1 marked texts decide as one text whether they are CP949.
-        if (!ReadsAsCp949(joined))
-            joined = Utf8ToCp949Lossy(String(Bytes(joined), String::Latin1).to8Bit(true));
+        // Latin-1 marked texts decide as one text whether they are CP949. Latin-1 is the first
+        // 256 code points; TagLib's conversion of a byte string would stop at its first NUL.
+        if (!ReadsAsCp949(joined)) {
+            std::string utf8;
+            utf8.reserve(2 * joined.size());
+            for (const char c : joined)
+                AppendUtf8(utf8, static_cast<unsigned char>(c));
+            joined = Utf8ToCp949Lossy(utf8);
+        }
     } else {
         // TagLib holds a text as UTF-16 units; String::to8Bit would allocate for each text.
         for (const auto& entry : entries) {
@@ -397,6 +403,33 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
     return lines;
 }
 
+// A UTF-16 SYLT frame whose texts carry no byte-order mark at all, not even its descriptor
+// (TagLib then reads each text as empty, while the frame holds the lines), read again with the
+// little-endian mark the Windows programs that write such frames leave out put before its
+// descriptor; TagLib takes a text without a mark in the descriptor's byte order. Nothing for
+// any other frame (a frame with flags is left to TagLib as it is).
+std::unique_ptr<ID3v2::SynchronizedLyricsFrame> WithByteOrderMark(const CFramePiece& piece,
+                                                                  unsigned version) {
+    const auto& frame = static_cast<const ID3v2::SynchronizedLyricsFrame&>(*piece.frame);
+    const unsigned int header = ID3v2::Frame::headerSize(version);
+    constexpr unsigned int kDescriptor = 6; // encoding, language, format and type come first
+    if (frame.textEncoding() != String::UTF16 || version < 3 ||
+        piece.raw.size() < header + kDescriptor + 2 || piece.raw[8] != 0 || piece.raw[9] != 0)
+        return nullptr;
+    const ByteVector mark = piece.raw.mid(header + kDescriptor, 2);
+    if (mark == ByteVector("\xFF\xFE", 2) || mark == ByteVector("\xFE\xFF", 2))
+        return nullptr;
+    ByteVector data = piece.raw.mid(header, kDescriptor);
+    data.append(ByteVector("\xFF\xFE", 2));
+    data.append(piece.raw.mid(header + kDescriptor));
+    // The frame given to TagLib alone is read with a 2.4 header.
+    ByteVector bytes("SYLT");
+    bytes.append(ID3v2::SynchData::fromUInt(data.size()));
+    bytes.append(ByteVector(2, '\0'));
+    bytes.append(data);
+    return std::make_unique<ID3v2::SynchronizedLyricsFrame>(bytes);
+}
+
 std::optional<CId3v2Lyrics> Parse(std::string_view tag,
                                   const std::function<std::string_view()>& audio,
                                   const CId3v2Parts& parts) {
@@ -430,9 +463,11 @@ std::optional<CId3v2Lyrics> Parse(std::string_view tag,
     }
     if (const auto chosen = ChosenFrames<ID3v2::SynchronizedLyricsFrame>(*split, "SYLT");
         !chosen.empty()) {
-        out.lines = SyncedLines(static_cast<const ID3v2::SynchronizedLyricsFrame&>(
-                                    *split->frames[chosen.front()].frame),
-                                audio);
+        const CFramePiece& piece = split->frames[chosen.front()];
+        const auto marked = WithByteOrderMark(piece, split->version);
+        out.lines = SyncedLines(
+            marked ? *marked : static_cast<const ID3v2::SynchronizedLyricsFrame&>(*piece.frame),
+            audio);
         out.hasSyncedLyrics = !out.lines.empty();
     }
     return out;

@@ -22,6 +22,9 @@ packages=(
     qmmp xdotool
     # reads back the ID3v2 frames we write (interoperability tests)
     python3-mutagen
+    # other programs' taggers, ReplayGain tool and decoders: the peer test makes songs with them
+    # and checks with them that our saves keep what they wrote
+    kid3-cli eyed3 libimage-exiftool-perl mp3gain id3v2 ffmpeg
     # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)
     fonts-nanum fonts-baekmuk
     # audio tools used by the fixture and demo generators and by the benchmarks
