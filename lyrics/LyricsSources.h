@@ -4,6 +4,7 @@
 // none.
 
 #include "lyrics/Id3v2Tag.h"
+#include "lyrics/Lrc.h"
 #include "lyrics/LyricsDocument.h"
 #include "lyrics/SongFile.h"
 
@@ -28,6 +29,9 @@ struct CTimedLyrics {
     // The ID3v2 texts (UTF-8) of the fields whose header text is only their closest CP949 form,
     // as CLyricsDocument::exact keeps them.
     CLyricsHeader exact;
+    // The .lrc file as read (texts UTF-8, exact), when its lines are the ones taken: a program
+    // that keeps text CP949 lacks (the editor) takes them from here, as an import of the file.
+    std::optional<CLrc> lrc;
 };
 
 // Takes a song's ID3v2 text fields (UTF-8) into the header its block, else its ID3v1 record

@@ -52,13 +52,13 @@ std::string Frames(const std::string& song) {
 const std::string kTitle = "Bohemian Rhapsody (Remastered 2011)";
 const std::string kArtist = "Björk";
 const std::string kAlbum = "Café Ålesund";
-const std::string kAll = "TIT2=" + kTitle + "\nTPE1=" + kArtist + "\nTALB=" + kAlbum +
-                         "\nTDRC=2011\nTCON=Rock\n";
+const std::string kAll =
+    "TIT2=" + kTitle + "\nTPE1=" + kArtist + "\nTALB=" + kAlbum + "\nTDRC=2011\nTCON=Rock\n";
 
 struct CPeer {
     const char* name;
-    bool id3v1; // whether it also writes an ID3v1 record
-    std::string command; // tags the song named by $1
+    bool id3v1;           // whether it also writes an ID3v1 record
+    std::string command;  // tags the song named by $1
     std::string readBack; // prints the title and artist as the peer reads them, or ""
 };
 
@@ -84,7 +84,8 @@ std::vector<CPeer> Peers() {
              "\" -c \"set album " + al + "\" -c 'set date 2011' -c 'set genre Rock' \"$1\"",
          "kid3-cli -c 'tag 2' -c 'get title' -c 'get artist' \"$1\""},
         {"eyeD3", false,
-         "eyeD3 -Q --to-v2.4 -t " + t + " -a " + a + " -A " + al + " --recording-date 2011 -G Rock \"$1\"",
+         "eyeD3 -Q --to-v2.4 -t " + t + " -a " + a + " -A " + al +
+             " --recording-date 2011 -G Rock \"$1\"",
          "eyeD3 --no-color \"$1\" | sed -n 's/^title: //p; s/^artist: //p'"},
         {"id3v2 with ID3v1", true,
          "id3v2 -t " + t + " -a " + a + " -A " + al + " -y 2011 -g 17 \"$1\"",
