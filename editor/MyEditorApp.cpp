@@ -4,13 +4,14 @@
 #include "editor/MyEditorDoc.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
+#include "platform/SuiteLayout.h"
 #include "widgets/IconButton.h"
 
 #include <QFile>
 #include <QMessageBox>
 
-const QString CMyEditorApp::AppName = QStringLiteral("VOXLIRO EDITOR");
-const QString CMyEditorApp::RegistryKey = QStringLiteral("Local AppWizard-Generated Applications");
+const QString CMyEditorApp::AppName = QString::fromLatin1(SuiteLayout::EditorTitle);
+const QString CMyEditorApp::RegistryKey = QString::fromLatin1(SuiteLayout::SettingsKey);
 
 namespace {
 const QString RecentSection = QStringLiteral("Recent File List");

@@ -1,25 +1,11 @@
 #include "playback/EngineLibrary.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
-#include <unistd.h>
-
-namespace {
-const char* const LibraryName = "libxaudio.so";
-} // namespace
 
 CEngineLibrary::~CEngineLibrary() {
     Unload();
-}
-
-QStringList CEngineLibrary::DefaultCandidates() {
-    const QString system = geteuid() == 0 ? QStringLiteral("/usr/local/lib")
-                                          : QDir::homePath() + QStringLiteral("/.local/lib");
-    const QString program = QCoreApplication::applicationDirPath();
-    return {system + '/' + LibraryName, program + '/' + LibraryName,
-            QDir::cleanPath(program + QStringLiteral("/../lib")) + '/' + LibraryName};
 }
 
 void CEngineLibrary::Unload() {
@@ -36,6 +22,7 @@ void CEngineLibrary::ClearFunctions() {
     playerNew = nullptr;
     playerDelete = nullptr;
     controlSend = nullptr;
+    heardMs = nullptr;
     fftNew = nullptr;
     fftDelete = nullptr;
     fftSetSamples = nullptr;
@@ -44,7 +31,9 @@ void CEngineLibrary::ClearFunctions() {
 
 bool CEngineLibrary::Load(const QStringList& candidates, QString* error) {
     Unload();
-    QString reason = QStringLiteral("Xaudio DLL not found: %1").arg(LibraryName);
+    QString reason =
+        QStringLiteral("Xaudio DLL not found: %1")
+            .arg(candidates.isEmpty() ? QString() : QFileInfo(candidates.front()).fileName());
     for (const QString& path : candidates) {
         if (!QFileInfo(path).isFile()) {
             continue;
@@ -65,8 +54,8 @@ bool CEngineLibrary::Load(const QStringList& candidates, QString* error) {
         };
         if (resolve(version, "vox_engine_version") && resolve(playerNew, "vox_player_new") &&
             resolve(playerDelete, "vox_player_delete") &&
-            resolve(controlSend, "vox_control_send") && resolve(fftNew, "fft_analyzer_new") &&
-            resolve(fftDelete, "fft_analyzer_delete") &&
+            resolve(controlSend, "vox_control_send") && resolve(heardMs, "vox_heard_ms") &&
+            resolve(fftNew, "fft_analyzer_new") && resolve(fftDelete, "fft_analyzer_delete") &&
             resolve(fftSetSamples, "fft_analyzer_set_samples") &&
             resolve(fftGetSpectrum, "fft_analyzer_get_spectrum")) {
             m_handle = handle;

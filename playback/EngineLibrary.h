@@ -15,22 +15,17 @@ public:
     CEngineLibrary(const CEngineLibrary&) = delete;
     CEngineLibrary& operator=(const CEngineLibrary&) = delete;
 
-    // Where the engine is looked for, in order: the shared-library folder of the system (as the
-    // installer puts it there), the program's own folder, and the library folder beside it (as
-    // `cmake --install` lays them out).
-    static QStringList DefaultCandidates();
-
     // Loads the first candidate that opens and resolves every function. On failure the error
     // text names the file and, for a library that opened, the missing function.
     bool Load(const QStringList& candidates, QString* error);
 
-    bool IsLoaded() const { return m_handle != nullptr; }
     QString Path() const { return m_path; }
 
     uint32_t (*version)(void) = nullptr;
     int (*playerNew)(VoxPlayer**, VoxNotifyFunction, void*) = nullptr;
     void (*playerDelete)(VoxPlayer*) = nullptr;
     int (*controlSend)(VoxPlayer*, const VoxCommand*) = nullptr;
+    int64_t (*heardMs)(VoxPlayer*) = nullptr;
     int (*fftNew)(VoxFftAnalyzer**) = nullptr;
     void (*fftDelete)(VoxFftAnalyzer*) = nullptr;
     int (*fftSetSamples)(VoxFftAnalyzer*, const int8_t*, int) = nullptr;

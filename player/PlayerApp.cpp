@@ -1,9 +1,12 @@
 #include "player/PlayerApp.h"
 
 #include "platform/LocalPath.h"
+#include "platform/SpecialFolders.h"
+#include "platform/SuiteLayout.h"
 #include "player/windows/PlayerDlg.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -22,6 +25,13 @@ QByteArray CPlayerApp::WindowSystemFor(const QProcessEnvironment& environment) {
         !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
     const bool xwayland = !environment.value(QStringLiteral("DISPLAY")).isEmpty();
     return wayland && xwayland ? QByteArrayLiteral("xcb") : QByteArray();
+}
+
+QStringList CPlayerApp::EngineCandidates() {
+    const QString name = QString::fromLatin1(SuiteLayout::EngineLibrary);
+    const QString program = QCoreApplication::applicationDirPath();
+    return {CSpecialFolders::SystemLibraries() + '/' + name, program + '/' + name,
+            QDir::cleanPath(program + QStringLiteral("/" VOX_ENGINE_FROM_BIN)) + '/' + name};
 }
 
 QList<QByteArray> CPlayerApp::FilesOf(int argc, const char* const* argv) {

@@ -1,5 +1,6 @@
 #include "player/mpris/MediaPlayer2.h"
 
+#include "engine/vox_engine.h"
 #include "lyrics/LineText.h"
 #include "platform/CodePage.h"
 #include "platform/LocalPath.h"
@@ -7,6 +8,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QGuiApplication>
 
 const QString CMediaPlayer2::ServiceName = QStringLiteral("org.mpris.MediaPlayer2.voxliro");
 
@@ -71,9 +73,9 @@ CMediaPlayer2::~CMediaPlayer2() {
 
 QString CMediaPlayer2::PlaybackStatus() const {
     switch (m_engineState) {
-    case 1:
+    case VOX_STATE_PLAYING:
         return QStringLiteral("Playing");
-    case 2:
+    case VOX_STATE_PAUSED:
         return QStringLiteral("Paused");
     default:
         return QStringLiteral("Stopped");
@@ -137,6 +139,10 @@ void CMediaPlayer2::Announce(const QStringList& names) {
 
 CMediaPlayer2Root::CMediaPlayer2Root(CMediaPlayer2* owner)
     : QDBusAbstractAdaptor(owner), m_owner(owner) {}
+
+QString CMediaPlayer2Root::DesktopEntry() const {
+    return QGuiApplication::desktopFileName();
+}
 
 QString CMediaPlayer2Root::Identity() const {
     return CPlayerSession::Title;

@@ -2,6 +2,7 @@
 // driving the real engine on its silent output: commands with their arguments, notifications on
 // the user-interface thread in the order they were made.
 #include "playback/EngineSession.h"
+#include "player/PlayerApp.h"
 #include "player/session/PlayerEngine.h"
 
 #include <QDir>
@@ -62,13 +63,13 @@ private slots:
         QVERIFY(engine);
         QCOMPARE(reported.count, 0);
         QCOMPARE(engine->LibraryPath(), QStringLiteral(VOX_XAUDIO_PATH));
-        const QStringList defaults = CEngineLibrary::DefaultCandidates();
+        const QStringList defaults = CPlayerApp::EngineCandidates();
         QCOMPARE(defaults.size(), 3);
         QVERIFY(defaults[0].endsWith("/.local/lib/libxaudio.so") ||
                 defaults[0] == "/usr/local/lib/libxaudio.so");
         QCOMPARE(defaults[1], QCoreApplication::applicationDirPath() + "/libxaudio.so");
         QCOMPARE(defaults[2], QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..") +
-                                  "/lib/libxaudio.so");
+                                  "/lib/voxliro/libxaudio.so");
     }
 
     void drivesTheRealEngine() {

@@ -20,7 +20,6 @@ void CBitmapSlider::Create(const QRect& rect, QWidget* parent, int id) {
     const QPixmap thumb = m_thumbBitmap ? PlayerBitmap(m_thumbBitmap, 1.0) : QPixmap();
     m_thumbWidth = thumb.width();
     m_thumbHeight = thumb.height() / 2;
-    m_vertical = false;
 }
 
 void CBitmapSlider::SetRange(int minimum, int maximum) {
@@ -47,21 +46,13 @@ void CBitmapSlider::SetPos(int position) {
 
 void CBitmapSlider::TrackEnds(int* a, int* b) const {
     const QRect r = rect();
-    if (m_vertical) {
-        *a = r.top() + m_thumbHeight / 2;
-        *b = r.top() + r.height() - m_thumbHeight / 2;
-    } else {
-        *a = r.left() + m_thumbWidth / 2;
-        *b = r.left() + r.width() - m_thumbWidth / 2;
-    }
+    *a = r.left() + m_thumbWidth / 2;
+    *b = r.left() + r.width() - m_thumbWidth / 2;
 }
 
 QRect CBitmapSlider::Band() const {
     const QRect r = rect();
-    const int right = r.left() + r.width(), bottom = r.top() + r.height();
-    if (m_vertical) {
-        return QRect((r.left() + right) / 2 - m_thumbWidth / 2, r.top(), m_thumbWidth, r.height());
-    }
+    const int bottom = r.top() + r.height();
     return QRect(r.left(), (r.top() + bottom) / 2 - m_thumbHeight / 2, r.width(), m_thumbHeight);
 }
 
@@ -69,15 +60,6 @@ int CBitmapSlider::ValueAt(QPoint point) const {
     int a = 0, b = 0;
     TrackEnds(&a, &b);
     const long long span = static_cast<long long>(m_maximum) - m_minimum;
-    if (m_vertical) {
-        if (point.y() >= b) {
-            return m_minimum;
-        }
-        if (point.y() <= a) {
-            return m_maximum;
-        }
-        return static_cast<int>(m_minimum + span * (b - point.y()) / (b - a));
-    }
     if (point.x() >= b) {
         return m_maximum;
     }
@@ -93,11 +75,6 @@ QRect CBitmapSlider::ThumbRect() const {
     const QRect r = rect();
     const long long offset =
         static_cast<long long>(m_position - m_minimum) * (b - a) / (m_maximum - m_minimum);
-    if (m_vertical) {
-        const int centre = b - static_cast<int>(offset);
-        return QRect((2 * r.left() + r.width() - m_thumbWidth) / 2, centre - m_thumbHeight / 2,
-                     m_thumbWidth, m_thumbHeight);
-    }
     return QRect(a + static_cast<int>(offset) - m_thumbWidth / 2,
                  (2 * r.top() + r.height() - m_thumbHeight) / 2, m_thumbWidth, m_thumbHeight);
 }

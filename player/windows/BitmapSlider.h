@@ -1,8 +1,8 @@
 #pragma once
-// A slider drawn from two bitmaps: a track copied whole and a thumb whose bitmap holds the normal
-// image above the pressed one. Presses and drags become a value; each change is posted to the
-// parent as a CSliderNotifyEvent, which carries no value: the parent reads Pos() when it handles
-// the event.
+// A horizontal slider drawn from two bitmaps: a track copied whole and a thumb whose bitmap holds
+// the normal image above the pressed one. Presses and drags become a value; each change is posted
+// to the parent as a CSliderNotifyEvent, which carries no value: the parent reads Pos() when it
+// handles the event.
 
 #include <QEvent>
 #include <QPixmap>
@@ -38,7 +38,6 @@ public:
     int Maximum() const { return m_maximum; }
     int Id() const { return m_id; }
     bool IsPressed() const { return m_pressed; }
-    void SetVertical(bool vertical) { m_vertical = vertical; }
 
     // Geometry in client coordinates.
     QRect Band() const;
@@ -57,7 +56,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Ends of the track: the values' minimum and maximum (a vertical slider's maximum is on top).
+    // Ends of the track, left and right: the values' minimum and maximum.
     void TrackEnds(int* a, int* b) const;
     void Post(CSliderNotifyEvent::Code code);
 
@@ -67,7 +66,6 @@ private:
     int m_thumbWidth = 0;
     int m_thumbHeight = 0;
     bool m_pressed = false;
-    bool m_vertical = false;
     int m_minimum = 0;
     int m_maximum = 100;
     int m_position = 0;

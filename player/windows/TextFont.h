@@ -28,8 +28,6 @@ public:
     void Detach() { m_painter = nullptr; }
 
     const QFont& Font() const { return m_font; }
-    int Escapement() const { return m_escapement; }
-    QColor TextColor() const { return m_colour; }
 
 private:
     void Remake();
