@@ -574,7 +574,7 @@ void CEditorView::ShowPlayingRow() {
     m_lineMarks.SetCurrentRow(m_currentRow);
     // Paused, playing starts from the current line: the strip shows it there.
     if (m_state != Playing && m_preview.Player() && m_list.Rows().IsTimed(m_currentRow)) {
-        m_strip.SetPosition(m_list.Rows().StartValue(m_currentRow) * 100);
+        m_strip.SetPosition(m_list.Rows().StartValue(m_currentRow).Ms());
     }
 }
 

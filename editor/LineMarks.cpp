@@ -56,14 +56,14 @@ CStripMarks::SMark CLineMarks::Mark(int index) const {
     if (label.size() > kLabelCharacters) {
         label = label.left(kLabelCharacters - 1) + QChar(0x2026);
     }
-    return {m_rows.StartValue(row) * 100, label};
+    return {m_rows.StartValue(row).Ms(), label};
 }
 
 std::pair<qint64, qint64> CLineMarks::Range(int index, qint64 length) const {
     // As a nudge moves a start: up to the start of a timed neighbour, never below 0.
     const int row = RowOf(index);
-    const qint64 earliest = m_rows.IsTimed(row - 1) ? m_rows.StartValue(row - 1) * 100 : 0;
-    const qint64 latest = m_rows.IsTimed(row + 1) ? m_rows.StartValue(row + 1) * 100 : length;
+    const qint64 earliest = m_rows.IsTimed(row - 1) ? m_rows.StartValue(row - 1).Ms() : 0;
+    const qint64 latest = m_rows.IsTimed(row + 1) ? m_rows.StartValue(row + 1).Ms() : length;
     return {earliest, std::max(earliest, latest)};
 }
 
@@ -72,9 +72,7 @@ bool CLineMarks::Move(int index, qint64 ms) {
     if (row < 0) {
         return false;
     }
-    // Starts are kept in tenths of a second.
-    const qint64 tenths = (std::max<qint64>(ms, 0) + 50) / 100;
-    return m_rows.NudgeStart(row, tenths - m_rows.StartValue(row));
+    return m_rows.NudgeStart(row, std::max<qint64>(ms, 0) - m_rows.StartValue(row).Ms());
 }
 
 int CLineMarks::Current() const {

@@ -31,8 +31,8 @@ public:
         const CStripMarks::SMark mark = marks->Mark(Index());
         switch (kind) {
         case QAccessible::Name:
-            return QStringLiteral("%1 %2").arg(mark.label,
-                                               CTimingListModel::ClockText(mark.ms / 100));
+            return QStringLiteral("%1 %2").arg(
+                mark.label, CTimingListModel::ClockText(lyrics::CTime::FromMs(mark.ms)));
         case QAccessible::Description:
             return marks->Description(Index());
         case QAccessible::Value:

@@ -34,7 +34,7 @@ QColor Blend(const QColor& a, const QColor& b, double share) {
 // that it reads on either.
 QColor PositionColour(const QPalette& palette) {
     return palette.color(QPalette::Base).lightnessF() > 0.5 ? QColor(200, 0, 0)
-                                                             : QColor(255, 110, 110);
+                                                            : QColor(255, 110, 110);
 }
 
 QString Clock(qint64 ms) {
@@ -74,7 +74,7 @@ QString CWaveformStrip::StateText() const {
         return m_pending ? QStringLiteral("파형을 만드는 중") : QStringLiteral("파형 없음");
     }
     return QStringLiteral("재생 위치 %1, 보이는 폭 %2초")
-        .arg(CTimingListModel::ClockText(m_position / 100))
+        .arg(CTimingListModel::ClockText(lyrics::CTime::FromMs(m_position)))
         .arg(double(m_span) / 1000);
 }
 
@@ -204,7 +204,7 @@ void CWaveformStrip::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (m_drag.lane < 0 || !(event->buttons() & Qt::LeftButton)) {
         setCursor(DetailRect().contains(at) && MarkNear(at.x()).first >= 0 ? Qt::SizeHorCursor
-                                                                            : Qt::ArrowCursor);
+                                                                           : Qt::ArrowCursor);
         return;
     }
     CStripMarks* marks = m_lanes[size_t(m_drag.lane)];
@@ -345,8 +345,7 @@ void CWaveformStrip::paintEvent(QPaintEvent*) {
     painter.drawLine(x, detail.top(), x, detail.bottom());
 }
 
-void CWaveformStrip::PaintWave(QPainter& painter, const QRect& area, qint64 from,
-                               qint64 to) const {
+void CWaveformStrip::PaintWave(QPainter& painter, const QRect& area, qint64 from, qint64 to) const {
     const QPalette& colours = palette();
     const QColor loud = colours.color(QPalette::Highlight);
     const QColor peak = Blend(colours.color(QPalette::Base), loud, 0.45);
@@ -425,7 +424,8 @@ void CWaveformStrip::PaintMarks(QPainter& painter, const QRect& area) const {
                     // of sight.
                     labelEnd = PaintLabel(painter, *marks, before, area.left(), x, labelEnd);
                 }
-                const int next = i + 1 < marks->Count() ? XOf(MarkMs(int(lane), i + 1)) : area.right();
+                const int next =
+                    i + 1 < marks->Count() ? XOf(MarkMs(int(lane), i + 1)) : area.right();
                 labelEnd = PaintLabel(painter, *marks, i, x, next, labelEnd);
             }
         }
@@ -483,8 +483,8 @@ void CWaveformStrip::PaintOverview(QPainter& painter, const QRect& area) const {
     window.setAlpha(40);
     painter.setBrush(window);
     const int left = xOf(ViewStart());
-    painter.drawRect(QRect(left, area.top(), std::max(3, xOf(ViewStart() + m_span) - left),
-                           area.height() - 1));
+    painter.drawRect(
+        QRect(left, area.top(), std::max(3, xOf(ViewStart() + m_span) - left), area.height() - 1));
     painter.setBrush(Qt::NoBrush);
     const int x = xOf(m_position);
     painter.setPen(QPen(PositionColour(colours), 2));

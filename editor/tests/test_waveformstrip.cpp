@@ -62,8 +62,8 @@ class TestWaveformStrip : public EditorSessionTest {
     QPoint At(qint64 ms) const { return {Strip().XOf(ms), Strip().DetailRect().center().y()}; }
     void Drag(qint64 fromMs, qint64 toMs) {
         QTest::mousePress(&Strip(), Qt::LeftButton, {}, At(fromMs));
-        QMouseEvent move(QEvent::MouseMove, At(toMs), Strip().mapToGlobal(At(toMs)),
-                         Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, At(toMs), Strip().mapToGlobal(At(toMs)), Qt::NoButton,
+                         Qt::LeftButton, {});
         QApplication::sendEvent(&Strip(), &move);
         QTest::mouseRelease(&Strip(), Qt::LeftButton, {}, At(toMs));
     }
@@ -117,7 +117,7 @@ private slots:
         QTest::addColumn<qint64>("to");
         QTest::addColumn<QString>("start");
         QTest::newRow("later") << qint64(2730) << QStringLiteral("27");
-        QTest::newRow("earlier") << qint64(1460) << QStringLiteral("15");
+        QTest::newRow("earlier") << qint64(1460) << QStringLiteral("14");
         QTest::newRow("past the next") << qint64(5000) << QStringLiteral("30");
         QTest::newRow("past the one before") << qint64(0) << QStringLiteral("10");
     }
