@@ -1,6 +1,8 @@
 #include "player/session/PlayerSession.h"
 
+#include "lyrics/LineText.h"
 #include "lyrics/LyricsSources.h"
+#include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellActions.h"
@@ -342,6 +344,10 @@ void CPlayerSession::OnInputState(int state) {
         m_engine->Play();
     }
     emit InputOpenChanged(state != 1);
+}
+
+QString CPlayerSession::CurrentLinePlainText() const {
+    return FromAnsi(lyrics::LineText(m_lineText));
 }
 
 void CPlayerSession::TakePosition(uint32_t tenths) {
