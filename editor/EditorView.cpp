@@ -259,13 +259,13 @@ int CEditorView::LineCount() const {
     return m_list.Rows().Count();
 }
 
-void CEditorView::SeekAndPlay(qint64 tenths) {
-    m_preview.Player()->SeekAndPlay(long(tenths * 100));
+void CEditorView::SeekAndPlay(qint64 ms) {
+    m_preview.Player()->SeekAndPlay(long(ms));
 }
 
 qint64 CEditorView::NextStartAfter(int row) const {
     const CTimingListModel& rows = m_list.Rows();
-    return rows.IsTimed(row + 1) ? rows.StartValue(row + 1) : m_preview.lengthTenths;
+    return rows.IsTimed(row + 1) ? rows.StartValue(row + 1).Tenths() : m_preview.lengthTenths;
 }
 
 void CEditorView::ScrollAhead(int row) {
@@ -287,7 +287,7 @@ void CEditorView::PrepareTiming() {
     m_state = Paused;
 
     if (m_list.Rows().IsTimed(1)) {
-        m_nextStart = m_list.Rows().StartValue(1);
+        m_nextStart = m_list.Rows().StartValue(1).Tenths();
     }
     // A fresh selection, so that row 0's text comes back to the line editor even when row 0 was
     // already selected.
@@ -330,7 +330,7 @@ void CEditorView::OnPlay() {
     }
     m_preview.timer.start();
     m_state = Playing;
-    m_playFrom = m_list.Rows().StartValue(m_currentRow);
+    m_playFrom = m_list.Rows().StartValue(m_currentRow).Ms();
     SeekAndPlay(m_playFrom);
     ShowPlayingRow();
 }
@@ -400,7 +400,7 @@ void CEditorView::OnStamp() {
 int CEditorView::FallBackToTimedPart() {
     const int row = m_list.Rows().TimedPartEndBefore(m_currentRow);
     if (row >= 0) {
-        m_playFrom = m_list.Rows().StartValue(row);
+        m_playFrom = m_list.Rows().StartValue(row).Ms();
     }
     return row;
 }
@@ -411,7 +411,7 @@ void CEditorView::SyncToCurrentLine() {
     if (!m_listFocus) {
         return;
     }
-    m_playFrom = rows.StartValue(m_currentRow);
+    m_playFrom = rows.StartValue(m_currentRow).Ms();
     if (!m_preview.Player()) {
         return;
     }
@@ -425,7 +425,7 @@ void CEditorView::SyncToCurrentLine() {
                 m_list.SelectRow(row, false);
             }
         }
-        m_timeDisplay.SetValue(int(rows.StartValue(m_currentRow)), true);
+        m_timeDisplay.SetValue(int(rows.StartValue(m_currentRow).Tenths()), true);
     } else if (!m_advance) {
         if (timed) {
             SeekAndPlay(m_playFrom);
@@ -439,7 +439,7 @@ void CEditorView::SyncToCurrentLine() {
             }
         }
     }
-    m_slider->setValue(int(m_playFrom));
+    m_slider->setValue(int(m_playFrom / 100));
 }
 
 void CEditorView::OnListTakesFocus() {
@@ -471,7 +471,7 @@ void CEditorView::OnDelete() {
     --m_currentRow;
     m_list.SelectRow(m_currentRow, true);
     if (m_preview.Player()) {
-        SeekAndPlay(m_list.Rows().StartValue(m_currentRow));
+        SeekAndPlay(m_list.Rows().StartValue(m_currentRow).Ms());
     }
     SyncToCurrentLine();
 }
@@ -506,7 +506,7 @@ void CEditorView::OnSliderOther() {
         m_nextStart = NextStartAfter(row);
     }
     if (m_state == Playing) {
-        SeekAndPlay(at);
+        SeekAndPlay(at * 100);
     }
 }
 
@@ -551,12 +551,12 @@ void CEditorView::OnNudge(qint64 tenths) {
         ShowWhy(&m_list, QStringLiteral("시작시간이 없는 줄은 옮길 수 없습니다."));
         return;
     }
-    if (!m_document.Lines().NudgeStart(m_currentRow, tenths)) {
+    if (!m_document.Lines().NudgeStart(m_currentRow, tenths * 100)) {
         return;
     }
     m_nextStart = NextStartAfter(m_currentRow);
     if (m_state == Paused) {
-        m_timeDisplay.SetValue(int(rows.StartValue(m_currentRow)), true);
+        m_timeDisplay.SetValue(int(rows.StartValue(m_currentRow).Tenths()), true);
     }
 }
 
@@ -572,7 +572,7 @@ void CEditorView::ShiftTimes() {
         return;
     }
     const int first = dialog.FromSelectedLine() ? std::max(m_currentRow, 0) : 0;
-    if (m_document.Lines().ShiftStarts(first, dialog.Tenths())) {
+    if (m_document.Lines().ShiftStarts(first, dialog.Milliseconds())) {
         m_nextStart = NextStartAfter(m_currentRow);
     }
 }
@@ -592,8 +592,8 @@ void CEditorView::ReplayLine(int row) {
     m_currentRow = row;
     m_list.EnsureVisible(row);
     m_nextStart = NextStartAfter(row);
-    m_playFrom = rows.StartValue(row);
-    const qint64 from = std::max<qint64>(0, m_playFrom * 100 - m_leadIn);
+    m_playFrom = rows.StartValue(row).Ms();
+    const qint64 from = std::max<qint64>(0, m_playFrom - m_leadIn);
     if (m_state != Playing) {
         m_preview.timer.start();
         m_state = Playing;

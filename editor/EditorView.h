@@ -89,7 +89,7 @@ private:
     // Start time of the row after the current one, or the song's length when it has none.
     qint64 NextStartAfter(int row) const;
     void ScrollAhead(int row);
-    void SeekAndPlay(qint64 tenths);
+    void SeekAndPlay(qint64 ms);
     int LineCount() const;
 
     CMyEditorDoc& m_document;
@@ -107,7 +107,7 @@ private:
     bool m_advance = false;
     int m_state = NoPlayer;
     int m_currentRow = -1;
-    qint64 m_playFrom = 0;  // tenths of a second
+    qint64 m_playFrom = 0;  // milliseconds
     qint64 m_nextStart = 0; // tenths of a second
     CPreview m_preview;
 };

@@ -78,10 +78,7 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     QList<CTimingListModel::Row> rows;
     rows.reserve(static_cast<qsizetype>(timed.lines.size()));
     for (const lyrics::CSyncLine& line : timed.lines) {
-        std::optional<qint64> start;
-        if (!line.start.empty())
-            start = lyrics::StartTimeValue(line.start);
-        rows.append({start, CStoredText::FromFile(line.text)});
+        rows.append({line.start, CStoredText::FromFile(line.text)});
     }
     m_lines.Append(rows);
     m_modified = false;
@@ -108,7 +105,8 @@ void CMyEditorDoc::EnterLines(const QStringList& texts) {
     rows.reserve(texts.size());
     for (const QString& text : texts) {
         // The first line starts with the song.
-        rows.append({rows.isEmpty() ? std::optional<qint64>(0) : std::nullopt, CStoredText(text)});
+        rows.append(
+            {rows.isEmpty() ? std::optional(lyrics::CTime()) : std::nullopt, CStoredText(text)});
     }
     ReplaceLines(rows);
 }
@@ -118,7 +116,7 @@ int CMyEditorDoc::ImportLrc(const QByteArray& bytes) {
     QList<CTimingListModel::Row> rows;
     rows.reserve(static_cast<qsizetype>(lrc.lines.size()));
     for (const lyrics::CLrcLine& line : lrc.lines)
-        rows.append({line.tenths, CStoredText(QString::fromStdString(line.text))});
+        rows.append({line.start, CStoredText(QString::fromStdString(line.text))});
     if (!rows.isEmpty())
         ReplaceLines(rows);
     return int(rows.size());
@@ -174,7 +172,7 @@ std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText
     document.lines.resize(static_cast<size_t>(timed));
     for (int i = 0; i < timed; ++i) {
         lyrics::CSyncLine& line = document.lines[static_cast<size_t>(i)];
-        line.start = std::to_string(m_lines.StartValue(i));
+        line.start = m_lines.Start(i);
         if (!stored(m_lines.StoredText(i), {std::string(), i}, line.text))
             return std::nullopt;
     }

@@ -34,7 +34,7 @@ void CPreview::Open(const QByteArray& path) {
     Close();
     m_player = std::make_unique<CPreviewPlayer>(path.toStdString());
     length = m_player->GetLength();
-    lengthTenths = lyrics::StartTimeValue(lyrics::StartTimeText(length));
+    lengthTenths = lyrics::StampAt(length).value_or(lyrics::CTime()).Tenths();
     position = 0;
     m_slider->setRange(0, int(lengthTenths));
     // A click beside the thumb moves it by a fifth of the song.
@@ -73,7 +73,6 @@ bool CPreview::Poll() {
 }
 
 void CPreview::TakeTime() {
-    const std::string start = lyrics::StartTimeText(position);
-    currentTime = lyrics::StartTimeValue(start);
-    lastStart = start.empty() ? std::nullopt : std::optional<qint64>(currentTime);
+    lastStart = lyrics::StampAt(position);
+    currentTime = lastStart.value_or(lyrics::CTime()).Tenths();
 }

@@ -3,6 +3,8 @@
 // the player's last poll, the timer that polls it, and the slider that shows the play position in
 // tenths of a second.
 
+#include "lyrics/Time.h"
+
 #include <QByteArray>
 #include <QTimer>
 #include <functional>
@@ -45,8 +47,8 @@ public:
     qint64 length = 0;       // milliseconds
     qint64 currentTime = 0;  // tenths of a second
     qint64 lengthTenths = 0; // tenths of a second
-    // The start time a stamp writes now: the position in tenths, none under 100 ms.
-    std::optional<qint64> lastStart;
+    // The start time a stamp writes now: the position, none under 100 ms.
+    std::optional<lyrics::CTime> lastStart;
     bool drag = false; // the slider's thumb is being dragged
     QTimer timer;      // polls the player every tenth of a second while it plays
 

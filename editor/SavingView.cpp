@@ -87,8 +87,7 @@ QString PlaceName(const lyrics::CTextPlace& place) {
         if (place.field == element)
             return QString::fromUtf8(label);
     }
-    const QString line = QStringLiteral("가사 %1번째 줄").arg(place.line + 1);
-    return place.start ? line + QStringLiteral("의 시작시간") : line;
+    return QStringLiteral("가사 %1번째 줄").arg(place.line + 1);
 }
 
 } // namespace

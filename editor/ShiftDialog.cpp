@@ -7,8 +7,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 CShiftDialog::CShiftDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("시간 옮기기"));
     m_amount = new QSpinBox(this);
@@ -44,10 +42,6 @@ CShiftDialog::CShiftDialog(QWidget* parent) : QDialog(parent) {
 
 int CShiftDialog::Milliseconds() const {
     return m_amount->value();
-}
-
-qint64 CShiftDialog::Tenths() const {
-    return std::lround(Milliseconds() / 100.0);
 }
 
 bool CShiftDialog::FromSelectedLine() const {

@@ -14,9 +14,6 @@ public:
 
     // The amount typed, in milliseconds.
     int Milliseconds() const;
-    // The amount in tenths of a second, as the start times count: rounded to the nearest tenth,
-    // halves away from 0 (-250 ms gives -3).
-    qint64 Tenths() const;
     // True: from the selected line on; false: all lines.
     bool FromSelectedLine() const;
 

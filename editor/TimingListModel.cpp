@@ -3,23 +3,29 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
-// A start as a step keeps it: the number, or -1 for none (half the room of an optional).
-using PackedStarts = std::vector<qint64>;
+using MaybeTime = std::optional<lyrics::CTime>;
 
-PackedStarts Pack(const std::vector<std::optional<qint64>>& starts) {
+// A start as a step keeps it: the milliseconds, or the lowest number for none (half the room of
+// an optional; a start read from a block may be negative, but never that low).
+using PackedStarts = std::vector<qint64>;
+constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+
+PackedStarts Pack(const std::vector<MaybeTime>& starts) {
     PackedStarts packed(starts.size());
     std::transform(starts.begin(), starts.end(), packed.begin(),
-                   [](const std::optional<qint64>& s) { return s.value_or(-1); });
+                   [](const MaybeTime& s) { return s ? s->Ms() : kNone; });
     return packed;
 }
 
-std::vector<std::optional<qint64>> Unpack(const PackedStarts& packed) {
-    std::vector<std::optional<qint64>> starts(packed.size());
-    std::transform(packed.begin(), packed.end(), starts.begin(),
-                   [](qint64 s) { return s < 0 ? std::nullopt : std::optional<qint64>(s); });
+std::vector<MaybeTime> Unpack(const PackedStarts& packed) {
+    std::vector<MaybeTime> starts(packed.size());
+    std::transform(packed.begin(), packed.end(), starts.begin(), [](qint64 s) {
+        return s == kNone ? std::nullopt : MaybeTime(lyrics::CTime::FromMs(s));
+    });
     return starts;
 }
 
@@ -29,8 +35,7 @@ std::vector<std::optional<qint64>> Unpack(const PackedStarts& packed) {
 class CTimingListModel::CStartsStep : public QUndoCommand {
 public:
     CStartsStep(CTimingListModel& model, const QString& name, int first,
-                const std::vector<std::optional<qint64>>& before,
-                const std::vector<std::optional<qint64>>& after)
+                const std::vector<MaybeTime>& before, const std::vector<MaybeTime>& after)
         : QUndoCommand(name), m_model(model), m_first(first), m_before(Pack(before)),
           m_after(Pack(after)) {}
     void redo() override { m_model.PutStarts(m_first, Unpack(m_after)); }
@@ -94,13 +99,14 @@ QVariant CTimingListModel::data(const QModelIndex& index, int role) const {
     case TextColumn:
         return Text(index.row());
     default: {
-        const std::optional<qint64> start = Start(index.row());
+        const MaybeTime start = Start(index.row());
         return start ? ClockText(*start) : QString();
     }
     }
 }
 
-QString CTimingListModel::ClockText(qint64 tenths) {
+QString CTimingListModel::ClockText(lyrics::CTime start) {
+    const qint64 tenths = start.Tenths();
     return QStringLiteral("%1:%2.%3")
         .arg(tenths / 600, 2, 10, QLatin1Char('0'))
         .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
@@ -127,17 +133,17 @@ QVariant CTimingListModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
-std::optional<qint64> CTimingListModel::Start(int row) const {
+MaybeTime CTimingListModel::Start(int row) const {
     return row >= 0 && row < Count() ? m_rows[row].start : std::nullopt;
 }
 
-qint64 CTimingListModel::StartValue(int row) const {
-    return Start(row).value_or(0);
+lyrics::CTime CTimingListModel::StartValue(int row) const {
+    return Start(row).value_or(lyrics::CTime());
 }
 
 QString CTimingListModel::StartText(int row) const {
-    const std::optional<qint64> start = Start(row);
-    return start ? QString::number(*start) : QString();
+    const MaybeTime start = Start(row);
+    return start ? QString::fromStdString(lyrics::BlockStartText(*start)) : QString();
 }
 
 QString CTimingListModel::Text(int row) const {
@@ -182,15 +188,15 @@ void CTimingListModel::ReindexRange(int first, int last) {
     }
 }
 
-std::vector<std::optional<qint64>> CTimingListModel::StartsFrom(int first, int count) const {
-    std::vector<std::optional<qint64>> starts(size_t(std::max(count, 0)));
+std::vector<MaybeTime> CTimingListModel::StartsFrom(int first, int count) const {
+    std::vector<MaybeTime> starts(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         starts[size_t(i)] = m_rows[size_t(first + i)].start;
     }
     return starts;
 }
 
-void CTimingListModel::PutStarts(int first, const std::vector<std::optional<qint64>>& starts) {
+void CTimingListModel::PutStarts(int first, const std::vector<MaybeTime>& starts) {
     const int last = first + int(starts.size()) - 1;
     for (int i = first; i <= last; ++i) {
         m_rows[size_t(i)].start = starts[size_t(i - first)];
@@ -215,7 +221,7 @@ void CTimingListModel::SwapRows(std::vector<Row>& rows) {
     endResetModel();
 }
 
-void CTimingListModel::SetStart(int row, std::optional<qint64> start) {
+void CTimingListModel::SetStart(int row, MaybeTime start) {
     if (row < 0 || row >= Count() || m_rows[size_t(row)].start == start) {
         return;
     }
@@ -247,8 +253,7 @@ void CTimingListModel::ClearStartsFrom(int first) {
     }
     const int count = to - from + 1;
     m_history.push(new CStartsStep(*this, QStringLiteral("시작시간 지우기"), from,
-                                   StartsFrom(from, count),
-                                   std::vector<std::optional<qint64>>(size_t(count))));
+                                   StartsFrom(from, count), std::vector<MaybeTime>(size_t(count))));
 }
 
 void CTimingListModel::ReplaceAll(const QList<Row>& rows) {
@@ -258,43 +263,45 @@ void CTimingListModel::ReplaceAll(const QList<Row>& rows) {
     m_history.push(new CReplaceStep(*this, std::vector<Row>(rows.begin(), rows.end())));
 }
 
-bool CTimingListModel::NudgeStart(int row, qint64 tenths) {
-    const std::optional<qint64> start = Start(row);
-    if (!start || tenths == 0) {
+bool CTimingListModel::NudgeStart(int row, qint64 ms) {
+    const MaybeTime start = Start(row);
+    if (!start || ms == 0) {
         return false;
     }
-    qint64 moved = *start + tenths;
-    if (tenths < 0) {
+    const qint64 at = start->Ms();
+    qint64 moved = at + ms;
+    if (ms < 0) {
         // Down to the row before, or 0; a neighbour already past it holds the start where it is.
-        const qint64 floor = IsTimed(row - 1) ? StartValue(row - 1) : 0;
-        moved = std::max(moved, std::min(*start, floor));
+        const qint64 floor = IsTimed(row - 1) ? StartValue(row - 1).Ms() : 0;
+        moved = std::max<qint64>(moved, std::min<qint64>(at, floor));
     } else if (IsTimed(row + 1)) {
-        moved = std::min(moved, std::max(*start, StartValue(row + 1)));
+        moved = std::min<qint64>(moved, std::max<qint64>(at, StartValue(row + 1).Ms()));
     }
-    if (moved == *start) {
+    if (moved == at) {
         return false;
     }
-    m_history.push(
-        new CStartsStep(*this, QStringLiteral("시작시간 조금 옮기기"), row, {start}, {moved}));
+    m_history.push(new CStartsStep(*this, QStringLiteral("시작시간 조금 옮기기"), row, {start},
+                                   {lyrics::CTime::FromMs(moved)}));
     return true;
 }
 
-bool CTimingListModel::ShiftStarts(int first, qint64 tenths) {
+bool CTimingListModel::ShiftStarts(int first, qint64 ms) {
     first = std::max(first, 0);
-    if (tenths == 0 || first >= Count()) {
+    if (ms == 0 || first >= Count()) {
         return false;
     }
-    const qint64 floor = IsTimed(first - 1) ? StartValue(first - 1) : 0;
+    const qint64 floor = IsTimed(first - 1) ? StartValue(first - 1).Ms() : 0;
     const int count = Count() - first;
-    std::vector<std::optional<qint64>> before = StartsFrom(first, count);
-    std::vector<std::optional<qint64>> after = before;
+    std::vector<MaybeTime> before = StartsFrom(first, count);
+    std::vector<MaybeTime> after = before;
     bool moved = false;
-    for (std::optional<qint64>& start : after) {
+    for (MaybeTime& start : after) {
         if (start) {
             // A start already below the floor does not move further down.
-            const qint64 shifted = std::max(*start + tenths, std::min(*start, floor));
-            moved = moved || shifted != *start;
-            start = shifted;
+            const qint64 at = start->Ms();
+            const qint64 shifted = std::max<qint64>(at + ms, std::min<qint64>(at, floor));
+            moved = moved || shifted != at;
+            start = lyrics::CTime::FromMs(shifted);
         }
     }
     if (!moved) {
@@ -347,15 +354,16 @@ int CTimingListModel::RowAtTime(qint64 tenths) const {
         // The starts rise: the match is the last row whose start has been reached.
         const auto begin = m_rows.begin();
         const auto reached =
-            std::upper_bound(begin, begin + firstUntimed, tenths,
-                             [](qint64 t, const Row& r) { return t < r.start.value_or(0); });
+            std::upper_bound(begin, begin + firstUntimed, tenths, [](qint64 t, const Row& r) {
+                return t < r.start.value_or(lyrics::CTime()).Tenths();
+            });
         const int row = int(reached - begin) - 1;
         if (row >= 0 && row <= last) {
             return row;
         }
     } else {
         for (int row = 0; row <= last; ++row) {
-            if (StartValue(row) <= tenths && tenths < StartValue(row + 1)) {
+            if (StartValue(row).Tenths() <= tenths && tenths < StartValue(row + 1).Tenths()) {
                 return row;
             }
         }

@@ -1,8 +1,9 @@
 #pragma once
-// The timed lines of the lyrics work: a start time (tenths of a second, a number; none while the
-// line is untimed) and a lyric text per line, in singing order. Start times become text only to
-// be shown or written. Besides the rows the model keeps three ordered indexes, so that the
-// searches of the timing screen cost a few steps even with thousands of rows.
+// The timed lines of the lyrics work: a start time (milliseconds; none while the line is untimed)
+// and a lyric text per line, in singing order. Start times become text only to be shown or
+// written; the list shows them in tenths, as the block keeps them. Besides the rows the model keeps
+// three ordered indexes, so that the searches of the timing screen cost a few steps even with
+// thousands of rows.
 //
 // The user's changes (a stamp, cleared starts, a text, lines entered, a nudge, a shift) each go
 // into the history as one step that can be undone and redone, without limit. A step keeps only
@@ -11,6 +12,7 @@
 // history.
 
 #include "editor/StoredText.h"
+#include "lyrics/Time.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -24,7 +26,7 @@ class CTimingListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Row {
-        std::optional<qint64> start;
+        std::optional<lyrics::CTime> start;
         CStoredText text;
     };
 
@@ -42,8 +44,8 @@ public:
     int Count() const { return int(m_rows.size()); }
     bool IsTimed(int row) const { return row >= 0 && row < Count() && m_rows[row].start; }
     // A row's start time (0 when it is untimed or the row does not exist).
-    qint64 StartValue(int row) const;
-    std::optional<qint64> Start(int row) const;
+    lyrics::CTime StartValue(int row) const;
+    std::optional<lyrics::CTime> Start(int row) const;
     // The start time as the list shows it and the file keeps it: decimal digits, empty while
     // untimed.
     QString StartText(int row) const;
@@ -51,24 +53,25 @@ public:
     QString Text(int row) const;
     const CStoredText& StoredText(int row) const { return m_rows[row].text; }
 
-    // A start as minutes, seconds and tenths: 1234 gives "02:03.4", an hour and more "61:00.0".
-    static QString ClockText(qint64 tenths);
+    // A start as minutes, seconds and tenths: 123456 ms gives "02:03.4", an hour and more
+    // "61:00.0".
+    static QString ClockText(lyrics::CTime start);
 
     // The user's changes, each one step of the history. Nothing happens (and nothing is
     // announced or kept) when nothing would change.
-    void SetStart(int row, std::optional<qint64> start);
+    void SetStart(int row, std::optional<lyrics::CTime> start);
     void SetText(int row, const QString& text);
     // Makes every row from `first` on untimed.
     void ClearStartsFrom(int first);
     // The lines of "가사 입력" or of an imported file in place of all lines.
     void ReplaceAll(const QList<Row>& rows);
-    // Moves a timed row's start by `tenths`, never past the start of a timed neighbour and never
+    // Moves a timed row's start by `ms`, never past the start of a timed neighbour and never
     // below 0. False when the start did not move.
-    bool NudgeStart(int row, qint64 tenths);
-    // Moves the starts of the timed rows from `first` on by `tenths`. A start that would go below
+    bool NudgeStart(int row, qint64 ms);
+    // Moves the starts of the timed rows from `first` on by `ms`. A start that would go below
     // 0, or below the start of the timed row before `first`, stops there, so the order of the rows
     // stays. False when no start moved.
-    bool ShiftStarts(int first, qint64 tenths);
+    bool ShiftStarts(int first, qint64 ms);
 
     // Lines loaded from elsewhere, not a change of the user's: the history starts anew.
     void RemoveAll();
@@ -82,8 +85,9 @@ public:
     int TimedPartEndBefore(int limit) const;
 
     // The row a position of `tenths` falls in: among the rows before the first untimed row after
-    // row 0, the first row i with Start(i) <= tenths < Start(i + 1). When none matches and an
-    // untimed row follows, the row before it (the end of the timed part); otherwise -1.
+    // row 0, the first row i whose start's tenths are <= tenths < the tenths of Start(i + 1). When
+    // none matches and an untimed row follows, the row before it (the end of the timed part);
+    // otherwise -1.
     int RowAtTime(qint64 tenths) const;
 
 signals:
@@ -99,10 +103,10 @@ private:
     // pass over each index.
     void ReindexRange(int first, int last);
     // Gives the rows from `first` on these starts (a step doing or undoing itself).
-    void PutStarts(int first, const std::vector<std::optional<qint64>>& starts);
+    void PutStarts(int first, const std::vector<std::optional<lyrics::CTime>>& starts);
     void PutText(int row, const CStoredText& text);
     void SwapRows(std::vector<Row>& rows);
-    std::vector<std::optional<qint64>> StartsFrom(int first, int count) const;
+    std::vector<std::optional<lyrics::CTime>> StartsFrom(int first, int count) const;
     bool Descends(int i) const;
     bool EndsTimedPart(int i) const;
 

@@ -32,7 +32,7 @@ struct CId3v2Lyrics {
     std::string comment; // the comment without a description: the Korean one, else the first
 
     // The timed lines of the SYLT frame (the Korean one, else the first) in time order, starts
-    // in tenths of a second as text, texts in CP949 with '?' for what CP949 cannot hold. A
+    // in milliseconds, texts in CP949 with '?' for what CP949 cannot hold. A
     // frame timed in MPEG frames is turned into time with the stream's first frame header.
     bool hasSyncedLyrics = false;
     std::vector<CSyncLine> lines;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace lyrics {
@@ -68,28 +67,6 @@ std::int64_t Number(std::string_view digits) {
     return n;
 }
 
-// Milliseconds of a stamp's inside ("mm:ss", "mm:ss.f..", "mm:ss:ff"), or -1.
-std::int64_t StampMilliseconds(std::string_view stamp) {
-    const std::size_t colon = stamp.find(':');
-    if (colon == std::string_view::npos || colon > 9)
-        return -1;
-    const std::string_view minutes = stamp.substr(0, colon);
-    const std::string_view rest = stamp.substr(colon + 1);
-    const std::size_t mark = FindEither(rest, '.', ':');
-    const std::string_view seconds = rest.substr(0, mark);
-    std::string_view fraction =
-        mark == std::string_view::npos ? std::string_view() : rest.substr(mark + 1);
-    if (!AllDigits(minutes) || !AllDigits(seconds) || seconds.size() > 2 ||
-        (mark != std::string_view::npos && !AllDigits(fraction)))
-        return -1;
-    // A fraction's first three digits are milliseconds, whatever its width.
-    fraction = fraction.substr(0, 3);
-    std::int64_t ms = Number(fraction);
-    for (std::size_t i = fraction.size(); i < 3; ++i)
-        ms *= 10;
-    return (Number(minutes) * 60 + Number(seconds)) * 1000 + ms;
-}
-
 // "+500", "-250", "300" as milliseconds; nothing for anything else.
 std::optional<std::int64_t> OffsetMilliseconds(std::string_view value) {
     bool negative = false;
@@ -138,7 +115,7 @@ std::string WithoutWordStamps(std::string_view text) {
         }
         out.append(text.substr(0, open));
         const std::string_view inside = text.substr(open + 1, close - open - 1);
-        if (StampMilliseconds(inside) < 0)
+        if (!ParseClock(inside))
             out.append(text.substr(open, close - open + 1));
         text.remove_prefix(close + 1);
     }
@@ -149,10 +126,6 @@ std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\r', ' ');
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
-}
-
-std::string StartOf(std::int64_t tenths) {
-    return std::to_string(tenths);
 }
 
 } // namespace
@@ -191,7 +164,7 @@ CLrc ParseLrc(std::string_view utf8) {
     std::int64_t offset = 0;
     int number = 0;
     std::vector<std::pair<std::int64_t, CLrcLine>> timed; // milliseconds, line
-    std::vector<std::int64_t> stamps;
+    std::vector<CTime> stamps;
     while (!utf8.empty()) {
         // Lines end in LF, CR LF or a lone CR.
         const std::size_t end = std::min(FindEither(utf8, '\r', '\n'), utf8.size());
@@ -208,10 +181,10 @@ CLrc ParseLrc(std::string_view utf8) {
             const std::size_t close = line.find(']');
             if (close == std::string_view::npos)
                 break;
-            const std::int64_t ms = StampMilliseconds(line.substr(1, close - 1));
-            if (ms < 0)
+            const auto stamp = ParseClock(line.substr(1, close - 1));
+            if (!stamp)
                 break;
-            stamps.push_back(ms);
+            stamps.push_back(*stamp);
             line.remove_prefix(close + 1);
         }
         if (stamps.empty()) {
@@ -232,13 +205,17 @@ CLrc ParseLrc(std::string_view utf8) {
         }
         std::string text = WithoutWordStamps(line);
         for (std::size_t i = 0; i + 1 < stamps.size(); ++i)
-            timed.push_back({stamps[i], {0, text, number}});
-        timed.push_back({stamps.back(), {0, std::move(text), number}});
+            timed.push_back({stamps[i].Ms(), {{}, text, number}});
+        timed.push_back({stamps.back().Ms(), {{}, std::move(text), number}});
     }
     SortByTime(timed);
     lrc.lines.reserve(timed.size());
     for (auto& [ms, line] : timed) {
-        line.tenths = std::max<std::int64_t>(0, ms - offset) / 100;
+        // An offset that moves a stamp out of range leaves it out like any stamp out of range.
+        const std::int64_t moved = std::max<std::int64_t>(0, ms - offset);
+        if (moved >= kClockLimitMs)
+            continue;
+        line.start = CTime::FromMs(moved);
         lrc.lines.push_back(std::move(line));
     }
     return lrc;
@@ -260,14 +237,14 @@ std::vector<CSyncLine> LrcSyncLines(const CLrc& lrc) {
         std::string_view rest = *all;
         for (const CLrcLine& line : lrc.lines) {
             const std::size_t end = rest.find('\n');
-            lines.push_back({StartOf(line.tenths), std::string(rest.substr(0, end))});
+            lines.push_back({line.start, std::string(rest.substr(0, end))});
             rest.remove_prefix(end + 1);
         }
         return lines;
     }
     CCp949Encoder encoder;
     for (const CLrcLine& line : lrc.lines)
-        lines.push_back({StartOf(line.tenths), Utf8ToCp949Lossy(line.text, encoder)});
+        lines.push_back({line.start, Utf8ToCp949Lossy(line.text, encoder)});
     return lines;
 }
 
@@ -280,7 +257,7 @@ std::optional<std::vector<CSyncLine>> LrcSyncLinesExact(const CLrc& lrc, std::st
             error = "line " + std::to_string(line.number) + ": text that CP949 cannot represent";
             return std::nullopt;
         }
-        lines.push_back({StartOf(line.tenths), std::move(*text)});
+        lines.push_back({line.start, std::move(*text)});
     }
     return lines;
 }
@@ -292,13 +269,12 @@ std::string LrcText(const CLyricsHeader& utf8Header, const std::vector<CLrcLine>
         if (!field.lrcTag.empty() && !value.empty())
             out.append("[").append(field.lrcTag).append(":").append(OneLine(value)).append("]\n");
     }
-    for (const CLrcLine& line : lines) {
-        const std::int64_t t = std::max<std::int64_t>(0, line.tenths);
-        char stamp[48];
-        std::snprintf(stamp, sizeof stamp, "[%02lld:%02lld.%lld0]", static_cast<long long>(t / 600),
-                      static_cast<long long>(t % 600 / 10), static_cast<long long>(t % 10));
-        out.append(stamp).append(OneLine(line.text)).append("\n");
-    }
+    for (const CLrcLine& line : lines)
+        out.append("[")
+            .append(ClockText(line.start))
+            .append("]")
+            .append(OneLine(line.text))
+            .append("\n");
     return out;
 }
 
@@ -308,8 +284,8 @@ std::string LrcText(const CLyricsDocument& document) {
         header.*field.member = Cp949ToUtf8(document.header.*field.member);
     std::vector<CLrcLine> lines;
     for (const CSyncLine& line : document.lines)
-        if (!line.start.empty())
-            lines.push_back({StartTimeValue(line.start), Cp949ToUtf8(line.text)});
+        if (line.start)
+            lines.push_back({*line.start, Cp949ToUtf8(line.text)});
     return LrcText(header, lines);
 }
 

@@ -14,7 +14,7 @@ namespace lyrics {
 
 // One timed line of an LRC text, its text in UTF-8.
 struct CLrcLine {
-    std::int64_t tenths = 0; // start, offset applied, never negative
+    CTime start; // offset applied, never negative
     std::string text;
     int number = 0; // the line of the file it came from, counting from 1
 
@@ -39,16 +39,16 @@ std::string LrcBytesToUtf8(std::string_view bytes);
 
 // The timed lines and tags of an LRC text in UTF-8. A line begins with one or more stamps
 // "[mm:ss]", "[mm:ss.f]", "[mm:ss.ff]", "[mm:ss.fff]" or "[mm:ss:ff]" (minutes of any width,
-// seconds of one or two digits); each stamp gives the line's text at that time, rounded down to
-// tenths. "[offset:+n]" (milliseconds) moves every stamp n earlier, a negative n later, never
-// before 0. Other lines, and word stamps "<mm:ss.xx>" inside a text, are skipped.
+// seconds of one or two digits; see ParseClock); each stamp gives the line's text at that time, in
+// milliseconds. "[offset:+n]" (milliseconds) moves every stamp n earlier, a negative n later,
+// never before 0. A stamp at or beyond 2^32 tenths, before or after the offset, is out of range.
+// Other lines, and word stamps "<mm:ss.xx>" inside a text, are skipped.
 CLrc ParseLrc(std::string_view utf8);
 
 // ParseLrc after LrcBytesToUtf8.
 CLrc ReadLrc(std::string_view bytes);
 
-// The lines as the suite keeps them: start texts in tenths, texts in CP949, a character CP949
-// lacks written as '?'.
+// The lines as the suite keeps them: texts in CP949, a character CP949 lacks written as '?'.
 std::vector<CSyncLine> LrcSyncLines(const CLrc& lrc);
 
 // The same, but a text CP949 cannot hold is refused: nothing, and `error` names its line.
@@ -56,7 +56,8 @@ std::optional<std::vector<CSyncLine>> LrcSyncLinesExact(const CLrc& lrc, std::st
 
 // A header and timed lines as LRC, all in UTF-8: a "[key:value]" line for each field LRC has a tag
 // for (kHeaderFields' lrcTag: ar, ti, al, by) where not empty, then "[mm:ss.xx]text" per line in
-// the given order. Line breaks inside a value or a text become blanks.
+// the given order ("[mm:ss.xxx]" for a start of odd milliseconds; ClockText). Line breaks inside
+// a value or a text become blanks.
 std::string LrcText(const CLyricsHeader& utf8Header, const std::vector<CLrcLine>& lines);
 
 // A document as LRC, the same way, converted from CP949: the timed lines in document order

@@ -44,6 +44,28 @@ std::optional<std::string> ReadLrcBeside(const std::string& songPath) {
     return std::nullopt;
 }
 
+namespace {
+
+// The block keeps tenths; the SYLT frame a save writes beside it keeps the same lines in
+// milliseconds. When the frame's lines are the block's timed lines, one for one, each in the
+// tenth the block gives, the lines take the frame's milliseconds. A frame another program
+// changed since does not match, and the block's times stand.
+void TakeMilliseconds(std::vector<CSyncLine>& lines, CRegularFile& song) {
+    const auto tag =
+        ReadId3v2(song, {.textFields = false, .syncedLyrics = true, .plainLyrics = false});
+    if (!tag || tag->lines.size() != lines.size())
+        return;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].start || !tag->lines[i].start ||
+            lines[i].start->Tenths() != tag->lines[i].start->Tenths())
+            return;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i].start = tag->lines[i].start;
+}
+
+} // namespace
+
 CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
     CTimedLyrics lyrics;
     if (songPath.empty())
@@ -59,6 +81,7 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
         lyrics.lines = std::move(document.lines);
         if (!lyrics.lines.empty()) {
             lyrics.source = LyricsSource::Block;
+            TakeMilliseconds(lyrics.lines, song);
             return lyrics;
         }
     } else {

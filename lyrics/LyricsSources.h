@@ -21,7 +21,7 @@ enum class LyricsSource { None, Block, Sylt, Lrc };
 struct CTimedLyrics {
     CSongTail tail; // the song's end, as ReadSongTail reads it
     LyricsSource source = LyricsSource::None;
-    std::vector<CSyncLine> lines; // CP949 texts, start times in tenths as the block keeps them
+    std::vector<CSyncLine> lines; // CP949 texts, start times as their source gives them
     // The header shown for the song (CP949): its block's, else its ID3v1 tag's (as a user sees
     // its fields), else the title, artist and album of its ID3v2 tag ('?' for what CP949 lacks).
     CLyricsHeader header;

@@ -3,6 +3,7 @@
 #include "lyrics/ByteSearch.h"
 #include "lyrics/HeaderFields.h"
 #include "lyrics/SyncLineReader.h"
+#include "lyrics/UnitMarkup.h"
 
 #include <algorithm>
 #include <array>
@@ -58,19 +59,19 @@ bool HoldsMarkupTag(std::string_view text) {
 }
 
 std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
-    if (document.lines.empty() || document.lines.front().start.empty())
+    if (document.lines.empty() || !document.lines.front().start)
         return std::nullopt;
     std::string out = "<liro><header>";
     for (const CHeaderField& field : kHeaderFields)
         AppendElement(out, field.name, document.header.*field.member);
     out += "</header><body>";
     for (const CSyncLine& line : document.lines) {
-        if (line.start.empty())
+        if (!line.start)
             break;
         out += "<sync start=";
-        out += line.start;
+        out += BlockStartText(*line.start);
         out += '>';
-        out += line.text;
+        out += TextWithUnitMarkers(line);
         out += "</sync>";
     }
     out += "</body></liro>";
@@ -155,7 +156,9 @@ std::optional<CLyricsDocument> CanonicalMarkup(std::string_view block) {
 
 } // namespace
 
-CLyricsDocument ParseMarkup(std::string_view block) {
+namespace {
+
+CLyricsDocument ParseBlock(std::string_view block) {
     if (auto document = CanonicalMarkup(block))
         return *std::move(document);
     std::string text(block);
@@ -181,6 +184,15 @@ CLyricsDocument ParseMarkup(std::string_view block) {
     RemoveEvery(text, "<body>");
     RemoveEvery(text, "</body>");
     document.lines = ReadSyncLines(text);
+    return document;
+}
+
+} // namespace
+
+CLyricsDocument ParseMarkup(std::string_view block) {
+    CLyricsDocument document = ParseBlock(block);
+    for (CSyncLine& line : document.lines)
+        TakeUnitMarkers(line);
     return document;
 }
 

@@ -62,16 +62,13 @@ SaveFailure WriteFailureOf(int error) {
 std::optional<CTextPlace> ForbiddenPlace(const CLyricsDocument& document) {
     for (const CHeaderField& field : kHeaderFields) {
         if (HoldsMarkupTag(document.header.*field.member))
-            return CTextPlace{std::string(field.name), -1, false};
+            return CTextPlace{std::string(field.name), -1};
     }
-    // Only the lines the markup will hold.
+    // Only the lines the markup will hold (start times are written as digits, which hold no tag).
     const std::size_t written = WrittenLineCount(document);
     for (std::size_t i = 0; i < written; ++i) {
-        const CSyncLine& line = document.lines[i];
-        // The writer puts ">" after the start time: "<body" there would become "<body>".
-        const bool start = HoldsMarkupTag(line.start + '>');
-        if (start || HoldsMarkupTag(line.text))
-            return CTextPlace{"", static_cast<std::int64_t>(i), start};
+        if (HoldsMarkupTag(document.lines[i].text))
+            return CTextPlace{"", static_cast<std::int64_t>(i)};
     }
     return std::nullopt;
 }
@@ -347,7 +344,7 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
 
 std::size_t WrittenLineCount(const CLyricsDocument& document) {
     std::size_t count = 0;
-    while (count < document.lines.size() && !document.lines[count].start.empty())
+    while (count < document.lines.size() && document.lines[count].start)
         ++count;
     return count;
 }

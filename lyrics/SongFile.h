@@ -58,11 +58,10 @@ CSongTail ReadSongTail(const std::string& path);
 CSongTail ReadSongTail(CRegularFile& file);
 
 // Where a forbidden text was found: a header field by its element name ("title",
-// "artist_url"), or a line by its index, with `start` telling its start time from its text.
+// "artist_url"), or a line's text by its index.
 struct CTextPlace {
     std::string field;
     std::int64_t line = -1;
-    bool start = false;
 };
 
 // How a save treats the song's ID3v2 tag. An existing tag is always kept in step with the

@@ -687,7 +687,8 @@ CSyncLine SyncLineOfElement(std::string_view element) {
     const std::int64_t q = Index(element, "=");
     const std::int64_t g = Index(element, ">");
     const std::int64_t f = Index(element, kClose);
-    return {ClampedMid(element, q + 1, g - q - 1), ClampedMid(element, g + 1, f - g - 1)};
+    return {ParseBlockStart(ClampedMid(element, q + 1, g - q - 1)),
+            ClampedMid(element, g + 1, f - g - 1)};
 }
 
 } // namespace lyrics

@@ -12,8 +12,8 @@ namespace lyrics {
 // The lines of a body text, in about linear time.
 std::vector<CSyncLine> ReadSyncLines(std::string_view body);
 
-// The line of one element: the start is the text between the first "=" and the first ">", the
-// lyric text the text between that ">" and the first "</sync>".
+// The line of one element: the start is the text between the first "=" and the first ">" (read
+// by ParseBlockStart), the lyric text the text between that ">" and the first "</sync>".
 CSyncLine SyncLineOfElement(std::string_view element);
 
 } // namespace lyrics

@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
         1, [] {},
         [&] {
             for (int i = 0; i < appended; ++i) {
-                document.Append({{i, CStoredText(QStringLiteral("줄 %1").arg(i))}});
+                document.Append(
+                    {{lyrics::CTime::FromTenths(i), CStoredText(QStringLiteral("줄 %1").arg(i))}});
                 if (i % 1000 == 0) {
                     QApplication::processEvents();
                 }
@@ -108,8 +109,9 @@ int main(int argc, char** argv) {
     const auto startOf = [](int row) { return row * 300 / rows; };
     QList<CTimingListModel::Row> lines;
     for (int i = 0; i < rows; ++i) {
-        lines.append({i < timed ? std::optional<qint64>(startOf(i)) : std::nullopt,
-                      CStoredText(QStringLiteral("줄 %1").arg(i))});
+        lines.append(
+            {i < timed ? std::optional(lyrics::CTime::FromTenths(startOf(i))) : std::nullopt,
+             CStoredText(QStringLiteral("줄 %1").arg(i))});
     }
     document.RemoveAll();
     document.Append(lines);
@@ -137,7 +139,7 @@ int main(int argc, char** argv) {
 
     // Stamps into the untimed rows at the end, one per timer tick.
     auto* stamp = timing->Control<QAbstractButton>(1017);
-    WaitForTick(display, int(list->Rows().StartValue(timing->CurrentRow())));
+    WaitForTick(display, int(list->Rows().StartValue(timing->CurrentRow()).Tenths()));
     const double stamped = Median(
         21,
         [&] {
@@ -154,7 +156,8 @@ int main(int argc, char** argv) {
     const int many = 20000;
     lines.clear();
     for (int i = 0; i < many; ++i) {
-        lines.append({i * 10, CStoredText(QStringLiteral("줄 %1").arg(i))});
+        lines.append(
+            {lyrics::CTime::FromTenths(i * 10), CStoredText(QStringLiteral("줄 %1").arg(i))});
     }
     document.RemoveAll();
     document.Append(lines);

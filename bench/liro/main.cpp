@@ -99,7 +99,7 @@ CLyricsDocument Lyrics(int song) {
     doc.header.title = "\xC1\xA6\xB8\xF1 " + std::to_string(song); // 제목
     doc.header.artist = "\xB0\xA1\xBC\xF6";                        // 가수
     for (int i = 0; i < 40; ++i)
-        doc.lines.push_back({std::to_string(50 + 37 * i),
+        doc.lines.push_back({lyrics::CTime::FromTenths(50 + 37 * i),
                              "\xB0\xA1\xBB\xE7 line " + std::to_string(i) + " of the song"});
     return doc;
 }

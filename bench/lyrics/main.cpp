@@ -66,7 +66,7 @@ CLyricsDocument Lyrics(std::size_t bytes) {
     for (std::size_t i = 0; size < bytes; ++i) {
         const std::string text = i % 8 < 2 ? "\xC8\xC4\xB7\xC5 chorus line " + std::to_string(i % 8)
                                            : "\xB0\xA1\xBB\xE7 line " + std::to_string(i);
-        doc.lines.push_back({std::to_string(10 + 25 * i), text});
+        doc.lines.push_back({CTime::FromTenths(std::int64_t(10 + 25 * i)), text});
         if (i % 256 == 0 || size + 40 * 256 > bytes)
             size = ComposeMarkup(doc)->size();
     }

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
         std::vector<double> cpu;
         for (std::size_t i = 1; times.size() < 200; ++i) {
             const std::size_t k = i % lines.size();
-            const std::uint32_t position = lyrics::StartPosition(lines[k].start);
+            const std::uint32_t position =
+                lyrics::StartPosition(lines[k].start.value_or(lyrics::CTime()));
             const double cpuBefore = ThreadCpuMs();
             clock.restart();
             session.TakePosition(position);

@@ -136,12 +136,11 @@ inline LinePairs Rows(const CMyEditorDoc* doc) {
     return rows;
 }
 
-// Replaces the document's lines by these, as typed ("" untimed).
+// Replaces the document's lines by these, starts in tenths as the list shows them ("" untimed).
 inline void SetRows(CMyEditorDoc* doc, const LinePairs& rows) {
     QList<CTimingListModel::Row> lines;
     for (const auto& [start, text] : rows) {
-        lines.append({start.isEmpty() ? std::nullopt : std::optional<qint64>(start.toLongLong()),
-                      CStoredText(text)});
+        lines.append({lyrics::ParseBlockStart(start.toStdString()), CStoredText(text)});
     }
     doc->Lines().RemoveAll();
     doc->Lines().Append(lines);

@@ -8,6 +8,7 @@
 #include "editor/MyEditorView.h"
 #include "editor/SavingView.h"
 #include "lyrics/Id3v2Tag.h"
+#include "lyrics/tests/Lines.h"
 #include "platform/CodePage.h"
 
 #include <QComboBox>
@@ -93,9 +94,10 @@ private slots:
         QCOMPARE(tail.audioLength, front + audio.size());
         QCOMPARE(saved.mid(front, audio.size()), audio);
         const CLyricsDocument document = tail.Document();
-        const std::vector<CSyncLine> lines{{"0", ToAnsi(QStringLiteral("하나 둘 셋")).value()},
-                                           {"23", ToAnsi(QStringLiteral("넷 다섯")).value()},
-                                           {"33", ToAnsi(QStringLiteral("<b>여섯</b>")).value()}};
+        const std::vector<CSyncLine> lines =
+            testlines::Tenths({{"0", ToAnsi(QStringLiteral("하나 둘 셋")).value()},
+                               {"23", ToAnsi(QStringLiteral("넷 다섯")).value()},
+                               {"33", ToAnsi(QStringLiteral("<b>여섯</b>")).value()}});
         QCOMPARE(document.lines, lines);
         QCOMPARE(document.header.artist, ToAnsi(QStringLiteral("가수")).value());
         QCOMPARE(tail.tagFields.genre, std::string("Ballad"));

@@ -623,7 +623,7 @@ private slots:
         const lyrics::CSongTail tail = lyrics::ReadSongTail(QFile::encodeName(song).toStdString());
         QStringList stored;
         for (const lyrics::CSyncLine& line : tail.Document().lines) {
-            stored.append(QString::fromStdString(line.start));
+            stored.append(QString::fromStdString(lyrics::BlockStartText(*line.start)));
         }
         QCOMPARE(stored, QStringList({"0", "18", "42", "70"}));
         QVERIFY(!Doc()->IsModified());

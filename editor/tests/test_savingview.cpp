@@ -10,6 +10,7 @@
 #include "editor/tests/EditorTestSupport.h"
 #include "lyrics/Id3v2Tag.h"
 #include "lyrics/Markup.h"
+#include "lyrics/tests/Lines.h"
 #include "platform/CodePage.h"
 #include "platform/SettingsStore.h"
 
@@ -443,7 +444,7 @@ private slots:
         const std::string markup = ComposeMarkup(back.Document()).value();
         QCOMPARE(bytes.size(), m_audio.size() + qsizetype(markup.size()) +
                                    qsizetype(std::to_string(markup.size()).size()) + 13 + 128);
-        QCOMPARE(back.Document().lines, (std::vector<CSyncLine>{{"5", "only"}}));
+        QCOMPARE(back.Document().lines, testlines::Tenths({{"5", "only"}}));
         QCOMPARE(back.Document().header.title, std::string("B"));
         QCOMPARE(bytes.back(), char(38)); // "Gospel"
         QCOMPARE(TemporaryCopies(), QStringList());
@@ -605,7 +606,7 @@ private slots:
 
     // Writes a lyrics block with this header (and one timed line) into the song at the path.
     void WriteBlock(const QString& path, const CLyricsHeader& header) {
-        const CLyricsDocument document{header, {{"1", "x"}}};
+        const CLyricsDocument document{header, testlines::Tenths({{"1", "x"}})};
         QVERIFY(SaveSong(QFile::encodeName(path).toStdString(), document));
     }
 
@@ -761,19 +762,16 @@ private slots:
     void failureMessagesNameWhereTheTextIs_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("line");
-        QTest::addColumn<bool>("start");
         QTest::addColumn<QString>("place");
-        QTest::newRow("title") << "title" << -1 << false << "제목";
-        QTest::newRow("web address") << "artist_url" << -1 << false << "웹 주소";
-        QTest::newRow("third line's text") << "" << 2 << false << "가사 3번째 줄";
-        QTest::newRow("third line's start") << "" << 2 << true << "가사 3번째 줄의 시작시간";
+        QTest::newRow("title") << "title" << -1 << "제목";
+        QTest::newRow("web address") << "artist_url" << -1 << "웹 주소";
+        QTest::newRow("third line's text") << "" << 2 << "가사 3번째 줄";
     }
     void failureMessagesNameWhereTheTextIs() {
         QFETCH(QString, field);
         QFETCH(int, line);
-        QFETCH(bool, start);
         QFETCH(QString, place);
-        const CSaveOutcome outcome{SaveFailure::ForbiddenText, {field.toStdString(), line, start}};
+        const CSaveOutcome outcome{SaveFailure::ForbiddenText, {field.toStdString(), line}};
         QCOMPARE(CSavingView::FailureMessage(outcome),
                  FailureText(SaveFailure::ForbiddenText) + QStringLiteral("\n위치: ") + place);
         QCOMPARE(CSavingView::FailureMessage({SaveFailure::DiskFull, {}}),

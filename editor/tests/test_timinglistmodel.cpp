@@ -21,31 +21,32 @@ int NaiveRowAtTime(const CTimingListModel& rows, qint64 tenths) {
         if (i > 0 && !rows.IsTimed(i)) {
             return i - 1;
         }
-        const qint64 next = rows.IsTimed(i + 1) ? rows.StartValue(i + 1) : 0;
-        if (rows.StartValue(i) <= tenths && tenths < next) {
+        const qint64 next = rows.IsTimed(i + 1) ? rows.StartValue(i + 1).Tenths() : 0;
+        if (rows.StartValue(i).Tenths() <= tenths && tenths < next) {
             return i;
         }
     }
     return -1;
 }
 
-std::optional<qint64> RandomStart(QRandomGenerator& random, qint64* rising) {
+// Starts in milliseconds, so that several fall in one tenth (which the searches go by).
+std::optional<lyrics::CTime> RandomStart(QRandomGenerator& random, qint64* rising) {
     switch (random.bounded(6)) {
     case 0:
         return std::nullopt;
     case 1:
-        return random.bounded(60); // out of order
+        return lyrics::CTime::FromMs(random.bounded(6000)); // out of order
     default:
-        *rising += random.bounded(3);
-        return *rising;
+        *rising += random.bounded(300);
+        return lyrics::CTime::FromMs(*rising);
     }
 }
 
-// Rows with these starts (-1 untimed), texts "0", "1", ...
+// Rows with these starts in milliseconds (-1 untimed), texts "0", "1", ...
 QList<CTimingListModel::Row> Lines(const QList<qint64>& starts) {
     QList<CTimingListModel::Row> rows;
     for (qint64 start : starts) {
-        rows.append({start < 0 ? std::nullopt : std::optional<qint64>(start),
+        rows.append({start < 0 ? std::nullopt : std::optional(lyrics::CTime::FromMs(start)),
                      CStoredText(QString::number(rows.size()))});
     }
     return rows;
@@ -54,7 +55,7 @@ QList<CTimingListModel::Row> Lines(const QList<qint64>& starts) {
 QList<qint64> Starts(const CTimingListModel& rows) {
     QList<qint64> starts;
     for (int i = 0; i < rows.Count(); ++i) {
-        starts.append(rows.IsTimed(i) ? rows.StartValue(i) : -1);
+        starts.append(rows.IsTimed(i) ? rows.StartValue(i).Ms() : -1);
     }
     return starts;
 }
@@ -66,14 +67,15 @@ class TestTimingListModel : public QObject {
 private slots:
     void keepsNumbersAndShowsThemAsText() {
         CTimingListModel rows;
-        rows.Append({{0, CStoredText(QStringLiteral("a"))},
-                     {12, CStoredText(QStringLiteral("b"))},
-                     {std::nullopt, CStoredText(QStringLiteral("c"))}});
+        rows.Append(Lines({0, 1234, -1}));
+        rows.SetText(2, QStringLiteral("c"));
+        rows.History().clear();
         QCOMPARE(rows.Count(), 3);
         QVERIFY(rows.IsTimed(0)); // 0 is a time, unlike no time at all
-        QCOMPARE(rows.StartValue(1), 12);
-        QCOMPARE(rows.StartValue(2), 0);
-        QCOMPARE(rows.StartValue(7), 0);
+        // Milliseconds are kept; the list shows tenths, as the block keeps them.
+        QCOMPARE(rows.StartValue(1).Ms(), 1234);
+        QCOMPARE(rows.StartValue(2).Ms(), 0);
+        QCOMPARE(rows.StartValue(7).Ms(), 0);
         QCOMPARE(rows.Text(2), QStringLiteral("c"));
         QCOMPARE(rows.data(rows.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("0"));
         QCOMPARE(rows.data(rows.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("12"));
@@ -81,11 +83,11 @@ private slots:
 
         // Only a real change is announced: the document counts announcements as work.
         QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
-        rows.SetStart(1, 12);
-        rows.SetText(0, QStringLiteral("a"));
+        rows.SetStart(1, lyrics::CTime::FromMs(1234));
+        rows.SetText(0, QStringLiteral("0"));
         rows.ClearStartsFrom(2);
         QCOMPARE(changes.count(), 0);
-        rows.SetText(0, QStringLiteral("a2"));
+        rows.SetText(0, QStringLiteral("a"));
         rows.ClearStartsFrom(1);
         QCOMPARE(changes.count(), 2);
         QVERIFY(rows.IsTimed(0));
@@ -95,18 +97,18 @@ private slots:
     }
 
     void showsStartsAsMinutesSecondsAndTenths_data() {
-        QTest::addColumn<qint64>("tenths");
+        QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("clock");
         QTest::newRow("zero") << qint64(0) << "00:00.0";
-        QTest::newRow("123.4 s") << qint64(1234) << "02:03.4";
-        QTest::newRow("just under a minute") << qint64(599) << "00:59.9";
-        QTest::newRow("past an hour") << qint64(36600) << "61:00.0";
+        QTest::newRow("123.456 s") << qint64(123456) << "02:03.4";
+        QTest::newRow("just under a minute") << qint64(59999) << "00:59.9";
+        QTest::newRow("past an hour") << qint64(3660000) << "61:00.0";
     }
     void showsStartsAsMinutesSecondsAndTenths() {
-        QFETCH(qint64, tenths);
+        QFETCH(qint64, ms);
         QFETCH(QString, clock);
         CTimingListModel rows;
-        rows.Append(Lines({tenths, -1}));
+        rows.Append(Lines({ms, -1}));
         QCOMPARE(rows.data(rows.index(0, CTimingListModel::ClockColumn), Qt::DisplayRole), clock);
         QCOMPARE(rows.data(rows.index(1, CTimingListModel::ClockColumn), Qt::DisplayRole),
                  QString());
@@ -207,10 +209,10 @@ private slots:
                     rows.SetText(0, QStringLiteral("t%1").arg(step));
                     break;
                 case 3:
-                    rows.NudgeStart(row, random.bounded(21) - 10);
+                    rows.NudgeStart(row, random.bounded(2001) - 1000);
                     break;
                 case 4:
-                    rows.ShiftStarts(row, random.bounded(21) - 10);
+                    rows.ShiftStarts(row, random.bounded(2001) - 1000);
                     break;
                 default:
                     rows.ReplaceAll(Lines({0, -1, qint64(step)}));
@@ -250,7 +252,7 @@ private slots:
         CTimingListModel rows;
         QSignalSpy loaded(&rows, &CTimingListModel::LinesLoaded);
         rows.Append(Lines({0, -1}));
-        rows.SetStart(1, 5);
+        rows.SetStart(1, lyrics::CTime::FromMs(500));
         QCOMPARE(rows.History().count(), 1);
         rows.Append(Lines({-1}));
         QCOMPARE(rows.History().count(), 0);
@@ -286,13 +288,13 @@ private slots:
                     rows.Append({{RandomStart(random, &rising), CStoredText()}});
                     break;
                 default:
-                    rows.SetStart(row, rising);
+                    rows.SetStart(row, lyrics::CTime::FromMs(rising));
                     break;
                 }
                 for (int limit = 0; limit < rows.Count(); ++limit) {
                     QCOMPARE(rows.TimedPartEndBefore(limit), NaiveTimedPartEnd(rows, limit));
                 }
-                for (qint64 tenths = 0; tenths <= rising + 2; ++tenths) {
+                for (qint64 tenths = 0; tenths <= rising / 100 + 2; ++tenths) {
                     QCOMPARE(rows.RowAtTime(tenths), NaiveRowAtTime(rows, tenths));
                 }
             }

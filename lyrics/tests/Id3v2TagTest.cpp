@@ -1,6 +1,7 @@
 // Reading and rendering the ID3v2 tag at a song's start. Tags are made with TagLib's own Tag
 // class, apart from the code under test, which only walks frames.
 #include "lyrics/Id3v2Tag.h"
+#include "lyrics/tests/Lines.h"
 
 #include "lyrics/CodePage.h"
 #include "lyrics/LyricsSources.h"
@@ -130,26 +131,25 @@ TEST(Id3v2Tag, SyncedLyricsInEitherTimeUnit) {
         std::string tag;
         std::vector<CSyncLine> lines;
     };
+    using testlines::Ms;
     const Case cases[] = {
-        {"milliseconds, Korean chosen over the first",
+        {"milliseconds, Korean chosen over the first, kept exactly",
          TagOf({Sylt("eng", kMs, {{1000, "one"}}),
                 Sylt("kor", kMs, {{12345, String("둘째", String::UTF8)}, {0, "first"}})}),
-         {{"0", "first"}, {"123", Cp949("둘째")}}},
-        {"MPEG frames",
-         TagOf({Sylt("eng", kFrames, {{100, "a"}, {383, "b"}})}),
-         {{"26", "a"}, {"100", "b"}}},
-        {"no Korean: the first",
-         TagOf({Sylt("eng", kMs, {{500, "x"}}), Sylt("jpn", kMs, {})}),
-         {{"5", "x"}}},
+         Ms({{0, "first"}, {12345, Cp949("둘째")}})},
+        {"MPEG frames", TagOf({Sylt("eng", kFrames, {{100, "a"}, {383, "b"}})}),
+         Ms({{2612, "a"}, {10004, "b"}})},
+        {"no Korean: the first", TagOf({Sylt("eng", kMs, {{567, "x"}}), Sylt("jpn", kMs, {})}),
+         Ms({{567, "x"}})},
         {"CP949 marked Latin-1",
          TagOf({Sylt("kor", kMs, {{2000, Latin1(Cp949("가사 한 줄"))}}, String::Latin1)}),
-         {{"20", Cp949("가사 한 줄")}}},
+         Ms({{2000, Cp949("가사 한 줄")}})},
         {"characters CP949 lacks",
          TagOf({Sylt("kor", kMs, {{2000, String("Ça 노래", String::UTF8)}})}),
-         {{"20", "?a " + Cp949("노래")}}},
+         Ms({{2000, "?a " + Cp949("노래")}})},
         {"timed syllables joined into lines",
          TagOf({Sylt("kor", kMs, {{1000, "Hel"}, {1500, "lo"}, {2000, "\nwor"}, {2500, "ld\n"}})}),
-         {{"10", "Hello"}, {"20", "world"}}},
+         Ms({{1000, "Hello"}, {2000, "world"}})},
     };
     for (const Case& c : cases) {
         const auto read = ParseId3v2(c.tag, audio);
@@ -303,7 +303,7 @@ std::string RawTag(char version, char flags, const std::string& frames) {
 TEST(Id3v2Tag, RenderedTagsTheFramesCannotAllBeToldApartAreKept) {
     CLyricsDocument doc;
     doc.header.title = "New";
-    doc.lines = {{"10", "line"}};
+    doc.lines = testlines::Tenths({{"10", "line"}});
     const std::string title = TagOf({Text("TIT2", "Old", String::Latin1)});
     const std::string frame = title.substr(10, 14); // TIT2, 4 size bytes, 2 flags, 4 of text
     ASSERT_TRUE(frame.starts_with("TIT2"));
@@ -338,7 +338,7 @@ TEST(Id3v2Tag, FramesTagLibCannotReadAreKeptUnread) {
     EXPECT_FALSE(read->hasSyncedLyrics);
 
     CLyricsDocument doc;
-    doc.lines = {{"10", "a"}};
+    doc.lines = testlines::Tenths({{"10", "a"}});
     const auto rendered = RenderId3v2(tag, doc);
     ASSERT_TRUE(rendered);
     const std::size_t size =

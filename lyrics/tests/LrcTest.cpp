@@ -1,5 +1,6 @@
 #include "lyrics/Lrc.h"
 #include "lyrics/CodePage.h"
+#include "lyrics/tests/Lines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using Timed = std::vector<std::pair<std::int64_t, std::string>>;
 Timed TimesAndTexts(const CLrc& lrc) {
     Timed out;
     for (const CLrcLine& line : lrc.lines)
-        out.emplace_back(line.tenths, line.text);
+        out.emplace_back(line.start.Ms(), line.text);
     return out;
 }
 
@@ -40,35 +41,43 @@ TEST(Lrc, StampsAndOffsets) {
         Timed lines;
     };
     const std::vector<Case> cases = {
-        {"two-digit fraction, rounded down to tenths", "[00:12.34]a\n", {{123, "a"}}},
-        {"no fraction", "[01:02]a\n", {{620, "a"}}},
-        {"colon before hundredths", "[00:01:50]a\n", {{15, "a"}}},
-        {"three-digit fraction", "[00:01.999]a\n", {{19, "a"}}},
-        {"one-digit fraction and one-digit fields", "[1:2.3]a\n", {{623, "a"}}},
-        {"minutes past an hour", "[75:00.00]a\n", {{45000, "a"}}},
+        {"two-digit fraction, kept to the millisecond", "[00:12.34]a\n", {{12340, "a"}}},
+        {"no fraction", "[01:02]a\n", {{62000, "a"}}},
+        {"colon before hundredths", "[00:01:50]a\n", {{1500, "a"}}},
+        {"three-digit fraction", "[00:01.999]a\n", {{1999, "a"}}},
+        {"digits past the milliseconds are ignored", "[00:01.2345]a\n", {{1234, "a"}}},
+        {"one-digit fraction and one-digit fields", "[1:2.3]a\n", {{62300, "a"}}},
+        {"minutes past an hour", "[75:00.00]a\n", {{4500000, "a"}}},
         {"several stamps a line, sorted, equal times keep file order",
          "[00:05.00][00:01.00]x\n[00:01.00]y\n",
-         {{10, "x"}, {10, "y"}, {50, "x"}}},
+         {{1000, "x"}, {1000, "y"}, {5000, "x"}}},
         {"positive offset plays earlier, never before 0",
          "[offset:+1500]\n[00:01.00]a\n[00:03.00]b\n",
-         {{0, "a"}, {15, "b"}}},
+         {{0, "a"}, {1500, "b"}}},
         {"negative offset plays later, wherever it stands",
          "[00:01.00]a\n[offset:-250]\n",
-         {{12, "a"}}},
+         {{1250, "a"}}},
         {"CR LF and lone CR line ends, leading blanks",
          "  [00:01.00]a\r\n[00:02.00]b\r[00:03.00]c",
-         {{10, "a"}, {20, "b"}, {30, "c"}}},
+         {{1000, "a"}, {2000, "b"}, {3000, "c"}}},
         {"text keeps its blanks and brackets after the stamps",
          "[00:01.00] a [b] \n",
-         {{10, " a [b] "}}},
-        {"empty text is a line (an instrumental break)", "[00:01.00]\n", {{10, ""}}},
+         {{1000, " a [b] "}}},
+        {"empty text is a line (an instrumental break)", "[00:01.00]\n", {{1000, ""}}},
         {"word stamps of enhanced LRC are dropped",
          "[00:01.00]<00:01.00>하나 <00:01.50>둘 <b>\n",
-         {{10, "하나 둘 <b>"}}},
+         {{1000, "하나 둘 <b>"}}},
         {"odd stamps and untimed lines are skipped",
          "[xx:01.00]a\n[00:1x.00]b\n[-00:01.00]c\n[00:001.00]d\nplain\n[00:01.00\n[]\n",
          {}},
-        {"a bad stamp ends the stamps; the rest is text", "[00:01.00][bad]x\n", {{10, "[bad]x"}}},
+        {"a bad stamp ends the stamps; the rest is text", "[00:01.00][bad]x\n", {{1000, "[bad]x"}}},
+        // 2^32 tenths is 7158278:49.6; a stamp from there on would wrap the player's position.
+        {"stamps of 2^32 tenths or more are out of range",
+         "[7158279:00.00]a\n[7158278:49.60]b\n[7158278:49.59]c\n[999999999:00]d\n",
+         {{429496729590, "c"}}},
+        {"an offset that moves a stamp out of range leaves it out",
+         "[offset:-100]\n[7158278:49.50]a\n[7158278:49.49]b\n",
+         {{429496729590, "b"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimesAndTexts(ParseLrc(c.text)), c.lines) << c.name;
@@ -84,7 +93,7 @@ TEST(Lrc, MetadataTags) {
     EXPECT_EQ(lrc.Tag("length"), "03:15");
     EXPECT_EQ(lrc.Tag("re"), "tool [x]");
     EXPECT_EQ(lrc.Tag("offset"), ""); // applied, not kept
-    EXPECT_EQ(TimesAndTexts(lrc), (Timed{{9, "line"}}));
+    EXPECT_EQ(TimesAndTexts(lrc), (Timed{{900, "line"}}));
 }
 
 TEST(Lrc, EncodingsAreDetected) {
@@ -100,7 +109,7 @@ TEST(Lrc, EncodingsAreDetected) {
         {"CP949", *Utf8ToCp949(korean)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TimesAndTexts(ReadLrc(c.bytes)), (Timed{{10, "가사"}})) << c.name;
+        EXPECT_EQ(TimesAndTexts(ReadLrc(c.bytes)), (Timed{{1000, "가사"}})) << c.name;
 
     // A broken surrogate and an odd last byte of UTF-16 do not lose the rest.
     EXPECT_EQ(LrcBytesToUtf8(std::string("\xFF\xFE"
@@ -116,9 +125,9 @@ TEST(Lrc, EncodingsAreDetected) {
 
 TEST(Lrc, SuiteLinesInCp949) {
     const CLrc lrc = ParseLrc("[00:00.05]첫\n[00:02.00]노래 🎵\n");
-    // A stamp below 100 ms is still timed: start "0".
+    // A stamp below 100 ms is still timed.
     EXPECT_EQ(LrcSyncLines(lrc),
-              (std::vector<CSyncLine>{{"0", *Utf8ToCp949("첫")}, {"20", *Utf8ToCp949("노래 ?")}}));
+              testlines::Ms({{50, *Utf8ToCp949("첫")}, {2000, *Utf8ToCp949("노래 ?")}}));
     std::string error;
     EXPECT_FALSE(LrcSyncLinesExact(lrc, error));
     EXPECT_EQ(error, "line 2: text that CP949 cannot represent");
@@ -128,14 +137,19 @@ TEST(Lrc, ExportReadsBackAsTheSameLines) {
     CLyricsDocument document;
     document.header.artist = *Utf8ToCp949("가수");
     document.header.title = "Title";
-    document.lines = {{"0", *Utf8ToCp949("처음")},
-                      {"19", "two"},
-                      {"605", *Utf8ToCp949("후렴")},
-                      {"36000", "an hour"}};
+    // Milliseconds come back exactly: hundredths as "[mm:ss.xx]", the others as "[mm:ss.xxx]".
+    document.lines = testlines::Ms({{0, *Utf8ToCp949("처음")},
+                                    {1900, "two"},
+                                    {1234, "out of order"},
+                                    {60567, *Utf8ToCp949("후렴")},
+                                    {3600000, "an hour"}});
     const std::string text = LrcText(document);
-    EXPECT_EQ(text.rfind("[ar:가수]\n[ti:Title]\n[00:00.00]", 0), 0u) << text;
+    EXPECT_EQ(text, "[ar:가수]\n[ti:Title]\n[00:00.00]처음\n[00:01.90]two\n[00:01.234]out of "
+                    "order\n[01:00.567]후렴\n[60:00.00]an hour\n");
     const CLrc back = ReadLrc(text);
-    EXPECT_EQ(LrcSyncLines(back), document.lines);
+    std::vector<CSyncLine> sorted = document.lines;
+    std::swap(sorted[1], sorted[2]);
+    EXPECT_EQ(LrcSyncLines(back), sorted);
     EXPECT_EQ(back.Tag("ar"), "가수");
     EXPECT_EQ(back.Tag("ti"), "Title");
 }

@@ -1,6 +1,7 @@
 #include "lyrics/LyricsSources.h"
 #include "lyrics/CodePage.h"
 #include "lyrics/Id3v2Tag.h"
+#include "lyrics/tests/Lines.h"
 #include "lyrics/tests/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
 // The own block beats a SYLT frame, which beats a .lrc file.
 TEST_F(LyricsSources, SourcesInOrder) {
     CLyricsDocument synced;
-    synced.lines = {{"5", *Utf8ToCp949("싱크")}};
+    synced.lines = testlines::Ms({{567, *Utf8ToCp949("싱크")}});
     const std::string tag = RenderId3v2("", synced).value();
     const auto withTag = [this, &tag](const char* fixture, const std::string& name) {
         const std::string song = Song(fixture, name);
@@ -47,11 +48,10 @@ TEST_F(LyricsSources, SourcesInOrder) {
         LyricsSource source;
         std::vector<CSyncLine> first;
     } cases[] = {
-        {withTag("legacy.mp3", "all.mp3"),
-         LyricsSource::Block,
-         {{"10", *Utf8ToCp949("하나 둘 셋")}}},
+        {withTag("legacy.mp3", "all.mp3"), LyricsSource::Block,
+         testlines::Tenths({{"10", *Utf8ToCp949("하나 둘 셋")}})},
         {withTag("untagged.mp3", "sylt.mp3"), LyricsSource::Sylt, synced.lines},
-        {Song("id3v2.mp3", "lrc.mp3"), LyricsSource::Lrc, {{"10", "from the lrc"}}},
+        {Song("id3v2.mp3", "lrc.mp3"), LyricsSource::Lrc, testlines::Ms({{1000, "from the lrc"}})},
     };
     for (const auto& c : cases) {
         Write(fs::path(c.song).stem().string() + ".lrc", lrc);
@@ -59,6 +59,72 @@ TEST_F(LyricsSources, SourcesInOrder) {
         EXPECT_EQ(lyrics.source, c.source) << c.song;
         ASSERT_FALSE(lyrics.lines.empty()) << c.song;
         EXPECT_EQ(lyrics.lines.front(), c.first.front()) << c.song;
+    }
+}
+
+// A peer's milliseconds survive an open and a save, and the next ones: the block keeps tenths,
+// the SYLT frame beside it the milliseconds, which the lines take back while the frame still
+// holds the block's lines. A frame changed elsewhere leaves the block's times.
+TEST_F(LyricsSources, MillisecondsSurviveOpenAndSave) {
+    const std::string song = Song("untagged.mp3", "ms.mp3");
+    CLyricsDocument peer;
+    peer.lines = testlines::Ms({{1234, "one"}, {5678, "two"}, {5699, "three"}});
+    testfiles::Spit(song, RenderId3v2("", peer).value() + testfiles::Slurp(song));
+    for (int round = 0; round < 2; ++round) {
+        const CTimedLyrics opened = LoadTimedLyrics(song);
+        EXPECT_EQ(opened.lines, peer.lines) << round;
+        ASSERT_TRUE(SaveSong(song, {opened.header, opened.lines}));
+        EXPECT_EQ(ReadSongTail(song).Document().lines,
+                  testlines::Tenths({{"12", "one"}, {"56", "two"}, {"56", "three"}}));
+        EXPECT_EQ(ReadId3v2(song)->lines, peer.lines) << round;
+    }
+    const struct {
+        const char* name;
+        std::vector<CSyncLine> sylt;
+    } changed[] = {
+        {"a time moved to another tenth",
+         testlines::Ms({{1234, "one"}, {5778, "two"}, {5699, "three"}})},
+        {"a line fewer", testlines::Ms({{1234, "one"}, {5678, "two"}})},
+    };
+    const std::string audio = testfiles::Slurp(song).substr(ReadId3v2(song)->size);
+    for (const auto& c : changed) {
+        CLyricsDocument other;
+        other.lines = c.sylt;
+        testfiles::Spit(song, RenderId3v2("", other).value() + audio);
+        EXPECT_EQ(LoadTimedLyrics(song).lines,
+                  testlines::Tenths({{"12", "one"}, {"56", "two"}, {"56", "three"}}))
+            << c.name;
+    }
+}
+
+// Other programs' SYLT frames in every text encoding give every line, and a save writes every
+// line back (before, a Latin-1 frame gave its first line and empty ones, which a save then
+// wrote over the lyrics).
+TEST_F(LyricsSources, SyltFramesInEveryEncodingKeepEveryLine) {
+    const auto english =
+        testlines::Ms({{1230, "First line"}, {3570, "Second line"}, {6990, "Third line"}});
+    auto korean = english;
+    korean.push_back({CTime::FromMs(9010), *Utf8ToCp949("넷째 줄")});
+    const struct {
+        const char* fixture;
+        const std::vector<CSyncLine>& lines;
+    } cases[] = {
+        {"kid3-latin1.id3", english},  {"mutagen-latin1.id3", english},
+        {"mutagen-utf16.id3", korean}, {"mutagen-utf16be.id3", korean},
+        {"mutagen-utf8.id3", korean},  {"utf16-descriptor-bom.id3", korean},
+        {"utf16-no-bom.id3", korean},
+    };
+    const std::string audio = testfiles::Slurp(kFixtures / "untagged.mp3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string song = m_dir / "song.mp3";
+        testfiles::Spit(song, testfiles::Slurp(kFixtures / "sylt" / c.fixture) + audio);
+        const CTimedLyrics opened = LoadTimedLyrics(song);
+        EXPECT_EQ(opened.source, LyricsSource::Sylt);
+        EXPECT_EQ(opened.lines, c.lines);
+        ASSERT_TRUE(SaveSong(song, {opened.header, opened.lines}));
+        EXPECT_EQ(ReadId3v2(song)->lines, c.lines);
+        EXPECT_EQ(LoadTimedLyrics(song).lines, c.lines);
     }
 }
 
@@ -78,8 +144,8 @@ TEST_F(LyricsSources, AnLrcFileBesideTheSongInAnyOfItsSpellings) {
         Write(c.lrc, "\xEF\xBB\xBF[ti:x]\n[00:02.50]둘\n[00:01.00]하나\n");
         const CTimedLyrics lyrics = LoadTimedLyrics(song);
         EXPECT_EQ(lyrics.source, LyricsSource::Lrc) << c.song;
-        EXPECT_EQ(lyrics.lines, (std::vector<CSyncLine>{{"10", *Utf8ToCp949("하나")},
-                                                        {"25", *Utf8ToCp949("둘")}}))
+        EXPECT_EQ(lyrics.lines,
+                  testlines::Ms({{1000, *Utf8ToCp949("하나")}, {2500, *Utf8ToCp949("둘")}}))
             << c.song;
     }
 }

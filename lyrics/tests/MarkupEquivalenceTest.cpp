@@ -46,7 +46,7 @@ std::string MutatedMarkup(std::mt19937& rng) {
     const int n = count(rng);
     for (int i = 0; i < n; ++i)
         doc.lines.push_back(
-            {std::to_string(10 * text(rng)), std::string(1, char('a' + text(rng)))});
+            {CTime::FromTenths(10 * text(rng)), std::string(1, char('a' + text(rng)))});
     std::string m = *ComposeMarkup(doc);
     m += "<size>" + std::to_string(m.size()) + "</size>";
     const int edits = count(rng);
@@ -73,7 +73,7 @@ std::string MutatedMarkup(std::mt19937& rng) {
 
 void ExpectSame(const std::string& input) {
     const CLyricsDocument fast = ParseMarkup(input);
-    const CLyricsDocument slow = naive::Parse(input);
+    const CLyricsDocument slow = naive::ParseAsSuite(input);
     ASSERT_EQ(fast.header, slow.header) << input;
     ASSERT_EQ(fast.lines.size(), slow.lines.size()) << input;
     for (std::size_t i = 0; i < fast.lines.size(); ++i)
@@ -149,6 +149,11 @@ TEST(MarkupEquivalence, SavedFormsAndNearThem) {
         block(fields, lines, "<size>9<</size>"),
         block(fields, lines, "<size>12</size>junk"),
         block("<title>a<b</title>" + fields.substr(fields.find("<album>")), lines),
+        // Word timing, whole and damaged.
+        block(fields, "<sync start=1><span data-word=100></span>a <span data-word=150></span>b"
+                      "</sync><sync start=1><span data-word=100></span>a <span data-word=1"),
+        block(fields, "<sync start=1><span data-syllable=5></span>a</sync><sync start=1>"
+                      "<span data-syllable=5></span>a</sync><span data-word=9></span>"),
     };
     for (const std::string& input : cases)
         ExpectSame(input);

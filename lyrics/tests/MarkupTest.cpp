@@ -1,6 +1,8 @@
 #include "lyrics/Markup.h"
 #include "lyrics/ByteSearch.h"
 
+#include "lyrics/tests/Lines.h"
+
 #include <gtest/gtest.h>
 
 using namespace lyrics;
@@ -11,7 +13,7 @@ CLyricsDocument TwoLines() {
     CLyricsDocument d;
     d.header.artist = "A";
     d.header.title = "B";
-    d.lines = {{"123", "x"}, {"150", "y"}};
+    d.lines = testlines::Tenths({{"123", "x"}, {"150", "y"}});
     return d;
 }
 
@@ -28,14 +30,14 @@ TEST(ComposeMarkup, WritesTheExactLayout) {
 
 TEST(ComposeMarkup, StopsAtTheFirstUntimedLine) {
     CLyricsDocument d = TwoLines();
-    d.lines.insert(d.lines.begin() + 1, CSyncLine{"", "untimed"});
+    d.lines.insert(d.lines.begin() + 1, CSyncLine{std::nullopt, "untimed"});
     const std::string m = *ComposeMarkup(d);
     EXPECT_NE(m.find("<sync start=123>x</sync></body>"), std::string::npos);
     EXPECT_EQ(m.find("150"), std::string::npos); // timed, but after the untimed line
 
     for (CLyricsDocument none : {CLyricsDocument{}, d}) {
         if (!none.lines.empty())
-            none.lines.front().start.clear();
+            none.lines.front().start.reset();
         EXPECT_FALSE(ComposeMarkup(none).has_value());
     }
 }
@@ -43,7 +45,7 @@ TEST(ComposeMarkup, StopsAtTheFirstUntimedLine) {
 TEST(ParseMarkup, ReadsBackWhatComposeWrote) {
     CLyricsDocument d = TwoLines();
     d.header = {"가수", "제목", "앨범", "2001", "Ballad", "첫 줄\r\n둘째 줄", "편집", "http://x/"};
-    d.lines.push_back({"200", "<img src=a.gif> 가사 & \"따옴표\""});
+    d.lines.push_back({CTime::FromMs(20000), "<img src=a.gif> 가사 & \"따옴표\""});
     std::string block = *ComposeMarkup(d);
     block += "<size>" + std::to_string(block.size()) + "</size>";
     EXPECT_EQ(ParseMarkup(block), d);
@@ -55,7 +57,7 @@ TEST(ParseMarkup, Quirks) {
     struct Case {
         const char* name;
         std::string block;
-        std::vector<CSyncLine> lines;
+        testlines::TenthsList lines;
     };
     const std::string head = "<liro><header></header><body>";
     const std::string tail = "</body></liro><size>10</size>";
@@ -81,7 +83,7 @@ TEST(ParseMarkup, Quirks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ParseMarkup(c.block).lines, c.lines);
+        EXPECT_EQ(ParseMarkup(c.block).lines, testlines::Tenths(c.lines));
     }
 }
 
@@ -120,21 +122,4 @@ TEST(Markup, PrimitivesClampAndRemoveEveryOccurrence) {
     std::string none = "abcdefgh";
     EXPECT_EQ(CutElement(none, "<x>", "</x>"), "abcd"); // both absent: first 4 bytes
     EXPECT_EQ(none, "efgh");
-}
-
-TEST(Markup, StartTimes) {
-    EXPECT_EQ(StartTimeText(12345), "123");
-    EXPECT_EQ(StartTimeText(100), "1");
-    EXPECT_EQ(StartTimeText(99), "");
-    EXPECT_EQ(StartTimeText(-5), "");
-    for (auto [text, value] :
-         std::vector<std::pair<std::string, std::int64_t>>{{"123", 123},
-                                                           {"  42x", 42},
-                                                           {"-7", -7},
-                                                           {"+8", 8},
-                                                           {"", 0},
-                                                           {"abc", 0},
-                                                           {"99999999999999999999", INT64_MAX},
-                                                           {"-99999999999999999999", INT64_MIN}})
-        EXPECT_EQ(StartTimeValue(text), value) << text;
 }

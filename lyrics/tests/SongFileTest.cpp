@@ -6,6 +6,8 @@
 
 #include "lyrics/tests/TestFiles.h"
 
+#include "lyrics/tests/Lines.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -43,7 +45,7 @@ CLyricsDocument Doc(const std::string& title, std::size_t textBytes = 4) {
     CLyricsDocument d;
     d.header.title = title;
     d.header.genre = "Blues";
-    d.lines = {{"12", std::string(textBytes, 'x')}};
+    d.lines = testlines::Tenths({{"12", std::string(textBytes, 'x')}});
     return d;
 }
 
@@ -113,7 +115,7 @@ TEST_F(SongFile, ReadsTheFixtures) {
     EXPECT_EQ(doc.header.artist, "\xB1\xE8\xB0\xA1\xBC\xF6"); // 김가수 in CP949
     EXPECT_EQ(doc.header.comment.find("\r\n"), 7u);
     ASSERT_EQ(doc.lines.size(), 3u);
-    EXPECT_EQ(doc.lines[1].start, "25");
+    EXPECT_EQ(doc.lines[1].start, CTime::FromMs(2500));
     EXPECT_EQ(doc.lines[1].text.substr(0, 3), "<b>");
     EXPECT_EQ(legacy.tagFields.genre, "Ballad");
 }
@@ -219,40 +221,37 @@ TEST_F(SongFile, TextsThatWouldChangeTheMarkupAreRefused) {
     const std::string before = Slurp(song);
     struct Case {
         std::string title;
-        std::string start;
         std::string text;
         CTextPlace place;
     };
-    const CTextPlace inText{"", 1, false};
+    const CTextPlace inText{"", 1};
     for (const Case& c : std::vector<Case>{
-             {"", "90", "end<size>60000</size>", inText},
-             {"", "90", "a</sync>b", inText},
-             {"", "90", "</body>", inText},
-             {"", "90", "<body>", inText},
-             {"", "90", "x</liro>", inText},
-             {"", "90", "</header>", inText},
-             {"", "90", "<sync start=5>", inText},
-             {"", "90", "<artist_url>", inText},
-             {"", "90", std::string("a\0b", 3), inText},
-             {"", "9<body", "x", {"", 1, true}}, // the writer's ">" would close the tag
-             {"A</title>", "90", "x", {"title", -1, false}},
-             {std::string("A\0", 2), "90", "x", {"title", -1, false}},
+             {"", "end<size>60000</size>", inText},
+             {"", "a</sync>b", inText},
+             {"", "</body>", inText},
+             {"", "<body>", inText},
+             {"", "x</liro>", inText},
+             {"", "</header>", inText},
+             {"", "<sync start=5>", inText},
+             {"", "<artist_url>", inText},
+             {"", std::string("a\0b", 3), inText},
+             {"A</title>", "x", {"title", -1}},
+             {std::string("A\0", 2), "x", {"title", -1}},
          }) {
         CLyricsDocument doc = Doc(c.title);
-        doc.lines.push_back({c.start, c.text});
+        doc.lines.push_back({CTime::FromMs(9000), c.text});
         const CSaveOutcome outcome = SaveSong(song, doc);
         EXPECT_EQ(outcome.failure, SaveFailure::ForbiddenText) << c.text;
         EXPECT_EQ(outcome.place.field, c.place.field) << c.text;
         EXPECT_EQ(outcome.place.line, c.place.line) << c.text;
-        EXPECT_EQ(outcome.place.start, c.place.start) << c.text;
     }
     EXPECT_EQ(Slurp(song), before);
 
     // HTML, lookalikes and tags in lines that are not written save and read back whole.
     CLyricsDocument doc = Doc("<b>제목</b>");
-    doc.lines = {{"1", "<img src=\"a.gif\"><embed>"},
-                 {"2", "<SIZE>1</SIZE><sync><Body>"},
-                 {"", "</liro> (untimed: not written)"}};
+    doc.lines = testlines::Tenths({{"1", "<img src=\"a.gif\"><embed>"},
+                                   {"2", "<SIZE>1</SIZE><sync><Body>"},
+                                   {"", "</liro> (untimed: not written)"}});
     ASSERT_TRUE(SaveSong(song, doc));
     doc.lines.pop_back();
     EXPECT_EQ(ReadSongTail(song).Document(), doc);

@@ -1,11 +1,13 @@
 #include "player/mpris/MediaPlayer2.h"
 
+#include "engine/vox_engine.h"
 #include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 #include "player/session/PlayerSession.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QGuiApplication>
 
 const QString CMediaPlayer2::ServiceName = QStringLiteral("org.mpris.MediaPlayer2.voxliro");
 
@@ -70,9 +72,9 @@ CMediaPlayer2::~CMediaPlayer2() {
 
 QString CMediaPlayer2::PlaybackStatus() const {
     switch (m_engineState) {
-    case 1:
+    case VOX_STATE_PLAYING:
         return QStringLiteral("Playing");
-    case 2:
+    case VOX_STATE_PAUSED:
         return QStringLiteral("Paused");
     default:
         return QStringLiteral("Stopped");
@@ -134,6 +136,10 @@ void CMediaPlayer2::Announce(const QStringList& names) {
 
 CMediaPlayer2Root::CMediaPlayer2Root(CMediaPlayer2* owner)
     : QDBusAbstractAdaptor(owner), m_owner(owner) {}
+
+QString CMediaPlayer2Root::DesktopEntry() const {
+    return QGuiApplication::desktopFileName();
+}
 
 QString CMediaPlayer2Root::Identity() const {
     return CPlayerSession::Title;

@@ -47,6 +47,9 @@ bool CPlayerModel::RemoveSelected() {
     }
     const int removed = m_selected;
     m_playlist.Remove(removed);
+    if (removed < m_current) {
+        --m_current;
+    }
     if (EntryCount() == 0) {
         m_selected = m_current = -1;
     } else {

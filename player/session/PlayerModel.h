@@ -30,7 +30,9 @@ public:
     // The entry before the selected one; the first stays selected.
     void SelectPrevious();
     // Deletes the selected entry and selects the one that took its place, or the new last one;
-    // false when nothing is selected. The current index stays as it was unless the list is empty.
+    // false when nothing is selected. The current index follows the current entry when one before
+    // it goes; when the current entry itself goes it stays (naming the entry that took its place)
+    // unless the list is empty.
     bool RemoveSelected();
     // Every entry gone, nothing selected or current.
     void Clear();
@@ -40,6 +42,7 @@ public:
     // Playback as the player and the engine see it.
     PlayMode Mode() const { return m_mode; }
     void SetMode(PlayMode mode) { m_mode = mode; }
+    // The engine's last reported state, VOX_STATE_* of engine/vox_engine.h.
     int EngineState() const { return m_engineState; }
     void SetEngineState(int state) { m_engineState = state; }
     bool SeekUsed() const { return m_seekUsed; }

@@ -1,6 +1,9 @@
 #include "player/session/PlayerSession.h"
 
+#include "engine/vox_engine.h"
 #include "lyrics/LineText.h"
+#include "playback/EngineSession.h"
+
 #include "lyrics/LyricsSources.h"
 #include "platform/CodePage.h"
 #include "platform/LocalPath.h"
@@ -39,7 +42,7 @@ std::vector<std::uint32_t> StartsOf(const std::vector<lyrics::CSyncLine>& lines)
     std::vector<std::uint32_t> starts;
     starts.reserve(lines.size());
     for (const lyrics::CSyncLine& line : lines) {
-        starts.push_back(lyrics::StartPosition(line.start));
+        starts.push_back(lyrics::StartPosition(line.start.value_or(lyrics::CTime())));
     }
     return starts;
 }
@@ -67,7 +70,7 @@ void ReportUnsaved(const CFileWriteResult& result, const QString& path) {
 
 CPlayerSession::CPlayerSession(const CPlayerFiles& files, CEngineCommands* commands,
                                QObject* parent)
-    : QObject(parent), m_commands(commands),
+    : QObject(parent), m_commands(commands), m_files(files),
       m_playlistRead(files.ReadPath(QStringLiteral("pl.dat"))),
       m_playlistWrite(files.WritePath(QStringLiteral("pl.dat"))),
       m_equalizerRead(files.ReadPath(QStringLiteral("eq.dat"))),
@@ -190,7 +193,7 @@ void CPlayerSession::PlaySelected() {
         return;
     }
     const int state = m_model.EngineState();
-    if (state == 0 || state == 1 || state == 3) {
+    if (state == VOX_STATE_STOPPED || state == VOX_STATE_PLAYING || state == VOX_STATE_EOF) {
         PlayNewRound();
     }
 }
@@ -206,7 +209,7 @@ void CPlayerSession::PlayNewRound() {
 
 void CPlayerSession::Pause() {
     const int state = m_model.EngineState();
-    if (m_engine && state >= 0 && state <= 3) {
+    if (m_engine && state >= VOX_STATE_STOPPED && state <= VOX_STATE_EOF) {
         m_engine->Pause();
         m_model.SetMode(CPlayerModel::PausedByUser);
     }
@@ -214,7 +217,7 @@ void CPlayerSession::Pause() {
 
 void CPlayerSession::Stop() {
     const int state = m_model.EngineState();
-    if (!m_engine || (state != 1 && state != 2)) {
+    if (!m_engine || (state != VOX_STATE_PLAYING && state != VOX_STATE_PAUSED)) {
         return;
     }
     m_model.SetMode(CPlayerModel::Stopped);
@@ -324,12 +327,13 @@ void CPlayerSession::SetVolume(int level) {
 // The engine's reports.
 
 void CPlayerSession::OnPlayerState(int state) {
-    if (state == 0 || state == 1 || state == 3 || (state == 2 && !m_model.SeekUsed())) {
+    if (state == VOX_STATE_STOPPED || state == VOX_STATE_PLAYING || state == VOX_STATE_EOF ||
+        (state == VOX_STATE_PAUSED && !m_model.SeekUsed())) {
         m_model.SetEngineState(state);
     }
-    if (state == 0) {
+    if (state == VOX_STATE_STOPPED) {
         AdvanceAfterEnd();
-    } else if (state == 3 && m_engine) {
+    } else if (state == VOX_STATE_EOF && m_engine) {
         m_engine->CloseInput();
         m_engine->OpenInput(nullptr);
     }
@@ -338,12 +342,12 @@ void CPlayerSession::OnPlayerState(int state) {
 }
 
 void CPlayerSession::OnInputState(int state) {
-    if (state == 0 && m_engine) {
+    if (state == VOX_INPUT_OPEN && m_engine) {
         m_awaitingOpen = false;
         m_failedOpens = 0;
         m_engine->Play();
     }
-    emit InputOpenChanged(state != 1);
+    emit InputOpenChanged(state != VOX_INPUT_CLOSED);
 }
 
 QString CPlayerSession::CurrentLinePlainText() const {
@@ -507,7 +511,6 @@ void CPlayerSession::SendBands() {
 
 bool CPlayerSession::LoadLyrics(const QByteArray& path) {
     m_lineText.clear();
-    m_lines.clear();
     m_follower = CLineFollower();
     lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(path.toStdString());
     lyrics::CLyricsDocument document{std::move(timed.header), {}};
@@ -517,18 +520,37 @@ bool CPlayerSession::LoadLyrics(const QByteArray& path) {
         return false;
     }
     document.lines = std::move(timed.lines);
-    m_lines = document.lines;
     m_model.SetLyrics(std::move(document));
-    m_follower = CLineFollower(StartsOf(m_lines), m_lead);
+    m_follower = CLineFollower(StartsOf(m_model.Lyrics().lines), m_lead);
     m_lyricsLoaded = true;
     // The first line at once, before the song reaches it.
     ShowLine(0);
     return true;
 }
 
+const lyrics::CSyncLine* CPlayerSession::CurrentSyncLine() const {
+    const std::size_t k = m_follower.Index();
+    const auto& lines = m_model.Lyrics().lines;
+    return m_lyricsLoaded && k < lines.size() ? &lines[k] : nullptr;
+}
+
+std::optional<std::int64_t> CPlayerSession::NextLineStartMs() const {
+    const std::size_t next = m_follower.Index() + 1;
+    const auto& lines = m_model.Lyrics().lines;
+    if (!m_lyricsLoaded || next >= lines.size() || !lines[next].start) {
+        return std::nullopt;
+    }
+    return lines[next].start->Ms();
+}
+
+std::int64_t CPlayerSession::HeardMs() const {
+    return m_engine ? m_engine->Session().HeardMs() : 0;
+}
+
 void CPlayerSession::ShowLine(std::size_t k) {
     m_follower.MoveTo(k);
-    m_lineText = k < m_lines.size() ? m_lines[k].text : std::string();
+    const std::vector<lyrics::CSyncLine>& lines = m_model.Lyrics().lines;
+    m_lineText = k < lines.size() ? lines[k].text : std::string();
     emit LineChanged(k);
 }
 

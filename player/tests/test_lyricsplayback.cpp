@@ -55,7 +55,7 @@ private slots:
         QDir().mkpath(shots);
         // Half a second into lines 0, 1 and 2.
         for (std::size_t k = 0; k < 3; ++k) {
-            const qint64 at = lyrics::StartTimeValue(demo.lines[k].start) * 100 + 500;
+            const qint64 at = demo.lines[k].start.value_or(lyrics::CTime()).Ms() + 500;
             QTest::qWait(int(std::max<qint64>(0, at - clock.elapsed())));
             const QString expected = FromAnsi(demo.lines[k].text);
             QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), expected, 3000);

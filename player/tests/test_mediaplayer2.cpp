@@ -127,7 +127,7 @@ private slots:
         }
         line += *ToAnsi(QStringLiteral("가사 &amp; 곡"));
         lyrics::CLyricsDocument document;
-        document.lines = {{"0", line}};
+        document.lines = {{lyrics::CTime(), line}};
         QVERIFY(lyrics::SaveSong(QFile::encodeName(song).toStdString(), document));
 
         CPlayerHarness h({{"song.mp3", QFile::encodeName(song)}});

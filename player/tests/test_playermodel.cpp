@@ -45,8 +45,35 @@ private slots:
         QCOMPARE(model.CurrentPath(), QByteArray("/music/b.mp3"));
         model.Select(0); // selecting another entry leaves the current one
         QCOMPARE(model.CurrentPath(), QByteArray("/music/b.mp3"));
-        QVERIFY(model.RemoveSelected()); // nor does deleting another entry move it
-        QCOMPARE(model.CurrentIndex(), 1);
+        QVERIFY(model.RemoveSelected()); // deleting an entry before it keeps the current entry
+        QCOMPARE(model.CurrentIndex(), 0);
+        QCOMPARE(model.PathOf(model.CurrentIndex()), QByteArray("/music/b.mp3"));
+    }
+
+    // The current index after a deletion from [a, b, c] while b is current.
+    void removalKeepsTheCurrentEntry_data() {
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("an entry before it") << 0 << 0 << QByteArray("b");
+        QTest::newRow("an entry after it") << 2 << 1 << QByteArray("b");
+        QTest::newRow("the current entry: the index names the one that took its place")
+            << 1 << 1 << QByteArray("c");
+    }
+    void removalKeepsTheCurrentEntry() {
+        QFETCH(int, removed);
+        QFETCH(int, current);
+        QFETCH(QByteArray, path);
+        CPlayerModel model;
+        for (const char* name : {"a", "b", "c"}) {
+            model.AddTrack(name, name);
+        }
+        model.Select(1);
+        QVERIFY(model.MakeSelectionCurrent());
+        model.Select(removed);
+        QVERIFY(model.RemoveSelected());
+        QCOMPARE(model.CurrentIndex(), current);
+        QCOMPARE(model.PathOf(model.CurrentIndex()), path);
     }
 };
 

@@ -36,6 +36,8 @@ void Step(CPlayerHarness& h, const QString& step) {
         session.Next();
     } else if (step == "prev") {
         session.Previous();
+    } else if (step == "delete") {
+        session.RemoveSelected();
     } else if (step.startsWith("select:")) {
         session.Select(step.mid(7).toInt());
     } else if (step == "end") {
@@ -75,6 +77,10 @@ private slots:
             << "select:2,play,end" << 1 << 0 << 2 << 1;
         QTest::newRow("the end of a track plays the entry the user selected meanwhile")
             << "play,select:2,end" << 1 << 2 << 2 << 1;
+        QTest::newRow("play b, delete a: the end of b plays c")
+            << "select:1,play,select:0,delete,end" << 1 << 1 << 2 << 1;
+        QTest::newRow("deleting the playing entry: its end skips the one that took its place")
+            << "select:1,play,delete,end" << 1 << 0 << 2 << 1;
         QTest::newRow("after a stop the end of nothing plays nothing")
             << "play,stop,end" << 0 << 0 << 1 << 0;
     }
@@ -326,7 +332,7 @@ private slots:
         QVERIFY(session.LoadLyrics(QFile::encodeName(song)));
         const auto& lines = session.Model().Lyrics().lines;
         QCOMPARE(lines.size(), std::size_t(3));
-        QCOMPARE(lines[0].start, std::string("10"));
+        QCOMPARE(lines[0].start, lyrics::CTime::FromMs(1000));
         QCOMPARE(lines[0].text, std::string("\xb0\xa1\xb3\xaa")); // 가나 in CP949
         session.TakePosition(26);
         QCOMPARE(session.CurrentLine(), std::size_t(1));
@@ -426,6 +432,40 @@ private slots:
         QCOMPARE(read(own),
                  list + QByteArray("<name>n</name>\r\n<path>/n.mp3</path>\r\n").repeated(2));
         QCOMPARE(read(folder.filePath("pl.dat")), list);
+    }
+
+    // Where the Skins folder and the files are, by what the working folder and an installation
+    // hold: a working folder with Skins is the player's own, whatever an installation has.
+    void findsThePlayersFolder_data() {
+        QTest::addColumn<bool>("workingSkins");
+        QTest::addColumn<bool>("installedSkins");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("the installer's layout") << true << true << true;
+        QTest::newRow("started from the menu") << false << true << false;
+        QTest::newRow("no installation") << false << false << true;
+    }
+    void findsThePlayersFolder() {
+        QFETCH(bool, workingSkins);
+        QFETCH(bool, installedSkins);
+        QFETCH(bool, own);
+        QTemporaryDir working, installed, user;
+        if (workingSkins)
+            QVERIFY(QDir(working.path()).mkdir("Skins"));
+        if (installedSkins)
+            QVERIFY(QDir(installed.path()).mkdir("Skins"));
+        const QString userFolder = user.filePath("voxliro-player");
+        const CPlayerFiles files = CPlayerFiles::For(working.path(), installed.path(), userFolder);
+        const QString player = own ? working.path() : installed.path();
+        QCOMPARE(files.OwnSkinsFolder(), own);
+        QCOMPARE(files.SkinsFolder(), player + "/Skins");
+        QCOMPARE(files.ReadPath("pl.dat"), player + "/pl.dat");
+        QCOMPARE(files.WritePath("pl.dat"), (own ? player : userFolder) + "/pl.dat");
+        if (!own) {
+            // Seeded from the installation's list until the user's own is written.
+            QFile mine(userFolder + "/pl.dat");
+            QVERIFY(mine.open(QIODevice::WriteOnly));
+            QCOMPARE(files.ReadPath("pl.dat"), userFolder + "/pl.dat");
+        }
     }
 };
 

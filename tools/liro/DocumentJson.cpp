@@ -4,15 +4,13 @@
 #include "lyrics/HeaderFields.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
 using lyrics::CHeaderField;
 using lyrics::kHeaderFields;
-
-bool IsStartTime(const std::string& start) {
-    return start.find_first_not_of("0123456789") == std::string::npos;
-}
 
 // The CP949 bytes of a JSON string value; on failure `error` names the field.
 bool TakeText(const Json& value, const std::string& name, std::string& out, std::string& error) {
@@ -60,17 +58,38 @@ bool ReadLines(const Json& j, std::vector<lyrics::CSyncLine>& lines, std::string
             return false;
         }
         lyrics::CSyncLine out;
+        std::string start;
+        std::optional<lyrics::CTime> ms;
         for (const auto& [key, value] : line.items()) {
+            if (key == "ms") {
+                if (!value.is_number_unsigned() ||
+                    value.get<std::uint64_t>() >= std::uint64_t{lyrics::kClockLimitMs}) {
+                    error = name + ".ms: expected milliseconds, a whole number from 0 below " +
+                            std::to_string(lyrics::kClockLimitMs);
+                    return false;
+                }
+                ms = lyrics::CTime::FromMs(value.get<std::int64_t>());
+                continue;
+            }
             if (key != "start" && key != "text") {
                 error = name + "." + key + ": unknown field";
                 return false;
             }
-            if (!TakeText(value, name + "." + key, key == "start" ? out.start : out.text, error))
+            if (!TakeText(value, name + "." + key, key == "start" ? start : out.text, error))
                 return false;
         }
-        if (!IsStartTime(out.start)) {
+        if (start.find_first_not_of("0123456789") != std::string::npos || start.size() > 18) {
             error = name + ".start: expected tenths of a second in decimal digits";
             return false;
+        }
+        out.start = lyrics::ParseBlockStart(start);
+        if (ms) {
+            // "ms" is the exact time; a "start" beside it must be its tenths.
+            if (out.start && out.start->Tenths() != ms->Tenths()) {
+                error = name + ".ms: does not fall in the tenth that start gives";
+                return false;
+            }
+            out.start = ms;
         }
         lines.push_back(std::move(out));
     }
@@ -88,9 +107,13 @@ Json HeaderToJson(const lyrics::CLyricsHeader& header) {
 
 Json LinesToJson(const std::vector<lyrics::CSyncLine>& lines) {
     Json j = Json::array();
-    for (const lyrics::CSyncLine& line : lines)
-        j.push_back(Json{{"start", lyrics::Cp949ToUtf8(line.start)},
-                         {"text", lyrics::Cp949ToUtf8(line.text)}});
+    for (const lyrics::CSyncLine& line : lines) {
+        Json out{{"start", line.start ? lyrics::BlockStartText(*line.start) : std::string()}};
+        if (line.start)
+            out["ms"] = line.start->Ms();
+        out["text"] = lyrics::Cp949ToUtf8(line.text);
+        j.push_back(std::move(out));
+    }
     return j;
 }
 

@@ -43,8 +43,9 @@ save and import-lrc also write the song's ID3v2 tag (title fields, SYLT and USLT
 
 A lyrics document in JSON:
   {"header":{"artist":"","title":"","album":"","year":"","genre":"","comment":"","editor":"",
-  "artist_url":""},"lines":[{"start":"123","text":"..."}]}
-Start times are tenths of a second ("123" is 12.3 s). Texts are UTF-8 here and CP949 in the
+  "artist_url":""},"lines":[{"start":"123","ms":12345,"text":"..."}]}
+"start" is tenths of a second as the block keeps them ("123" is 12.3 s; "" is not timed), "ms"
+the exact start in milliseconds; either may be given, both must agree. Texts are UTF-8 here and CP949 in the
 files; text that CP949 cannot represent, a NUL, or one of the markup's own tags (<liro>,
 <header>, <body>, <sync , <size>, <title>, ...) is refused and nothing is written.
 Exit status: 0 on success, 1 with a one-line message on standard error otherwise.
@@ -115,7 +116,7 @@ std::string Escaped(std::string_view text) {
 std::string PlaceName(const lyrics::CTextPlace& place) {
     if (place.line < 0)
         return "header." + place.field;
-    return "lines[" + std::to_string(place.line) + "]." + (place.start ? "start" : "text");
+    return "lines[" + std::to_string(place.line) + "].text";
 }
 
 // Why a song's end could not be read.
@@ -214,7 +215,9 @@ int CLiro::Run(const std::vector<std::string>& args) {
 }
 
 int CLiro::Show(const std::string& file) {
-    const lyrics::CSongTail tail = lyrics::ReadSongTail(file);
+    // The block's lines with the milliseconds the SYLT frame beside it keeps.
+    const lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(file);
+    const lyrics::CSongTail& tail = timed.tail;
     if (!tail.Readable())
         return Fail(file + ": " + TailProblem(tail));
     Json j;
@@ -223,9 +226,10 @@ int CLiro::Show(const std::string& file) {
     j["tag"] = tail.tagged ? TagToJson(tail.tagFields) : Json(nullptr);
     j["block"] = tail.hasBlock;
     if (tail.hasBlock) {
-        const lyrics::CLyricsDocument document = tail.Document();
-        j["header"] = HeaderToJson(document.header);
-        j["lines"] = LinesToJson(document.lines);
+        j["header"] = HeaderToJson(timed.header);
+        j["lines"] = LinesToJson(timed.source == lyrics::LyricsSource::Block
+                                     ? timed.lines
+                                     : std::vector<lyrics::CSyncLine>());
     } else {
         j["header"] = nullptr;
         j["lines"] = Json::array();
@@ -304,12 +308,14 @@ int CLiro::Save(const std::string& file, const std::string& json) {
 }
 
 int CLiro::ExportLrc(const std::string& file) {
-    const lyrics::CSongTail tail = lyrics::ReadSongTail(file);
-    if (!tail.Readable())
-        return Fail(file + ": " + TailProblem(tail));
-    if (!tail.hasBlock)
+    const lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(file);
+    if (!timed.tail.Readable())
+        return Fail(file + ": " + TailProblem(timed.tail));
+    if (!timed.tail.hasBlock)
         return Fail(file + ": no lyrics");
-    m_out << lyrics::LrcText(tail.Document());
+    const std::vector<lyrics::CSyncLine> none;
+    m_out << lyrics::LrcText(
+        {timed.header, timed.source == lyrics::LyricsSource::Block ? timed.lines : none});
     return 0;
 }
 

@@ -4,8 +4,10 @@
 
 #include "lyrics/CodePage.h"
 #include "lyrics/Id3v2Tag.h"
+#include "lyrics/LyricsSources.h"
 #include "lyrics/Markup.h"
 #include "lyrics/SongFile.h"
+#include "lyrics/tests/Lines.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +59,9 @@ TEST_F(Liro, ShowsFilesAsTheLibraryReadsThem) {
             R"(","track":0,)"
             R"("genre":"Ballad"},"block":true,"header":{"artist":"김가수","title":"시험 노래",)"
             R"("album":"첫 앨범","year":"2002","genre":"Ballad","comment":"첫째 줄\r\n둘째 줄",)"
-            R"("editor":"편집자","artist_url":"http://example.com/"},"lines":[{"start":"10",)"
-            R"("text":"하나 둘 셋"},{"start":"25","text":"<b>굵은</b> 가사"},{"start":"41",)"
-            R"("text":"마지막 줄"}]})"
+            R"("editor":"편집자","artist_url":"http://example.com/"},"lines":[{"start":"10","ms":1000,)"
+            R"("text":"하나 둘 셋"},{"start":"25","ms":2500,"text":"<b>굵은</b> 가사"},)"
+            R"({"start":"41","ms":4100,"text":"마지막 줄"}]})"
             "\n");
 
     const Result missing = Run({"show", m_dir / "missing.mp3"});
@@ -98,14 +100,16 @@ TEST_F(Liro, ShowsManySongsAndFolders) {
         return R"({"file":")" + album + "/" + name + R"(","tagged":)";
     };
     EXPECT_EQ(lines[0].rfind(head("a.mp3") + "true", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find(R"("source":"block","lines":[{"start":"10","text":"하나 둘 셋"})"),
-              std::string::npos);
+    EXPECT_NE(
+        lines[0].find(R"("source":"block","lines":[{"start":"10","ms":1000,"text":"하나 둘 셋"})"),
+        std::string::npos);
     EXPECT_EQ(lines[1], head("c.mp3") + R"(false,"audio_length":16508,"tag":null,"block":false,)"
                                         R"("header":null,"source":"none","lines":[]})");
-    EXPECT_EQ(lines[2],
-              head("disc 2/b.MP3") +
-                  R"(false,"audio_length":16508,"tag":null,"block":false,)"
-                  R"("header":null,"source":"lrc","lines":[{"start":"10","text":"하나"}]})");
+    EXPECT_EQ(
+        lines[2],
+        head("disc 2/b.MP3") +
+            R"(false,"audio_length":16508,"tag":null,"block":false,)"
+            R"("header":null,"source":"lrc","lines":[{"start":"10","ms":1000,"text":"하나"}]})");
     EXPECT_EQ(lines[3].rfind(head("\xEF\xBF\xBD.mp3"), 0), 0u) << lines[3];
 
     // Files and folders mixed; an unreadable one does not stop the others.
@@ -141,7 +145,7 @@ TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
     // What show prints of it reads back as the same document.
     const Result shown = Run({"show", song});
     EXPECT_NE(shown.out.find(R"("header":{"artist":"가수","title":"새 노래")"), std::string::npos);
-    EXPECT_NE(shown.out.find(R"("lines":[{"start":"12","text":"첫 줄"},{"start":"250")"),
+    EXPECT_NE(shown.out.find(R"("lines":[{"start":"12","ms":1200,"text":"첫 줄"},{"start":"250")"),
               std::string::npos);
     EXPECT_NE(
         shown.out.find(R"("audio_length":)" + std::to_string(newTag + audio.size() - oldTag) + ","),
@@ -284,9 +288,13 @@ TEST_F(Liro, LrcImportAndExport) {
     ASSERT_EQ(imported.code, 0) << imported.err;
     const CLyricsDocument doc = ReadSongTail(song).Document();
     const auto cp = [](const char* s) { return *Utf8ToCp949(s); };
+    // The block keeps tenths; the song as the programs load it keeps the milliseconds.
     EXPECT_EQ(doc.lines,
-              (std::vector<CSyncLine>{
-                  {"19", cp("후렴")}, {"30", cp("셋")}, {"50", cp("다섯")}, {"605", cp("후렴")}}));
+              testlines::Tenths(
+                  {{"19", cp("후렴")}, {"30", cp("셋")}, {"50", cp("다섯")}, {"605", cp("후렴")}}));
+    EXPECT_EQ(LoadTimedLyrics(song).lines,
+              testlines::Ms(
+                  {{1990, cp("후렴")}, {3000, cp("셋")}, {5000, cp("다섯")}, {60500, cp("후렴")}}));
     // The other program's tag fields stay.
     EXPECT_EQ(doc.header.title, "Other Title");
     EXPECT_EQ(doc.header.artist, "Other Artist");
@@ -294,7 +302,7 @@ TEST_F(Liro, LrcImportAndExport) {
 
     const Result exported = Run({"export-lrc", song});
     EXPECT_EQ(exported.out, "[ar:Other Artist]\n[ti:Other Title]\n[al:Other Album]\n"
-                            "[00:01.90]후렴\n[00:03.00]셋\n[00:05.00]다섯\n[01:00.50]후렴\n");
+                            "[00:01.99]후렴\n[00:03.00]셋\n[00:05.00]다섯\n[01:00.50]후렴\n");
     // Export then import gives the same lines.
     const std::string again = Write("again.lrc", exported.out);
     ASSERT_EQ(Run({"import-lrc", song, again}).code, 0);
