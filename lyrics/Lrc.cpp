@@ -165,6 +165,7 @@ CLrc ParseLrc(std::string_view utf8) {
     int number = 0;
     std::vector<std::pair<std::int64_t, CLrcLine>> timed; // milliseconds, line
     std::vector<CTime> stamps;
+    std::size_t textBytes = 0; // of the lines so far
     while (!utf8.empty()) {
         // Lines end in LF, CR LF or a lone CR.
         const std::size_t end = std::min(FindEither(utf8, '\r', '\n'), utf8.size());
@@ -204,9 +205,16 @@ CLrc ParseLrc(std::string_view utf8) {
             continue;
         }
         std::string text = WithoutWordStamps(line);
-        for (std::size_t i = 0; i + 1 < stamps.size(); ++i)
-            timed.push_back({stamps[i].Ms(), {{}, text, number}});
-        timed.push_back({stamps.back().Ms(), {{}, std::move(text), number}});
+        // Each stamp holds the text anew: the texts are bounded in all, not only the file.
+        const std::size_t room =
+            text.empty() ? stamps.size() : (kMaxLrcText - textBytes) / text.size();
+        const bool full = room < stamps.size();
+        stamps.resize(std::min(room, stamps.size()));
+        textBytes += text.size() * stamps.size();
+        for (const CTime stamp : stamps)
+            timed.push_back({stamp.Ms(), {{}, text, number}});
+        if (full)
+            break;
     }
     SortByTime(timed);
     lrc.lines.reserve(timed.size());
