@@ -1,5 +1,7 @@
 #include "editor/MyEditorApp.h"
+#include "platform/DesktopEntryId.h"
 #include "platform/KoreanTranslations.h"
+#include "platform/SuiteLayout.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -7,8 +9,11 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("voxliro-editor"));
-    QApplication::setDesktopFileName(QStringLiteral("voxliro-editor"));
+    // The window's class (WM_CLASS), which the entries' StartupWMClass names.
+    QApplication::setApplicationName(QString::fromUtf8(SuiteLayout::EditorClass));
+    QApplication::setDesktopFileName(DesktopEntryId(QApplication::applicationDirPath(),
+                                                    QString::fromUtf8(SuiteLayout::EditorClass),
+                                                    QString::fromUtf8(SuiteLayout::EditorLink)));
     InstallKoreanTranslations(application);
     // The window is drawn for light 3-D colours (a white column with grey-faced buttons); a dark
     // desktop theme would put light captions on white, so the editor keeps its own light look.

@@ -11,18 +11,23 @@ QString EscapeString(QString value) {
     return value;
 }
 
-// One quoted argument of Exec: inside the quotes ", `, $ and \ take a backslash; "%" is doubled
-// so that it is not read as a field code. The string escaping comes on top of that.
-QString QuoteArgument(QString argument) {
+// One argument of Exec, quoted only when it holds a character the entry's format reserves: some
+// launchers (xdg-open outside the big desktops) take a quoted program path as it stands, quotes
+// and all. Inside quotes ", `, $ and \ take a backslash; "%" is doubled so that it is not read as
+// a field code. The string escaping comes on top of that.
+QString QuoteArgument(const QString& argument) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needsQuotes = false;
     QString quoted;
     for (const QChar c : argument) {
+        needsQuotes = needsQuotes || reserved.contains(c);
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             quoted += '\\';
         quoted += c;
         if (c == '%')
             quoted += '%';
     }
-    return '"' + quoted + '"';
+    return needsQuotes ? '"' + quoted + '"' : quoted;
 }
 
 } // namespace
@@ -34,13 +39,15 @@ QByteArray DesktopEntryText(const CShortcut& shortcut) {
     if (shortcut.description != shortcut.linkName)
         text += "Comment=" + EscapeString(shortcut.description) + "\n";
     text += "Exec=" + EscapeString(QuoteArgument(shortcut.target)) +
-            (shortcut.mimeTypes.isEmpty() ? QString() : QStringLiteral(" %F")) + "\n";
+            (shortcut.mimeTypes.isEmpty() ? QString() : ' ' + shortcut.fileCode) + "\n";
     text += "Path=" + EscapeString(shortcut.workingFolder) + "\n";
     if (!shortcut.icon.isEmpty())
         text += "Icon=" + EscapeString(shortcut.icon) + "\n";
     if (!shortcut.mimeTypes.isEmpty())
         text += "MimeType=" + EscapeString(shortcut.mimeTypes) + "\n";
     text += QStringLiteral("Terminal=false\n");
+    if (!shortcut.windowClass.isEmpty())
+        text += "StartupWMClass=" + EscapeString(shortcut.windowClass) + "\n";
     text += "Categories=" + EscapeString(shortcut.categories) + "\n";
     return text.toUtf8();
 }

@@ -11,8 +11,12 @@ struct CShortcut {
     QString icon;          // absolute path of an icon file, or empty
     QString categories;    // the menu categories, each ended by ";"
     // The media types the program opens, ";"-ended, e.g. "audio/mpeg;": the file manager's "Open
-    // with" then hands it the files as arguments (%F). Empty: the program takes no files.
+    // with" then hands it the files as arguments. Empty: the program takes no files.
     QString mimeTypes = {};
+    // How it takes them: "%F" any number of files, "%f" one.
+    QString fileCode = QStringLiteral("%F");
+    // The class of the program's windows (WM_CLASS), by which desktops match them to the entry.
+    QString windowClass = {};
 };
 
 // The text of the desktop entry for a shortcut.

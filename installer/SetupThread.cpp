@@ -255,9 +255,17 @@ void CSetupThread::CreateShortcuts() {
         return Write(path, DesktopEntryText(link), 0755) ? path : QString();
     };
     const QString player = QStringLiteral("AudioVideo;Audio;Player;");
-    CShortcut playerLink = shortcut(PlayerProgram, "VOXLIRO", "VOXLIRO", IconFiles[0], player);
-    // The player takes the files it is opened with.
+    const QString playerName = QString::fromUtf8(PlayerLink);
+    CShortcut playerLink = shortcut(PlayerProgram, playerName, playerName, IconFiles[0], player);
+    // The player takes the files it is opened with; the editor one.
     playerLink.mimeTypes = QStringLiteral("audio/mpeg;");
+    playerLink.windowClass = QString::fromUtf8(PlayerClass);
+    const QString editorName = QString::fromUtf8(EditorLink);
+    CShortcut editorLink = shortcut(EditorProgram, editorName, editorName, IconFiles[1],
+                                    QStringLiteral("AudioVideo;Audio;AudioVideoEditing;"));
+    editorLink.mimeTypes = QStringLiteral("audio/mpeg;");
+    editorLink.fileCode = QStringLiteral("%f");
+    editorLink.windowClass = QString::fromUtf8(EditorClass);
 
     if (const QString desktop = CSpecialFolders::Desktop(); MakeFolder(desktop)) {
         if (const QString path = create(playerLink, desktop); !path.isEmpty())
@@ -269,12 +277,11 @@ void CSetupThread::CreateShortcuts() {
     if (!MakeFolder(menu))
         return;
     create(playerLink, menu);
-    create(shortcut(EditorProgram, "VOXLIRO 편집기", "VOXLIRO 편집기", IconFiles[1],
-                    QStringLiteral("AudioVideo;Audio;AudioVideoEditing;")),
-           menu);
+    create(editorLink, menu);
     // Removing the suite is a matter of the system's settings, not of the media players' menu.
-    create(shortcut(UninstallProgram, "Uninstall(삭제)", "VOXLIRO 삭제", IconFiles[2],
-                    QStringLiteral("Settings;PackageManager;")),
-           menu);
+    CShortcut uninstallLink = shortcut(UninstallProgram, "Uninstall(삭제)", "VOXLIRO 삭제",
+                                       IconFiles[2], QStringLiteral("Settings;PackageManager;"));
+    uninstallLink.windowClass = QString::fromUtf8(UninstallClass);
+    create(uninstallLink, menu);
     RunDesktopTool("update-desktop-database", {CSpecialFolders::Applications()});
 }

@@ -3,6 +3,7 @@
 #include "lyrics/CodePage.h"
 #include "lyrics/HeaderFields.h"
 #include "lyrics/LineText.h"
+#include "lyrics/LineUnits.h"
 #include "lyrics/RegularFile.h"
 #include "lyrics/TagRecord.h"
 #include "lyrics/TimeOrder.h"
@@ -421,9 +422,15 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
     if (frame.textEncoding() == String::Latin1) {
         for (const auto& entry : entries)
             joined += StdString(entry.text.data(String::Latin1)) + '\0';
-        // Latin-1 marked texts decide as one text whether they are CP949.
-        if (!ReadsAsCp949(joined))
-            joined = Utf8ToCp949Lossy(String(Bytes(joined), String::Latin1).to8Bit(true));
+        // Latin-1 marked texts decide as one text whether they are CP949. Latin-1 is the first
+        // 256 code points; TagLib's conversion of a byte string would stop at its first NUL.
+        if (!ReadsAsCp949(joined)) {
+            std::string utf8;
+            utf8.reserve(2 * joined.size());
+            for (const char c : joined)
+                AppendUtf8(utf8, static_cast<unsigned char>(c));
+            joined = Utf8ToCp949Lossy(utf8);
+        }
     } else {
         // TagLib holds a text as UTF-16 units; String::to8Bit would allocate for each text.
         for (const auto& entry : entries) {
@@ -434,13 +441,19 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
         }
         joined = Utf8ToCp949Lossy(joined);
     }
+    // Syllables: some entry begins a line with a line feed (the first one too, for a frame of
+    // one line); without any, every entry is a line.
     bool syllables = false;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if (it != entries.begin() && !it->text.isEmpty() &&
-            (it->text[0] == L'\n' || it->text[0] == L'\r'))
+        if (!it->text.isEmpty() && (it->text[0] == L'\n' || it->text[0] == L'\r'))
             syllables = true;
     }
-    std::vector<std::pair<std::int64_t, std::string>> timed; // ms, CP949 text
+    // A line of the frame: its CP949 text and where each of its entries begins (syllables).
+    struct CFrameLine {
+        std::string text;
+        std::vector<std::pair<std::size_t, CTime>> entries;
+    };
+    std::vector<std::pair<std::int64_t, CFrameLine>> timed; // ms
     timed.reserve(entries.size());
     std::string_view rest(joined);
     for (const auto& entry : entries) {
@@ -451,16 +464,53 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
             !syllables || timed.empty() || text.starts_with('\n') || text.starts_with('\r');
         const auto ms = static_cast<std::int64_t>(entry.time * scale);
         if (newLine)
-            timed.emplace_back(ms, std::string(WithoutLineEnds(text)));
-        else
-            timed.back().second += WithoutLineEnds(text);
+            timed.emplace_back(ms, CFrameLine{});
+        CFrameLine& line = timed.back().second;
+        const std::string_view words = WithoutLineEnds(text);
+        if (syllables) {
+            // The entry times what it begins with after any blank ("작은 ", " 꽃잎").
+            const std::size_t blanks = std::min(words.find_first_not_of(' '), words.size());
+            line.entries.emplace_back(line.text.size() + blanks, CTime::FromMs(ms));
+        }
+        line.text += words;
     }
     SortByTime(timed);
     std::vector<CSyncLine> lines;
     lines.reserve(timed.size());
-    for (auto& [ms, text] : timed)
-        lines.push_back({CTime::FromMs(ms), std::move(text)});
+    for (auto& [ms, frameLine] : timed) {
+        lines.push_back({CTime::FromMs(ms), std::move(frameLine.text)});
+        // Each syllable entry times the unit it begins (a line of one entry is timed whole).
+        if (frameLine.entries.size() > 1)
+            TimeUnitsAt(lines.back(), frameLine.entries);
+    }
     return lines;
+}
+
+// A UTF-16 SYLT frame whose texts carry no byte-order mark at all, not even its descriptor
+// (TagLib then reads each text as empty, while the frame holds the lines), read again with the
+// little-endian mark the Windows programs that write such frames leave out put before its
+// descriptor; TagLib takes a text without a mark in the descriptor's byte order. Nothing for
+// any other frame (a frame with flags is left to TagLib as it is).
+std::unique_ptr<ID3v2::SynchronizedLyricsFrame> WithByteOrderMark(const CFramePiece& piece,
+                                                                  unsigned version) {
+    const auto& frame = static_cast<const ID3v2::SynchronizedLyricsFrame&>(*piece.frame);
+    const unsigned int header = ID3v2::Frame::headerSize(version);
+    constexpr unsigned int kDescriptor = 6; // encoding, language, format and type come first
+    if (frame.textEncoding() != String::UTF16 || version < 3 ||
+        piece.raw.size() < header + kDescriptor + 2 || piece.raw[8] != 0 || piece.raw[9] != 0)
+        return nullptr;
+    const ByteVector mark = piece.raw.mid(header + kDescriptor, 2);
+    if (mark == ByteVector("\xFF\xFE", 2) || mark == ByteVector("\xFE\xFF", 2))
+        return nullptr;
+    ByteVector data = piece.raw.mid(header, kDescriptor);
+    data.append(ByteVector("\xFF\xFE", 2));
+    data.append(piece.raw.mid(header + kDescriptor));
+    // The frame given to TagLib alone is read with a 2.4 header.
+    ByteVector bytes("SYLT");
+    bytes.append(ID3v2::SynchData::fromUInt(data.size()));
+    bytes.append(ByteVector(2, '\0'));
+    bytes.append(data);
+    return std::make_unique<ID3v2::SynchronizedLyricsFrame>(bytes);
 }
 
 std::optional<CId3v2Lyrics> Parse(const ByteVector& tag,
@@ -496,12 +546,44 @@ std::optional<CId3v2Lyrics> Parse(const ByteVector& tag,
     }
     if (const auto chosen = ChosenFrames<ID3v2::SynchronizedLyricsFrame>(*split, "SYLT");
         !chosen.empty()) {
-        out.lines = SyncedLines(static_cast<const ID3v2::SynchronizedLyricsFrame&>(
-                                    *split->frames[chosen.front()].frame),
-                                audio);
+        const CFramePiece& piece = split->frames[chosen.front()];
+        const auto marked = WithByteOrderMark(piece, split->version);
+        out.lines = SyncedLines(
+            marked ? *marked : static_cast<const ID3v2::SynchronizedLyricsFrame&>(*piece.frame),
+            audio);
         out.hasSyncedLyrics = !out.lines.empty();
     }
     return out;
+}
+
+// A line's SYLT entries (milliseconds, CP949 text): one for a line timed whole, else one per
+// timed unit, its text running to the next timed unit (blanks after it included, breaks as
+// blanks, since a line feed starts a line there); the first entry holds what comes before the first
+// timed unit and starts with the line.
+std::vector<std::pair<unsigned int, std::string>>
+SyncedEntries(const CSyncLine& line, std::int64_t lineMs, const std::string& words) {
+    const auto clamp = [](std::int64_t ms) {
+        return static_cast<unsigned int>(
+            std::clamp<std::int64_t>(ms, 0, std::numeric_limits<unsigned int>::max()));
+    };
+    std::vector<std::pair<unsigned int, std::string>> entries;
+    entries.emplace_back(clamp(lineMs), std::string());
+    std::size_t from = 0;
+    if (line.HasUnitTiming()) {
+        const std::vector<CLineUnit> units = LineUnits(line.text, line.unitMode);
+        for (std::size_t i = 0; i < units.size() && i < line.unitStarts.size(); ++i) {
+            if (!line.unitStarts[i])
+                continue;
+            entries.back().second.append(words, from, units[i].at - from);
+            from = units[i].at;
+            if (i == 0)
+                entries.back().first = clamp(line.unitStarts[i]->Ms());
+            else if (!entries.back().second.empty())
+                entries.emplace_back(clamp(line.unitStarts[i]->Ms()), std::string());
+        }
+    }
+    entries.back().second.append(words, from);
+    return entries;
 }
 
 // The suite's CP949 text as TagLib's string.
@@ -568,17 +650,27 @@ std::optional<std::string> Render(const ByteVector& old, const CLyricsDocument& 
     // The lines the markup holds: up to the first untimed one.
     ID3v2::SynchronizedLyricsFrame::SynchedTextList synced;
     String plain;
+    // With word timing anywhere, every line's first entry begins with a line feed and each
+    // further entry continues its line: the convention taggers read syllables in.
+    const bool units = std::any_of(document.lines.begin(), document.lines.end(),
+                                   [](const CSyncLine& line) { return line.HasUnitTiming(); });
     for (const CSyncLine& line : document.lines) {
         if (!line.start)
             break;
         const std::int64_t ms =
             std::clamp<std::int64_t>(line.start->Ms(), 0, std::numeric_limits<unsigned int>::max());
         // Other players show these frames as they are: the words, not the line's HTML.
-        const String text = FromCp949(LineText(line.text));
+        const std::string words = LineText(line.text);
         if (!synced.isEmpty())
             plain += "\n";
-        synced.append({static_cast<unsigned int>(ms), text});
-        plain += text;
+        plain += FromCp949(words);
+        bool first = true;
+        for (auto& [start, entry] : SyncedEntries(line, ms, words)) {
+            if (units)
+                std::replace(entry.begin(), entry.end(), '\n', ' ');
+            synced.append({start, FromCp949((units && first ? "\n" : "") + entry)});
+            first = false;
+        }
     }
     if (!synced.isEmpty()) {
         COurFrame<ID3v2::SynchronizedLyricsFrame> sylt(String::UTF16);

@@ -14,6 +14,14 @@ inline constexpr char RemovalList[] = "uninstall.dat";
 inline constexpr char FolderName[] = "voxliro";
 // The desktop entry on the desktop (the player's).
 inline constexpr char DesktopEntry[] = "VOXLIRO.desktop";
+// The shown names of the player's and the editor's entries, also their files' names.
+inline constexpr char PlayerLink[] = "VOXLIRO";
+inline constexpr char EditorLink[] = "VOXLIRO 편집기";
+// The programs' names for Qt, the class of their windows (WM_CLASS), which every entry's
+// StartupWMClass names; the player's and the editor's are also their system entries' ids.
+inline constexpr char PlayerClass[] = "voxliro";
+inline constexpr char EditorClass[] = "voxliro-editor";
+inline constexpr char UninstallClass[] = "VOXLIRO_UNINSTALL";
 // The programs' window titles, which accept close requests (the player's and editor's settings are
 // kept under them too).
 inline constexpr char PlayerTitle[] = "VOXLIRO PLAYER";

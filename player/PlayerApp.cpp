@@ -31,7 +31,7 @@ QStringList CPlayerApp::EngineCandidates() {
     const QString name = QString::fromLatin1(SuiteLayout::EngineLibrary);
     const QString program = QCoreApplication::applicationDirPath();
     return {CSpecialFolders::SystemLibraries() + '/' + name, program + '/' + name,
-            QDir::cleanPath(program + QStringLiteral("/../lib")) + '/' + name};
+            QDir::cleanPath(program + QStringLiteral("/" VOX_ENGINE_FROM_BIN)) + '/' + name};
 }
 
 QList<QByteArray> CPlayerApp::FilesOf(int argc, const char* const* argv) {

@@ -30,8 +30,9 @@ public:
     static QList<QByteArray> FilesOf(int argc, const char* const* argv);
 
     // Where the engine is looked for, in order: the shared-library folder of the system (as the
-    // installer puts it there), the program's own folder, and the library folder beside it (as
-    // `cmake --install` lays them out).
+    // installer puts it there), the program's own folder, and the suite's library folder of an
+    // installation seen from the program's folder (as `cmake --install` and the package lay them
+    // out: bin/../lib/voxliro).
     static QStringList EngineCandidates();
 
     // Runs the player with the engine looked for in the given files; the exit status.

@@ -1,4 +1,6 @@
+#include "platform/DesktopEntryId.h"
 #include "platform/KoreanTranslations.h"
+#include "platform/SuiteLayout.h"
 #include "player/PlayerApp.h"
 
 #include <QApplication>
@@ -19,8 +21,11 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // The open-file dialog and message boxes speak Korean like every text of the player.
     InstallKoreanTranslations(application);
-    QApplication::setApplicationName(QStringLiteral("voxliro"));
-    QApplication::setDesktopFileName(QStringLiteral("voxliro"));
+    // The windows' class (WM_CLASS), which the entries' StartupWMClass names.
+    QApplication::setApplicationName(QString::fromUtf8(SuiteLayout::PlayerClass));
+    QApplication::setDesktopFileName(DesktopEntryId(QApplication::applicationDirPath(),
+                                                    QString::fromUtf8(SuiteLayout::PlayerClass),
+                                                    QString::fromUtf8(SuiteLayout::PlayerLink)));
     // What Qt left of the command line are files to play.
     CPlayerApp player;
     return player.Run(CPlayerApp::EngineCandidates(), CPlayerApp::FilesOf(argc, argv));

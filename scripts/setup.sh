@@ -23,10 +23,15 @@ packages=(
     qmmp xdotool
     # reads back the ID3v2 frames we write (interoperability tests)
     python3-mutagen
+    # other programs' taggers, ReplayGain tool and decoders: the peer test makes songs with them
+    # and checks with them that our saves keep what they wrote
+    kid3-cli eyed3 libimage-exiftool-perl mp3gain id3v2 ffmpeg
     # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)
     fonts-nanum fonts-baekmuk
     # audio tools used by the fixture and demo generators and by the benchmarks
     mpg123 sox libsox-fmt-mp3 lame imagemagick
+    # the Debian package: its build, its checks, and opening a song from a plain window manager
+    dpkg-dev debhelper lintian appstream openbox xdg-utils x11-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then

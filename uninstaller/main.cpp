@@ -1,4 +1,5 @@
 #include "platform/KoreanTranslations.h"
+#include "platform/SuiteLayout.h"
 #include "uninstaller/UninstallDlg.h"
 #include "widgets/SuitePalette.h"
 
@@ -8,7 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VOXLIRO_UNINSTALL"));
+    QApplication::setApplicationName(QString::fromUtf8(SuiteLayout::UninstallClass));
     InstallKoreanTranslations(application);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(SuitePalette());

@@ -5,7 +5,9 @@
 #include "installer/InstallDlg.h"
 #include "installer/LicenseDlg.h"
 #include "installer/SkinManifest.h"
+#include "platform/DesktopEntryId.h"
 #include "platform/SpecialFolders.h"
+#include "platform/SuiteLayout.h"
 #include "tests/ThrowawayHome.h"
 
 #include <QApplication>
@@ -108,7 +110,9 @@ private slots:
         QCOMPARE(page.InstallFolder(), home + "/.local/share/voxliro");
     }
 
-    void quotesExecAndEscapesValues() {
+    // A program path is quoted only when it holds a reserved character: xdg-open outside the big
+    // desktops runs a quoted path as it stands, quotes and all.
+    void quotesExecOnlyWhereNeededAndEscapesValues() {
         const QByteArray text = DesktopEntryText(
             {"/opt/my apps/$x\\\"VOXLIRO", "VOXLIRO 편집기", "설명", "/opt/my apps", "", "Audio;"});
         QVERIFY(text.contains("Exec=\"/opt/my apps/\\\\$x\\\\\\\\\\\\\"VOXLIRO\"\n"));
@@ -116,9 +120,16 @@ private slots:
         QVERIFY(text.contains("Comment=설명\n"));
         QVERIFY(text.contains("Path=/opt/my apps\n"));
         QVERIFY(!text.contains("Icon="));
+        QVERIFY(!text.contains("StartupWMClass="));
         QVERIFY(text.contains("Categories=Audio;\n"));
-        QVERIFY(!DesktopEntryText({"/opt/VOXLIRO", "VOXLIRO", "VOXLIRO", "/opt", "", ""})
-                     .contains("Comment="));
+        CShortcut plain{"/opt/100%/VOXLIRO", "VOXLIRO", "VOXLIRO", "/opt", "", ""};
+        plain.mimeTypes = "audio/mpeg;";
+        plain.fileCode = "%f";
+        plain.windowClass = "voxliro";
+        const QByteArray plainText = DesktopEntryText(plain);
+        QVERIFY2(plainText.contains("Exec=/opt/100%%/VOXLIRO %f\n"), plainText.constData());
+        QVERIFY(plainText.contains("StartupWMClass=voxliro\n"));
+        QVERIFY(!plainText.contains("Comment="));
     }
 
     void installsIntoTheFolder() {
@@ -148,19 +159,23 @@ private slots:
         // The player's entries take MP3 files ("Open with"), the others none.
         const struct {
             QString path, program;
-            bool player;      // belongs among the media players
-            QByteArray files; // what Exec ends in: the files it opens
-        } entries[] = {{home + "/바탕화면/VOXLIRO.desktop", "VOXLIRO", true, " %F"},
-                       {menu + "VOXLIRO.desktop", "VOXLIRO", true, " %F"},
-                       {menu + "VOXLIRO 편집기.desktop", "VOXLIRO_EDITOR", true, ""},
-                       {menu + "Uninstall(삭제).desktop", "VOXLIRO_UNINSTALL", false, ""}};
+            bool player;            // belongs among the media players
+            QByteArray files;       // what Exec ends in: the files it opens
+            QByteArray windowClass; // the program's windows' class
+        } entries[] = {
+            {home + "/바탕화면/VOXLIRO.desktop", "VOXLIRO", true, " %F", "voxliro"},
+            {menu + "VOXLIRO.desktop", "VOXLIRO", true, " %F", "voxliro"},
+            {menu + "VOXLIRO 편집기.desktop", "VOXLIRO_EDITOR", true, " %f", "voxliro-editor"},
+            {menu + "Uninstall(삭제).desktop", "VOXLIRO_UNINSTALL", false, "",
+             "VOXLIRO_UNINSTALL"}};
         const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
         QVERIFY2(!validate.isEmpty(), "desktop-file-validate is missing (scripts/setup.sh)");
         for (const auto& entry : entries) {
             const QByteArray text = Read(entry.path);
-            QVERIFY2(text.contains("Exec=\"" + (folder + '/' + entry.program).toUtf8() + "\"" +
-                                   entry.files + "\n"),
+            QVERIFY2(text.contains("Exec=" + (folder + '/' + entry.program).toUtf8() + entry.files +
+                                   "\n"),
                      text.constData());
+            QVERIFY(text.contains("\nStartupWMClass=" + entry.windowClass + "\n"));
             QCOMPARE(text.contains("\nMimeType=audio/mpeg;\n"), !entry.files.isEmpty());
             QVERIFY(text.contains("Path=" + folder.toUtf8() + "\n"));
             QCOMPARE(text.contains("Categories=AudioVideo;"), entry.player);
@@ -171,6 +186,12 @@ private slots:
             const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
             QVERIFY2(check.exitCode() == 0 && said.isEmpty(), said.constData());
         }
+        // The installed programs name the menu's entries as theirs, by the entries' ids.
+        QCOMPARE(DesktopEntryId(folder, "voxliro", SuiteLayout::PlayerLink),
+                 QString("voxliro-VOXLIRO"));
+        QCOMPARE(DesktopEntryId(folder, "voxliro-editor", SuiteLayout::EditorLink),
+                 QString("voxliro-VOXLIRO 편집기"));
+        QCOMPARE(DesktopEntryId(home, "voxliro", SuiteLayout::PlayerLink), QString("voxliro"));
     }
 
     void countsAndListsFailedSteps() {

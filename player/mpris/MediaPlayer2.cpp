@@ -8,6 +8,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QGuiApplication>
 
 const QString CMediaPlayer2::ServiceName = QStringLiteral("org.mpris.MediaPlayer2.voxliro");
 
@@ -138,6 +139,10 @@ void CMediaPlayer2::Announce(const QStringList& names) {
 
 CMediaPlayer2Root::CMediaPlayer2Root(CMediaPlayer2* owner)
     : QDBusAbstractAdaptor(owner), m_owner(owner) {}
+
+QString CMediaPlayer2Root::DesktopEntry() const {
+    return QGuiApplication::desktopFileName();
+}
 
 QString CMediaPlayer2Root::Identity() const {
     return CPlayerSession::Title;

@@ -56,7 +56,8 @@ public:
     bool CanRaise() const { return true; }
     bool HasTrackList() const { return false; }
     QString Identity() const;
-    QString DesktopEntry() const { return QStringLiteral("voxliro"); }
+    // The entry the program was started by, as the program names it to the desktop.
+    QString DesktopEntry() const;
     QStringList SupportedUriSchemes() const { return {QStringLiteral("file")}; }
     QStringList SupportedMimeTypes() const { return {QStringLiteral("audio/mpeg")}; }
 

@@ -1,6 +1,8 @@
 #include "player/session/PlayerSession.h"
 
 #include "engine/vox_engine.h"
+#include "playback/EngineSession.h"
+
 #include "lyrics/LyricsSources.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
@@ -66,7 +68,7 @@ void ReportUnsaved(const CFileWriteResult& result, const QString& path) {
 
 CPlayerSession::CPlayerSession(const CPlayerFiles& files, CEngineCommands* commands,
                                QObject* parent)
-    : QObject(parent), m_commands(commands),
+    : QObject(parent), m_commands(commands), m_files(files),
       m_playlistRead(files.ReadPath(QStringLiteral("pl.dat"))),
       m_playlistWrite(files.WritePath(QStringLiteral("pl.dat"))),
       m_equalizerRead(files.ReadPath(QStringLiteral("eq.dat"))),
@@ -518,6 +520,25 @@ bool CPlayerSession::LoadLyrics(const QByteArray& path) {
     // The first line at once, before the song reaches it.
     ShowLine(0);
     return true;
+}
+
+const lyrics::CSyncLine* CPlayerSession::CurrentSyncLine() const {
+    const std::size_t k = m_follower.Index();
+    const auto& lines = m_model.Lyrics().lines;
+    return m_lyricsLoaded && k < lines.size() ? &lines[k] : nullptr;
+}
+
+std::optional<std::int64_t> CPlayerSession::NextLineStartMs() const {
+    const std::size_t next = m_follower.Index() + 1;
+    const auto& lines = m_model.Lyrics().lines;
+    if (!m_lyricsLoaded || next >= lines.size() || !lines[next].start) {
+        return std::nullopt;
+    }
+    return lines[next].start->Ms();
+}
+
+std::int64_t CPlayerSession::HeardMs() const {
+    return m_engine ? m_engine->Session().HeardMs() : 0;
 }
 
 void CPlayerSession::ShowLine(std::size_t k) {

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CPlayerSession : public QObject {
@@ -48,6 +49,8 @@ public:
     // A failure leaves pl.dat as it was.
     CFileWriteResult SavePlaylist();
     CFileWriteResult SaveEqualizer();
+    // Where the Skins folder and the files kept between runs are.
+    const CPlayerFiles& Files() const { return m_files; }
     QString PlaylistReadPath() const { return m_playlistRead; }
     // Stops the engine and lets it go: the exit.
     void Shutdown();
@@ -120,6 +123,14 @@ public:
     std::size_t CurrentLine() const { return m_follower.Index(); }
     // The current line's text (CP949), and the status word of the last position report.
     const std::string& CurrentLineText() const { return m_lineText; }
+    // The current line as read, its unit starts included (none before lyrics are loaded), and
+    // when the line after it starts (none for the last line).
+    const lyrics::CSyncLine* CurrentSyncLine() const;
+    std::optional<std::int64_t> NextLineStartMs() const;
+    // The position heard at this moment, in milliseconds, asked of the engine (between its
+    // reports, for what moves faster than they come); whether the engine plays.
+    std::int64_t HeardMs() const;
+    bool EnginePlays() const { return m_model.EngineState() == 1; }
     QString LineStatus() const { return m_lineStatus; }
 
     // Stops, then starts the editor on the current track; false when nothing is selected or the
@@ -178,6 +189,7 @@ private:
     CEngineCommands* m_commands;
     CPlayerModel m_model;
     QString m_playerFolder;
+    CPlayerFiles m_files;
     QString m_playlistRead;
     QString m_playlistWrite;
     QString m_equalizerRead;

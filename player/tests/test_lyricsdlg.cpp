@@ -1,6 +1,7 @@
 // The lyrics window over real song files and a real pane: lyrics and header loaded, the
 // first line shown at once, lines followed as positions come, the lead setting, skins applied
-// with and without lyrics, a missing template, a Skins folder that cannot take the page.
+// with and without lyrics, a missing template, a Skins folder that cannot take the page, and an
+// installation's, which takes none.
 #include "SkinsFixture.h"
 #include "lyrics/SongFile.h"
 #include "platform/CodePage.h"
@@ -183,6 +184,22 @@ private slots:
                            "/\">\r\n<html><body><img src=\"Image/dot.png\"></body></html>\n");
         QCOMPARE(Shown(lyrics), lyrics.FallbackPagePath());
         QCOMPARE(RedPixels(lyrics), 16 * 16);
+    }
+
+    // An installation's Skins folder is shared by its users and stays as it was installed, even
+    // where this user may write it (root): the page goes to the cache folder.
+    void installedSkinsKeepNoPage() {
+        CSkinsFixture skins;
+        const QString song = SongWithLines(skins.Folder());
+        QTemporaryDir user;
+        CountingOperations operations;
+        CPlayerSession session{CPlayerFiles(skins.Folder(), user.path(), false, false)};
+        CLyricsDlg lyrics{operations, session, nullptr};
+        lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
+        QVERIFY(session.LoadLyrics(QFile::encodeName(song)));
+        QVERIFY(!QFile::exists(lyrics.PagePath()));
+        QCOMPARE(Shown(lyrics), lyrics.FallbackPagePath());
+        QVERIFY(skins.Read(lyrics.FallbackPagePath()).contains(Ansi("첫째 줄")));
     }
 };
 

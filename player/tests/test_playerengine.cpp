@@ -69,7 +69,7 @@ private slots:
                 defaults[0] == "/usr/local/lib/libxaudio.so");
         QCOMPARE(defaults[1], QCoreApplication::applicationDirPath() + "/libxaudio.so");
         QCOMPARE(defaults[2], QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..") +
-                                  "/lib/libxaudio.so");
+                                  "/lib/voxliro/libxaudio.so");
     }
 
     void drivesTheRealEngine() {

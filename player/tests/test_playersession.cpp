@@ -433,6 +433,40 @@ private slots:
                  list + QByteArray("<name>n</name>\r\n<path>/n.mp3</path>\r\n").repeated(2));
         QCOMPARE(read(folder.filePath("pl.dat")), list);
     }
+
+    // Where the Skins folder and the files are, by what the working folder and an installation
+    // hold: a working folder with Skins is the player's own, whatever an installation has.
+    void findsThePlayersFolder_data() {
+        QTest::addColumn<bool>("workingSkins");
+        QTest::addColumn<bool>("installedSkins");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("the installer's layout") << true << true << true;
+        QTest::newRow("started from the menu") << false << true << false;
+        QTest::newRow("no installation") << false << false << true;
+    }
+    void findsThePlayersFolder() {
+        QFETCH(bool, workingSkins);
+        QFETCH(bool, installedSkins);
+        QFETCH(bool, own);
+        QTemporaryDir working, installed, user;
+        if (workingSkins)
+            QVERIFY(QDir(working.path()).mkdir("Skins"));
+        if (installedSkins)
+            QVERIFY(QDir(installed.path()).mkdir("Skins"));
+        const QString userFolder = user.filePath("voxliro-player");
+        const CPlayerFiles files = CPlayerFiles::For(working.path(), installed.path(), userFolder);
+        const QString player = own ? working.path() : installed.path();
+        QCOMPARE(files.OwnSkinsFolder(), own);
+        QCOMPARE(files.SkinsFolder(), player + "/Skins");
+        QCOMPARE(files.ReadPath("pl.dat"), player + "/pl.dat");
+        QCOMPARE(files.WritePath("pl.dat"), (own ? player : userFolder) + "/pl.dat");
+        if (!own) {
+            // Seeded from the installation's list until the user's own is written.
+            QFile mine(userFolder + "/pl.dat");
+            QVERIFY(mine.open(QIODevice::WriteOnly));
+            QCOMPARE(files.ReadPath("pl.dat"), userFolder + "/pl.dat");
+        }
+    }
 };
 
 QTEST_MAIN(PlayerSessionTest)

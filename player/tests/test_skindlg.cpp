@@ -19,7 +19,7 @@ private slots:
         QVERIFY(QDir().mkpath(skins.SkinPath("folder.htm")));
         QFile::remove(skins.SkinPath("main.htm"));
         CountingOperations operations;
-        CSkinDlg list(operations, nullptr);
+        CSkinDlg list(operations, QDir::currentPath() + "/Skins", nullptr);
         QCOMPARE(list.size(), QSize(171, 252));
         QCOMPARE(operations.applied, QStringList{skins.SkinPath("basic.htm")});
 
@@ -46,7 +46,7 @@ private slots:
         CSkinsFixture skins;
         skins.Write("night.htm", "VOXLIRO");
         CountingOperations operations;
-        CSkinDlg list(operations, nullptr);
+        CSkinDlg list(operations, QDir::currentPath() + "/Skins", nullptr);
         QListWidget* titles = list.TitleList();
 
         // Nothing selected: neither the button nor a double-click changes anything.
@@ -75,7 +75,7 @@ private slots:
         CSkinsFixture skins;
         QVERIFY(QDir(skins.Skins()).removeRecursively());
         CountingOperations operations;
-        CSkinDlg list(operations, nullptr);
+        CSkinDlg list(operations, QDir::currentPath() + "/Skins", nullptr);
         QCOMPARE(list.TitleList()->count(), 0);
         list.ApplySelectedSkin();
         QCOMPARE(operations.applied, QStringList{skins.SkinPath("basic.htm")});

@@ -3,6 +3,7 @@
 #include "player/lyricspane/PageFile.h"
 #include "player/lyricspane/PageTemplate.h"
 #include "player/lyricspane/SkinAccess.h"
+#include "player/lyricspane/UnitSpans.h"
 #include "player/lyricspane/WebBrowser2.h"
 #include "player/session/PlayerSession.h"
 #include "player/windows/PlayerOperations.h"
@@ -20,29 +21,45 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
     m_skin = AddButton(1071, QRect(6, 20, 55, 18), 240, 237);
     connect(m_skin, &CIconButton::clicked, this, [&player] { player.ToggleSkinList(); });
 
-    m_skinsFolder = QDir::currentPath() + QStringLiteral("/Skins");
+    m_skinsFolder = session.Files().SkinsFolder();
     m_idlePage = m_skinsFolder + QStringLiteral("/main.htm");
     m_pagePath = m_skinsFolder + QStringLiteral("/page.htm");
     m_fallbackPage = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                      QStringLiteral("/voxliro/page.htm");
     m_browser = new CWebBrowser2(m_skinsFolder, this);
     m_browser->setObjectName(QStringLiteral("1109"));
-    connect(&session, &CPlayerSession::LineChanged, this,
-            [this] { RenderLine(m_session.CurrentLineText()); });
+    connect(&session, &CPlayerSession::LineChanged, this, &CLyricsDlg::RenderLine);
+    // About the display's rate; a frame asks the engine where the song is heard.
+    m_frames.setInterval(16);
+    m_frames.setTimerType(Qt::PreciseTimer);
+    connect(&m_frames, &QTimer::timeout, this, &CLyricsDlg::Sweep);
+    // After a pause, or a seek back within the line, the sweep moves again.
+    connect(&session, &CPlayerSession::PositionChanged, this, [this] {
+        if (!m_frames.isActive() && m_browser->Sweeps()) {
+            Sweep();
+        }
+    });
     connect(&session, &CPlayerSession::LyricsIdle, this, &CLyricsDlg::ShowIdlePage);
     ShowIdlePage();
 }
 
-void CLyricsDlg::RenderLine(const std::string& text) {
-    const std::optional<std::string> page =
-        FillTemplate(QFile::encodeName(m_templatePath).toStdString(), text);
+void CLyricsDlg::RenderLine() {
+    const std::string templatePath = QFile::encodeName(m_templatePath).toStdString();
+    const lyrics::CSyncLine* line = m_session.CurrentSyncLine();
+    // A line timed by units sweeps in a skin that has a sung style; any other shows as it is.
+    const bool sweeps = line && line->HasUnitTiming() &&
+                        DefinesSungStyle(FillTemplate(templatePath, "").value_or(std::string()));
+    m_frames.stop();
+    const std::optional<std::string> page = FillTemplate(
+        templatePath, sweeps ? LineWithUnitSpans(*line, false) : m_session.CurrentLineText());
     if (!page) {
         return; // no template: the pane keeps its page
     }
     QString shown = m_pagePath;
-    if (!WritePageReplacing(QFile::encodeName(m_pagePath), *page)) {
-        // A Skins folder the user may not write: the page goes to the cache folder, its links
-        // still resolved in the Skins folder.
+    if (!m_session.Files().OwnSkinsFolder() ||
+        !WritePageReplacing(QFile::encodeName(m_pagePath), *page)) {
+        // An installation's Skins folder, or one the user may not write: the page goes to the
+        // cache folder, its links still resolved in the Skins folder.
         const std::string base = "<base href=\"" +
                                  CSkinAccess::UrlOf(m_skinsFolder).toEncoded().toStdString() +
                                  "/\">\r\n";
@@ -53,9 +70,34 @@ void CLyricsDlg::RenderLine(const std::string& text) {
         }
     }
     m_browser->Navigate(shown);
+    if (sweeps) {
+        const std::optional<std::string> sung =
+            FillTemplate(templatePath, LineWithUnitSpans(*line, true));
+        m_browser->SetSungPage(sung ? &*sung : nullptr);
+        m_sweep = CUnitSweep(*line, m_session.NextLineStartMs());
+        Sweep();
+    }
+}
+
+void CLyricsDlg::Sweep() {
+    if (!m_browser->Sweeps()) {
+        m_frames.stop();
+        return;
+    }
+    const std::int64_t heard = m_session.HeardMs();
+    m_browser->SetSungUnits(m_sweep.SungUnits(heard));
+    // Frames only while the sweep moves: the song plays and the line is not sung to its end.
+    if (m_session.EnginePlays() && heard < m_sweep.EndMs()) {
+        if (!m_frames.isActive()) {
+            m_frames.start();
+        }
+    } else {
+        m_frames.stop();
+    }
 }
 
 void CLyricsDlg::ShowIdlePage() {
+    m_frames.stop();
     m_browser->setGeometry(4, 45, 333, 202);
     m_browser->Navigate2(m_idlePage);
 }
@@ -63,6 +105,6 @@ void CLyricsDlg::ShowIdlePage() {
 void CLyricsDlg::ApplySkin(const QString& path) {
     m_templatePath = path;
     if (m_session.LyricsLoaded()) {
-        RenderLine(m_session.CurrentLineText());
+        RenderLine();
     }
 }

@@ -142,7 +142,7 @@ bool CPlayerDlg::Create() {
     m_windows[Playlist] = new CPlaylistDlg(*this, m_session, this);
     m_windows[Equalizer] = new CEqualizerDlg(*this, m_session, this);
     m_windows[Lyrics] = new CLyricsDlg(*this, m_session, this);
-    m_windows[SkinList] = new CSkinDlg(*this, this);
+    m_windows[SkinList] = new CSkinDlg(*this, m_session.Files().SkinsFolder(), this);
     for (CCompanionWindow* window : m_windows) {
         window->hide();
     }

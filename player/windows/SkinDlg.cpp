@@ -36,21 +36,21 @@ QListWidget* MakeTitleList(QWidget* parent) {
 
 } // namespace
 
-CSkinDlg::CSkinDlg(CPlayerOperations& player, QWidget* owner)
+CSkinDlg::CSkinDlg(CPlayerOperations& player, const QString& skinsFolder, QWidget* owner)
     : CCompanionWindow({234, QSize(171, 252), 1116, QPoint(158, 3)}, owner,
                        [&player] { player.HideSkinList(); }),
-      m_player(player), m_skinsRoot(QDir::currentPath()), m_titles(MakeTitleList(this)) {
+      m_player(player), m_skinsFolder(skinsFolder), m_titles(MakeTitleList(this)) {
     m_apply = AddButton(1071, QRect(6, 227, 55, 18), 238, 239);
     connect(m_apply, &CIconButton::clicked, this, [this] { ApplySelectedSkin(); });
     connect(m_titles, &QListWidget::itemDoubleClicked, this, [this] { ApplySelectedSkin(); });
     RefreshSkinList();
-    m_player.ApplySkin(m_skinsRoot + QStringLiteral("/Skins/basic.htm"));
+    m_player.ApplySkin(m_skinsFolder + QStringLiteral("/basic.htm"));
 }
 
 void CSkinDlg::RefreshSkinList() {
     m_titles->clear();
     m_paths.clear();
-    const QString folder = m_skinsRoot + QStringLiteral("/Skins");
+    const QString& folder = m_skinsFolder;
     const QIcon icon = RowIcon();
     // Entries as the file system lists them; their kind is not looked at.
     QDirIterator entries(folder, {QStringLiteral("*.htm")},

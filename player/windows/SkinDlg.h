@@ -13,9 +13,8 @@ class QListWidget;
 
 class CSkinDlg : public CCompanionWindow {
 public:
-    // The Skins folder is the one in the working folder at this moment; "basic.htm" there is
-    // applied at once.
-    CSkinDlg(CPlayerOperations& player, QWidget* owner);
+    // "basic.htm" of the Skins folder is applied at once.
+    CSkinDlg(CPlayerOperations& player, const QString& skinsFolder, QWidget* owner);
 
     // Rescans the Skins folder: every "*.htm" but the idle and the rendered page, in the order
     // the file system gives; no row is selected afterwards.
@@ -29,7 +28,7 @@ public:
 
 private:
     CPlayerOperations& m_player;
-    QString m_skinsRoot;
+    QString m_skinsFolder;
     QListWidget* m_titles;
     QStringList m_paths; // row i: the full path of the template titled in row i
     CIconButton* m_apply;

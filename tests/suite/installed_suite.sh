@@ -66,7 +66,8 @@ gone() {
     done
     return 1
 }
-# A desktop entry's key, unescaped the simple way: our entries quote one absolute path.
+# A desktop entry's key; our entries name one absolute path, quoted only when it needs quotes,
+# which this home's does not.
 entry() {
     sed -n "s/^$2=//p" "$1" | head -1
 }
@@ -74,9 +75,7 @@ run_entry() {
     local exec folder
     exec=$(entry "$1" Exec)
     folder=$(entry "$1" Path)
-    exec=${exec% %F} # started without files, as from the menu
-    exec=${exec#\"}
-    exec=${exec%\"}
+    exec=${exec% %[fF]} # started without files, as from the menu
     (cd "$folder" && exec "$exec") &
     started=$!
 }
@@ -137,6 +136,14 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 [[ $status == *Playing* ]] || fail "the player does not play the demo: $status"
+# The desktop matches the window, its entry and the media controls: the class is the entry's
+# StartupWMClass, the media interface names the menu entry's id.
+class=$(xprop -id "$(window --name '^VOXLIRO PLAYER$')" WM_CLASS)
+[[ $class == *"\"$(entry "$menu/VOXLIRO.desktop" StartupWMClass)\""* ]] ||
+    fail "StartupWMClass is not the window's class: $class"
+desktop_entry=$(dbus-send "${mpris[@]}" org.freedesktop.DBus.Properties.Get \
+    string:org.mpris.MediaPlayer2 string:DesktopEntry)
+[[ $desktop_entry == *'"voxliro-VOXLIRO"'* ]] || fail "the media interface names $desktop_entry"
 
 # The editor from the menu entry.
 run_entry "$menu/VOXLIRO 편집기.desktop"

@@ -1,0 +1,20 @@
+# The player's skin files: the names skin.dat lists (one a line, CR LF or LF), relative to the
+# folder that holds skin.dat. A name that is not there stops the build's configuration or the
+# staging, so no installation goes out without a skin it lists.
+function(vox_skin_files folder out)
+    set(files "")
+    if(EXISTS ${folder}/skin.dat)
+        file(STRINGS ${folder}/skin.dat names)
+        foreach(name ${names})
+            string(REPLACE "\r" "" name "${name}")
+            if(name STREQUAL "")
+                continue()
+            endif()
+            if(NOT EXISTS ${folder}/${name})
+                message(FATAL_ERROR "skin.dat names ${name}, which is not in ${folder}")
+            endif()
+            list(APPEND files ${name})
+        endforeach()
+    endif()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
