@@ -10,6 +10,7 @@
 #include "player/windows/PlayerDlg.h"
 #include "player/windows/SkinDlg.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QListWidget>
 
@@ -58,6 +59,10 @@ private slots:
             QTest::qWait(int(std::max<qint64>(0, at - clock.elapsed())));
             const QString expected = FromAnsi(demo.lines[k].text);
             QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), expected, 3000);
+            // A screen reader finds the same line in the pane.
+            QCOMPARE(QAccessible::queryAccessibleInterface(lyrics->Browser())
+                         ->text(QAccessible::Description),
+                     expected);
             QVERIFY(lyrics->grab().save(shots + QStringLiteral("/line%1.png").arg(k + 1)));
         }
 

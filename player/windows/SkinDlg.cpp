@@ -40,7 +40,7 @@ CSkinDlg::CSkinDlg(CPlayerOperations& player, const QString& skinsFolder, QWidge
     : CCompanionWindow({234, QSize(171, 252), 1116, QPoint(158, 3)}, owner,
                        [&player] { player.HideSkinList(); }),
       m_player(player), m_skinsFolder(skinsFolder), m_titles(MakeTitleList(this)) {
-    m_apply = AddButton(1071, QRect(6, 227, 55, 18), 238, 239);
+    m_apply = AddButton(1071, QRect(6, 227, 55, 18), 238, 239, QStringLiteral("스킨 적용"));
     connect(m_apply, &CIconButton::clicked, this, [this] { ApplySelectedSkin(); });
     connect(m_titles, &QListWidget::itemDoubleClicked, this, [this] { ApplySelectedSkin(); });
     RefreshSkinList();
