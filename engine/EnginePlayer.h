@@ -1,9 +1,10 @@
 // One player of the engine: a thread that carries out commands in order, decodes ahead into the
 // frame feed, keeps the output running, and reports state and positions as notifications.
 //
-// States (VOX_STATE_* of vox_engine.h): stopped, playing, paused, end of stream. The end is reported once, when the
-// last frame has been heard; closing the input (or opening another) then leads to stopped. An open that
-// fails reports input closed and state stopped, so that a player moves on.
+// States (VOX_STATE_* of vox_engine.h): stopped, playing, paused, end of stream. The end is
+// reported once, when the last frame has been heard; closing the input (or opening another) then
+// leads to stopped. An open that fails reports input closed and state stopped, so that a player
+// moves on.
 #pragma once
 
 #include "engine/EngineOptions.h"
