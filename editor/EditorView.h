@@ -7,15 +7,20 @@
 #include "editor/DigitDisplay.h"
 #include "editor/FormView.h"
 #include "editor/InsetTextEdit.h"
+#include "editor/LineMarks.h"
 #include "editor/Preview.h"
+#include "editor/SongEnvelope.h"
 #include "editor/TimingList.h"
 #include "editor/UnitLane.h"
+#include "editor/UnitMarks.h"
+#include "editor/WaveformStrip.h"
 #include "widgets/TexturedButton.h"
 
 #include <array>
 
 class CMyEditorDoc;
 class QAction;
+class QComboBox;
 class QSlider;
 
 class CEditorView : public CFormView {
@@ -51,6 +56,9 @@ public:
         TakeBackUnit,
         PreviousUnit,
         NextUnit,
+        SpeedHalf,
+        SpeedThreeQuarters,
+        SpeedFull,
         ActionCount
     };
     QAction* ScreenAction(Action action) const { return m_actions[action]; }
@@ -63,6 +71,11 @@ public:
     // How long a replay plays before the line's start, in milliseconds (setting
     // [Settings] ReplayLeadIn; 2000 when unset).
     int ReplayLeadIn() const { return m_leadIn; }
+    // Playback speed in percent: 50, 75 or 100; the pitch is kept, and positions and stamps stay
+    // in the song's time.
+    int Speed() const { return m_speed; }
+    void SetSpeed(int percent);
+    CWaveformStrip& Strip() { return m_strip; }
 
     // Word mode: the current line's units in a lane where the line editor stands; the stamp
     // times the next unit (after the line's last, the next line's first), Backspace takes the
@@ -86,6 +99,11 @@ private:
     void OnPlayPause();
     // The row above or below the current one, chosen as a click on it would.
     void StepLine(int by);
+    // Makes the row the current one, as a click on it would.
+    void GoToLine(int row);
+    // Goes to a moment of the song (tenths of a second), as the slider does.
+    void SeekTo(qint64 tenths);
+    void ShowEnvelope();
     void ShowPlayingRow();
     void OnStamp();
     void OnStampUnit();
@@ -132,8 +150,14 @@ private:
     int m_currentRow = -1;
     qint64 m_playFrom = 0;  // milliseconds
     qint64 m_nextStart = 0; // tenths of a second
+    int m_speed = 100;
+    QComboBox* m_speedBox = nullptr;
+    CLineMarks m_lineMarks;
+    CWaveformStrip m_strip;
+    CSongEnvelope m_envelope;
     CPreview m_preview;
     CUnitLane m_lane;
+    CUnitMarks m_unitMarks; // a lane of the strip while word mode is on
     bool m_wordMode = false;
     int m_selectedUnit = -1;
 };

@@ -28,6 +28,19 @@ void TakeListSpelling(CStoredText& field, const QStringList& choices) {
         field = CStoredText(*match);
 }
 
+// An LRC file's lines as the list's rows, texts exact (a character CP949 lacks is named only when
+// the work is saved).
+QList<CTimingListModel::Row> LrcRows(const lyrics::CLrc& lrc) {
+    // The word stamps as units of the texts (CP949, as the rows' units are found).
+    const std::vector<lyrics::CSyncLine> timed = lyrics::LrcSyncLines(lrc);
+    QList<CTimingListModel::Row> rows;
+    rows.reserve(static_cast<qsizetype>(lrc.lines.size()));
+    for (std::size_t i = 0; i < lrc.lines.size(); ++i)
+        rows.append({lrc.lines[i].start, CStoredText(QString::fromStdString(lrc.lines[i].text)),
+                     WordsOf(timed[i])});
+    return rows;
+}
+
 } // namespace
 
 CMyEditorDoc::CMyEditorDoc(QObject* parent) : QObject(parent) {
@@ -66,25 +79,27 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_mp3Path = path;
     m_tail = std::move(timed.tail);
     m_linesSource = timed.source;
-    for (int f = 0; f < FieldCount; ++f)
-        m_fields[f] = CStoredText::FromFile(timed.header.*kHeaderFields[f].member);
-    // Without the suite's own tag, the fields other programs keep in the ID3v2 tag, in UTF-8
-    // (Korean text in frames marked Latin-1 read as the CP949 it is).
-    if (const auto& id3 = timed.id3v2) {
-        for (int f = 0; f < FieldCount; ++f)
-            if (kHeaderFields[f].id3)
-                m_fields[f] = CStoredText(QString::fromStdString(*id3.*kHeaderFields[f].id3));
+    // A field's whole text where the ID3v2 tag has more of it than the block or the ID3v1
+    // record ("Björk", where they hold "Bjork").
+    for (int f = 0; f < FieldCount; ++f) {
+        const std::string& exact = timed.exact.*kHeaderFields[f].member;
+        m_fields[f] = exact.empty() ? CStoredText::FromFile(timed.header.*kHeaderFields[f].member)
+                                    : CStoredText(QString::fromStdString(exact));
     }
     TakeListSpelling(m_fields[Year], YearChoices());
     TakeListSpelling(m_fields[Genre], GenreChoices());
     m_opened = m_fields;
 
     m_lines.RemoveAll();
-    // One append for all lines keeps a long block's loading linear.
+    // One append for all lines keeps a long block's loading linear. Lines from a .lrc file are
+    // taken as an import of that file takes them.
     QList<CTimingListModel::Row> rows;
-    rows.reserve(static_cast<qsizetype>(timed.lines.size()));
-    for (const lyrics::CSyncLine& line : timed.lines) {
-        rows.append({line.start, CStoredText::FromFile(line.text), WordsOf(line)});
+    if (timed.lrc) {
+        rows = LrcRows(*timed.lrc);
+    } else {
+        rows.reserve(static_cast<qsizetype>(timed.lines.size()));
+        for (const lyrics::CSyncLine& line : timed.lines)
+            rows.append({line.start, CStoredText::FromFile(line.text), WordsOf(line)});
     }
     m_lines.Append(rows);
     m_modified = false;
@@ -118,14 +133,8 @@ void CMyEditorDoc::EnterLines(const QStringList& texts) {
 }
 
 int CMyEditorDoc::ImportLrc(const QByteArray& bytes) {
-    const lyrics::CLrc lrc = lyrics::ReadLrc(std::string_view(bytes.constData(), bytes.size()));
-    // The word stamps as units of the texts (CP949, as the rows' units are found).
-    const std::vector<lyrics::CSyncLine> timed = lyrics::LrcSyncLines(lrc);
-    QList<CTimingListModel::Row> rows;
-    rows.reserve(static_cast<qsizetype>(lrc.lines.size()));
-    for (std::size_t i = 0; i < lrc.lines.size(); ++i)
-        rows.append({lrc.lines[i].start, CStoredText(QString::fromStdString(lrc.lines[i].text)),
-                     WordsOf(timed[i])});
+    const QList<CTimingListModel::Row> rows =
+        LrcRows(lyrics::ReadLrc(std::string_view(bytes.constData(), bytes.size())));
     if (!rows.isEmpty())
         ReplaceLines(rows);
     return int(rows.size());
@@ -181,10 +190,17 @@ std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText
         out = *bytes;
         return true;
     };
+    // A field CP949 cannot hold goes whole into the ID3v2 tag and in its closest CP949 form
+    // into the block and the ID3v1 record.
     for (int f = 0; f < FieldCount; ++f) {
-        if (!stored(m_fields[f], {std::string(kHeaderFields[f].name), -1},
-                    document.header.*kHeaderFields[f].member))
-            return std::nullopt;
+        std::string& header = document.header.*kHeaderFields[f].member;
+        if (const auto bytes = m_fields[f].Bytes(nullptr)) {
+            header = *bytes;
+        } else {
+            const std::string exact = m_fields[f].Text().toStdString();
+            header = lyrics::Utf8ToCp949Closest(exact);
+            document.exact.*kHeaderFields[f].member = exact;
+        }
     }
     document.lines.resize(static_cast<size_t>(timed));
     for (int i = 0; i < timed; ++i) {
@@ -198,6 +214,30 @@ std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText
         line.unitsEnd = words.end;
     }
     return document;
+}
+
+CMyEditorDoc::CSaveResult CMyEditorDoc::Save(const lyrics::CSaveOptions& options) {
+    CSaveResult result;
+    CForeignText foreign;
+    const std::optional<lyrics::CLyricsDocument> document = StoredDocument(&foreign);
+    if (!document) {
+        result.foreign = std::move(foreign);
+        return result;
+    }
+    const std::string path = m_mp3Path.toStdString();
+    result.outcome = lyrics::SaveSong(path, *document, options);
+    if (!result.outcome)
+        return result;
+    m_tail = lyrics::ReadSongTail(path);
+    m_linesSource = lyrics::LyricsSource::Block;
+    for (int f = 0; f < FieldCount; ++f) {
+        const std::string& exact = document->exact.*kHeaderFields[f].member;
+        m_opened[f] = exact.empty()
+                          ? CStoredText::FromFile(document->header.*kHeaderFields[f].member)
+                          : CStoredText(QString::fromStdString(exact));
+    }
+    SetModified(false);
+    return result;
 }
 
 QStringList CMyEditorDoc::YearChoices() {

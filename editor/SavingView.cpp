@@ -187,7 +187,7 @@ void CSavingView::DoDataExchange() {
 }
 
 void CSavingView::ConnectMessages() {
-    m_controls.OnClicked(IdSave, this, &CSavingView::OnSave);
+    // IdSave runs the frame's "save" action (CMainFrame::SaveSong), which calls OnSave.
 }
 
 void CSavingView::OnInitialUpdate() {
@@ -254,33 +254,36 @@ QString CSavingView::FailureMessage(const lyrics::CSaveOutcome& outcome) {
 
 void CSavingView::OnSave() {
     CWaitCursor wait;
-    CMyEditorDoc::CForeignText foreign;
-    const std::optional<lyrics::CLyricsDocument> document = m_document.StoredDocument(&foreign);
-    if (!document) {
-        wait.End();
-        Message(QStringLiteral("%1에 저장할 수 없는 글자 '%2'가 있습니다.\n"
-                               "그 글자를 지우거나 바꾼 뒤 다시 저장하세요.")
-                    .arg(PlaceName(foreign.place), foreign.character));
-        return;
-    }
-    const std::string path = m_document.Mp3Path().toStdString();
     // A song without an ID3v2 tag gets one unless the settings turn that off.
     const CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
     lyrics::CSaveOptions options;
     options.addId3v2 =
         settings.Value(QStringLiteral("Settings"), QStringLiteral("AddId3v2Tag"), true).toBool();
-    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(path, *document, options);
-    if (!outcome) {
+    const CMyEditorDoc::CSaveResult result = m_document.Save(options);
+    if (result.foreign) {
         wait.End();
-        Message(FailureMessage(outcome));
+        Message(QStringLiteral("%1에 저장할 수 없는 글자 '%2'가 있습니다.\n"
+                               "그 글자를 지우거나 바꾼 뒤 다시 저장하세요.")
+                    .arg(PlaceName(result.foreign->place), result.foreign->character));
         return;
     }
-    m_document.SetModified(false);
-    ShowDiagnostic(lyrics::ReadSongTail(path));
+    if (!result.outcome) {
+        wait.End();
+        Message(FailureMessage(result.outcome));
+        return;
+    }
+    ShowDiagnostic(m_document.Tail());
     if (m_share->isChecked())
         ShareWithSoribada();
     wait.End();
     QString saved = m_document.ShownMp3Path() + SavedAs;
+    if (!result.outcome.approximatedFields.empty()) {
+        QStringList labels;
+        for (const std::string_view name : result.outcome.approximatedFields)
+            labels << PlaceName({std::string(name), -1});
+        saved += QLatin1Char('\n') + QString::fromStdString(lyrics::ApproximatedFieldsText(
+                                         labels.join(QStringLiteral(", ")).toStdString()));
+    }
     // A line after the first untimed one is not written; the user can still stamp it.
     if (const int unwritten = m_document.UnwrittenLineCount(); unwritten > 0) {
         const int first = m_document.Lines().Count() - unwritten + 1;

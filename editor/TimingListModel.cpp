@@ -395,6 +395,43 @@ bool CTimingListModel::NudgeStart(int row, qint64 ms) {
     return true;
 }
 
+std::pair<qint64, qint64> CTimingListModel::UnitRange(int row, int unit, qint64 length) const {
+    const std::vector<MaybeTime>& starts = Words(row).starts;
+    qint64 floor = unit == 0 && IsTimed(row - 1) ? StartValue(row - 1).Ms() : 0;
+    for (int i = unit - 1; i >= 0; --i) {
+        if (starts[size_t(i)]) {
+            floor = starts[size_t(i)]->Ms();
+            break;
+        }
+    }
+    qint64 ceiling = length;
+    for (std::size_t i = size_t(unit) + 1; i < starts.size(); ++i) {
+        if (starts[i]) {
+            ceiling = starts[i]->Ms();
+            break;
+        }
+    }
+    return {floor, std::max(floor, ceiling)};
+}
+
+bool CTimingListModel::MoveUnit(int row, int unit, qint64 ms) {
+    CWords words = Words(row);
+    if (unit < 0 || unit >= int(words.starts.size()) || !words.starts[size_t(unit)]) {
+        return false;
+    }
+    const qint64 at = words.starts[size_t(unit)]->Ms();
+    const auto [floor, ceiling] = UnitRange(row, unit, std::numeric_limits<qint64>::max());
+    // A neighbour already past the unit holds it where it is.
+    const qint64 moved = std::clamp(ms, std::min(floor, at), std::max(ceiling, at));
+    if (moved == at) {
+        return false;
+    }
+    words.starts[size_t(unit)] = lyrics::CTime::FromMs(moved);
+    SetWords(row, words, unit == 0 ? words.starts[0] : Start(row),
+             QStringLiteral("단어 시작시간 옮기기"));
+    return true;
+}
+
 bool CTimingListModel::ShiftStarts(int first, qint64 ms) {
     first = std::max(first, 0);
     if (ms == 0 || first >= Count()) {

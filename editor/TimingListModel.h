@@ -89,6 +89,13 @@ public:
     void ClearStartsFrom(int first);
     // The lines of "가사 입력" or of an imported file in place of all lines.
     void ReplaceAll(const QList<Row>& rows);
+    // Moves a timed unit of a row to `ms`, never past the timed units before and after it (the
+    // first unit not before the line above, and it carries the line's start); one step. False
+    // when it did not move.
+    bool MoveUnit(int row, int unit, qint64 ms);
+    // Where a timed unit may go: between its timed neighbours (the first unit from the line
+    // above's start; the last up to `length`).
+    std::pair<qint64, qint64> UnitRange(int row, int unit, qint64 length) const;
     // (Moving a row's start, by any of these, moves its word timing with it.)
     // Moves a timed row's start by `ms`, never past the start of a timed neighbour and never
     // below 0. False when the start did not move.

@@ -479,11 +479,9 @@ private slots:
                  QStringList({"작=1.10", "은=--", "꽃=2.20", "잎=--", "하=2.30", "나=--"}));
         Key(Qt::CTRL | Qt::Key_Z);
         QCOMPARE(unitTimes().size(), 3);
-        CMyEditorDoc::CForeignText problem;
-        const auto stored = Doc()->StoredDocument(&problem);
-        QVERIFY(stored);
-        QCOMPARE(stored->lines[0].unitStarts.size(), size_t(3));
-        QCOMPARE(stored->lines[0].unitStarts[1]->Ms(), qint64(2200));
+        // The words go out with the lines: here as an enhanced .lrc export.
+        QVERIFY(Doc()->LrcText().contains(
+            QStringLiteral("[00:01.10]<00:01.10>작은 <00:02.20>꽃잎 <00:02.30>하나").toUtf8()));
         Key(Qt::CTRL | Qt::Key_W);
         QVERIFY(!lane.isVisible());
         QVERIFY(LineEditor()->isVisible());

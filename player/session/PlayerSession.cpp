@@ -1,9 +1,11 @@
 #include "player/session/PlayerSession.h"
 
 #include "engine/vox_engine.h"
+#include "lyrics/LineText.h"
 #include "playback/EngineSession.h"
 
 #include "lyrics/LyricsSources.h"
+#include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellActions.h"
@@ -348,6 +350,10 @@ void CPlayerSession::OnInputState(int state) {
     emit InputOpenChanged(state != VOX_INPUT_CLOSED);
 }
 
+QString CPlayerSession::CurrentLinePlainText() const {
+    return FromAnsi(lyrics::LineText(m_lineText));
+}
+
 void CPlayerSession::TakePosition(uint32_t tenths) {
     m_position = static_cast<int>(tenths);
     emit PositionChanged(m_position);
@@ -507,7 +513,7 @@ bool CPlayerSession::LoadLyrics(const QByteArray& path) {
     m_lineText.clear();
     m_follower = CLineFollower();
     lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(path.toStdString());
-    lyrics::CLyricsDocument document{std::move(timed.header), {}};
+    lyrics::CLyricsDocument document{std::move(timed.header), {}, std::move(timed.exact)};
     if (timed.source == lyrics::LyricsSource::None) {
         m_model.SetLyrics(std::move(document));
         m_lyricsLoaded = false;
