@@ -12,7 +12,7 @@ using namespace lyrics;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const CLyricsDocument document = ParseMarkup(input);
-    if (size <= 4096 && !(document == naive::Parse(input)))
+    if (size <= 4096 && !(document == naive::ParseAsSuite(input)))
         std::abort();
     return 0;
 }

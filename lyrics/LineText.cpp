@@ -75,17 +75,31 @@ public:
             m_pending = Pending::Blank;
     }
     void Break() { m_pending = Pending::Break; }
-    void Append(std::string_view bytes) {
+    // Bytes of the text that come from the markup at `source`: each byte from the one at its own
+    // offset when `copied`, all from the one character reference up to `sourceEnd` otherwise.
+    void Append(std::string_view bytes, std::size_t source, bool copied,
+                std::size_t sourceEnd = 0) {
         if (Full())
             return;
-        if (!m_text.empty() && m_pending != Pending::None)
+        if (!m_text.empty() && m_pending != Pending::None) {
             m_text += m_pending == Pending::Break ? '\n' : ' ';
+            Record(source, source);
+        }
         m_pending = Pending::None;
         // Up to one byte past the limit, so Take sees where a character was cut.
         const std::size_t room =
             m_text.size() <= kLineTextLimit ? kLineTextLimit + 1 - m_text.size() : 0;
-        m_text.append(bytes.substr(0, room));
+        const std::string_view kept = bytes.substr(0, room);
+        m_text.append(kept);
+        for (std::size_t i = 0; i < kept.size() && m_sources; ++i) {
+            if (copied)
+                Record(source + i, source + i + 1);
+            else
+                Record(source, sourceEnd);
+        }
     }
+    // Where the bytes of the text come from, when asked.
+    void RecordSources(CMappedLineText* mapped) { m_sources = mapped; }
     bool Full() const { return m_text.size() > kLineTextLimit; }
 
     // The text, cut at the limit and never inside a double-byte character (a lead byte without
@@ -100,18 +114,32 @@ public:
             end += step;
         }
         m_text.resize(end);
+        if (m_sources) {
+            m_sources->sources.resize(end);
+            m_sources->ends.resize(end);
+        }
         return std::move(m_text);
     }
 
 private:
+    void Record(std::size_t source, std::size_t end) {
+        if (!m_sources)
+            return;
+        m_sources->sources.push_back(static_cast<std::uint32_t>(source));
+        m_sources->ends.push_back(static_cast<std::uint32_t>(end));
+    }
+
     enum class Pending { None, Blank, Break };
     std::string m_text;
     Pending m_pending = Pending::None;
+    CMappedLineText* m_sources = nullptr;
 };
 
 class CStripper {
 public:
-    explicit CStripper(std::string_view html) : m_html(html) {}
+    explicit CStripper(std::string_view html, CMappedLineText* sources = nullptr) : m_html(html) {
+        m_out.RecordSources(sources);
+    }
 
     std::string Run() {
         std::size_t i = 0;
@@ -130,7 +158,7 @@ public:
                        !IsSpace(m_html[end])) {
                     ++end;
                 }
-                m_out.Append(m_html.substr(i, end - i));
+                m_out.Append(m_html.substr(i, end - i), i, true);
                 i = end;
             }
         }
@@ -155,7 +183,7 @@ private:
         if (closing)
             ++i;
         if (i >= size || !IsAsciiLetter(m_html[i])) {
-            m_out.Append("<");
+            m_out.Append("<", at, true);
             return at + 1;
         }
         const std::size_t nameStart = i;
@@ -229,12 +257,12 @@ private:
                 value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + digit, 0x110000);
             }
             if (i == digits) {
-                m_out.Append("&");
+                m_out.Append("&", at, true);
                 return at + 1;
             }
             if (i < size && m_html[i] == ';')
                 ++i;
-            Character(value);
+            Character(value, at, i);
             return i;
         }
         // Named references: the few that lyrics use; others stay as they are written.
@@ -249,29 +277,30 @@ private:
             };
             for (const auto& [entity, text] : Named) {
                 if (name == entity) {
-                    m_out.Append(text);
+                    m_out.Append(text, at, false, end + 1);
                     return end + 1;
                 }
             }
         }
-        m_out.Append("&");
+        m_out.Append("&", at, true);
         return at + 1;
     }
 
-    void Character(std::uint32_t c) {
+    // A character given by the reference from `at` to `end`.
+    void Character(std::uint32_t c, std::size_t at, std::size_t end) {
         if (c == '\t' || c == '\n' || c == '\r' || c == '\f') {
             m_out.Blank();
         } else if (c == 0xA0) {
-            m_out.Append(" "); // CP949 has no no-break space
+            m_out.Append(" ", at, false, end); // CP949 has no no-break space
         } else if (c < 0x20 || c == 0x7F) {
             // Control characters show nothing.
         } else if (c < 0x80) {
-            m_out.Append(std::string(1, static_cast<char>(c)));
+            m_out.Append(std::string(1, static_cast<char>(c)), at, false, end);
         } else {
             if (!m_encoder)
                 m_encoder.emplace();
             const std::optional<std::string> bytes = m_encoder->Encode(c);
-            m_out.Append(bytes ? *bytes : "?");
+            m_out.Append(bytes ? *bytes : "?", at, false, end);
         }
     }
 
@@ -284,6 +313,12 @@ private:
 
 std::string LineText(std::string_view html) {
     return CStripper(html.substr(0, kLineTextInputLimit)).Run();
+}
+
+CMappedLineText MappedLineText(std::string_view html) {
+    CMappedLineText mapped;
+    mapped.text = CStripper(html.substr(0, kLineTextInputLimit), &mapped).Run();
+    return mapped;
 }
 
 } // namespace lyrics

@@ -4,8 +4,10 @@
 // anything it names (no stylesheet, no import, no picture), in one pass whatever the nesting.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lyrics {
 
@@ -21,5 +23,15 @@ inline constexpr std::size_t kLineTextLimit = 4096;
 // <br> and the edges of blocks (p, div, li, headings, table rows) a line break; no blank or break
 // at either end. A "<" that starts no tag, or a "&" that starts no known reference, stays as is.
 std::string LineText(std::string_view html);
+
+// LineText's text with, for each of its bytes, where in the markup the character it comes from
+// stands: from `sources` up to `ends` (a character reference as a whole; a blank between words
+// at the next word's start, empty).
+struct CMappedLineText {
+    std::string text;
+    std::vector<std::uint32_t> sources;
+    std::vector<std::uint32_t> ends;
+};
+CMappedLineText MappedLineText(std::string_view html);
 
 } // namespace lyrics

@@ -3,6 +3,7 @@
 
 #include "lyrics/Time.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,22 @@ struct CLyricsHeader {
     bool operator==(const CLyricsHeader&) const = default;
 };
 
+// How a line's text splits into the units its word timing times (lyrics/LineUnits.h).
+enum class UnitMode : std::uint8_t { Word, Syllable };
+
 struct CSyncLine {
     std::optional<CTime> start; // none while not timed
     std::string text;
+    // Word timing: the start of each unit of the text in `unitMode`, in order (none for a unit
+    // not timed yet); empty for a line timed as a whole. Kept apart from the text: the block
+    // writes them into the line's markup when it is written and takes them out when it is read.
+    UnitMode unitMode = UnitMode::Word;
+    std::vector<std::optional<CTime>> unitStarts = {};
+    // When the last unit ends, where the timing says (an enhanced .lrc's last stamp).
+    std::optional<CTime> unitsEnd = {};
+
+    // Whether any unit of the line has a start.
+    bool HasUnitTiming() const;
 
     bool operator==(const CSyncLine&) const = default;
 };
@@ -36,5 +50,12 @@ struct CLyricsDocument {
 
     bool operator==(const CLyricsDocument&) const = default;
 };
+
+inline bool CSyncLine::HasUnitTiming() const {
+    for (const auto& start : unitStarts)
+        if (start)
+            return true;
+    return false;
+}
 
 } // namespace lyrics

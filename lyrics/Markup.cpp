@@ -3,6 +3,7 @@
 #include "lyrics/ByteSearch.h"
 #include "lyrics/HeaderFields.h"
 #include "lyrics/SyncLineReader.h"
+#include "lyrics/UnitMarkup.h"
 
 #include <algorithm>
 #include <array>
@@ -70,7 +71,7 @@ std::optional<std::string> ComposeMarkup(const CLyricsDocument& document) {
         out += "<sync start=";
         out += BlockStartText(*line.start);
         out += '>';
-        out += line.text;
+        out += TextWithUnitMarkers(line);
         out += "</sync>";
     }
     out += "</body></liro>";
@@ -155,7 +156,9 @@ std::optional<CLyricsDocument> CanonicalMarkup(std::string_view block) {
 
 } // namespace
 
-CLyricsDocument ParseMarkup(std::string_view block) {
+namespace {
+
+CLyricsDocument ParseBlock(std::string_view block) {
     if (auto document = CanonicalMarkup(block))
         return *std::move(document);
     std::string text(block);
@@ -181,6 +184,15 @@ CLyricsDocument ParseMarkup(std::string_view block) {
     RemoveEvery(text, "<body>");
     RemoveEvery(text, "</body>");
     document.lines = ReadSyncLines(text);
+    return document;
+}
+
+} // namespace
+
+CLyricsDocument ParseMarkup(std::string_view block) {
+    CLyricsDocument document = ParseBlock(block);
+    for (CSyncLine& line : document.lines)
+        TakeUnitMarkers(line);
     return document;
 }
 

@@ -22,6 +22,7 @@ void CEngineLibrary::ClearFunctions() {
     playerNew = nullptr;
     playerDelete = nullptr;
     controlSend = nullptr;
+    heardMs = nullptr;
     fftNew = nullptr;
     fftDelete = nullptr;
     fftSetSamples = nullptr;
@@ -53,8 +54,8 @@ bool CEngineLibrary::Load(const QStringList& candidates, QString* error) {
         };
         if (resolve(version, "vox_engine_version") && resolve(playerNew, "vox_player_new") &&
             resolve(playerDelete, "vox_player_delete") &&
-            resolve(controlSend, "vox_control_send") && resolve(fftNew, "fft_analyzer_new") &&
-            resolve(fftDelete, "fft_analyzer_delete") &&
+            resolve(controlSend, "vox_control_send") && resolve(heardMs, "vox_heard_ms") &&
+            resolve(fftNew, "fft_analyzer_new") && resolve(fftDelete, "fft_analyzer_delete") &&
             resolve(fftSetSamples, "fft_analyzer_set_samples") &&
             resolve(fftGetSpectrum, "fft_analyzer_get_spectrum")) {
             m_handle = handle;

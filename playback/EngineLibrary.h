@@ -25,6 +25,7 @@ public:
     int (*playerNew)(VoxPlayer**, VoxNotifyFunction, void*) = nullptr;
     void (*playerDelete)(VoxPlayer*) = nullptr;
     int (*controlSend)(VoxPlayer*, const VoxCommand*) = nullptr;
+    int64_t (*heardMs)(VoxPlayer*) = nullptr;
     int (*fftNew)(VoxFftAnalyzer**) = nullptr;
     void (*fftDelete)(VoxFftAnalyzer*) = nullptr;
     int (*fftSetSamples)(VoxFftAnalyzer*, const int8_t*, int) = nullptr;

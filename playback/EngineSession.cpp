@@ -30,6 +30,10 @@ void CEngineSession::SendCommand(const VoxCommand& command) {
     }
 }
 
+int64_t CEngineSession::HeardMs() const {
+    return m_player ? m_library.heardMs(m_player) : 0;
+}
+
 void CEngineSession::Send(uint32_t code) {
     SendValue(code, 0);
 }

@@ -19,6 +19,8 @@ public:
     ~CEngineSession() override;
 
     bool HasPlayer() const { return m_player != nullptr; }
+    // The position heard, in milliseconds, asked of the engine at this moment (0 without a player).
+    int64_t HeardMs() const;
 
     void Send(uint32_t code);
     void SendValue(uint32_t code, uint32_t value);

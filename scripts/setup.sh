@@ -13,8 +13,9 @@ packages=(
     libmpg123-dev libsdl2-dev nlohmann-json3-dev
     # slower playback with the pitch kept (the timing screen), LGPL
     libsoundtouch-dev
-    # the lyrics pane's HTML/CSS renderer, and ID3v2 tags (rendered and parsed as bytes)
-    liblitehtml-dev libtag1-dev
+    # the lyrics pane's HTML/CSS renderer, and ID3v2 tags (rendered and parsed as bytes; zlib
+    # inflates compressed frames within our bounds)
+    liblitehtml-dev libtag1-dev zlib1g-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev xvfb xauth desktop-file-utils dbus-daemon dbus-bin libglib2.0-bin
     xdg-user-dirs
@@ -22,6 +23,9 @@ packages=(
     qmmp xdotool
     # reads back the ID3v2 frames we write (interoperability tests)
     python3-mutagen
+    # other programs' taggers, ReplayGain tool and decoders: the peer test makes songs with them
+    # and checks with them that our saves keep what they wrote
+    kid3-cli eyed3 libimage-exiftool-perl mp3gain id3v2 ffmpeg
     # fonts for Korean text ("Gulim" and "Dotum" have no Linux originals)
     fonts-nanum fonts-baekmuk
     # audio tools used by the fixture and demo generators and by the benchmarks

@@ -258,3 +258,60 @@ TEST_F(Id3v2Save, ATagRunningPastTheAudioIsLeftAsAudio) {
 }
 
 } // namespace
+
+// Word timing goes into the SYLT frame the way taggers write syllables: each line's first entry
+// begins with a line feed, every timed unit is an entry of its own; mutagen reads the entries,
+// and the suite reads them back as units. A frame of syllables another program wrote is read
+// with its units.
+TEST_F(Id3v2Save, SyllablesGoIntoTheSyltFrameAndComeBack) {
+    const fs::path song = Song();
+    CLyricsDocument doc;
+    doc.lines = {{CTime::FromMs(1200), Cp949("작은 <b>꽃잎</b> 하나")},
+                 {CTime::FromMs(3400), Cp949("둘째 줄")}};
+    doc.lines[0].unitMode = UnitMode::Syllable;
+    for (const std::int64_t ms : {1200, 1300, 1500, 1650, 1800, 1900})
+        doc.lines[0].unitStarts.push_back(CTime::FromMs(ms));
+    ASSERT_TRUE(SaveSong(song.string(), doc));
+    EXPECT_EQ(Python(m_dir / "show.py", kShowFrames, song),
+              "version 3\n"
+              "USLT kor '작은 꽃잎 하나\\n둘째 줄'\n"
+              "SYLT kor 2 [('\\n작', 1200), ('은 ', 1300), ('꽃', 1500), ('잎 ', 1650), "
+              "('하', 1800), ('나', 1900), ('\\n둘째 줄', 3400)]\n");
+    const auto tag = ReadId3v2(song.string());
+    ASSERT_TRUE(tag);
+    ASSERT_EQ(tag->lines.size(), 2u);
+    EXPECT_EQ(tag->lines[0].text, Cp949("작은 꽃잎 하나"));
+    EXPECT_EQ(tag->lines[0].unitMode, UnitMode::Syllable);
+    EXPECT_EQ(tag->lines[0].unitStarts, doc.lines[0].unitStarts);
+    EXPECT_FALSE(tag->lines[1].HasUnitTiming());
+
+    // Another tagger's words, blanks before them, and a frame of whole lines as before.
+    struct Case {
+        const char* entries; // Python list of (text, ms)
+        std::vector<std::int64_t> units;
+        UnitMode mode;
+    };
+    const Case cases[] = {
+        {"[('\\nAnd', 1000), (' I', 1400), (' will', 1800)]", {1000, 1400, 1800}, UnitMode::Word},
+        {"[('\\n사', 1000), ('랑', 1400), ('해', 1800)]", {1000, 1400, 1800}, UnitMode::Syllable},
+        {"[('And I', 1000), ('will', 1400)]", {}, UnitMode::Word},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Python(m_dir / "make.py",
+                         std::string("import sys\nfrom mutagen.id3 import ID3, SYLT\nt = ID3()\n"
+                                     "t.add(SYLT(encoding=1, lang='kor', format=2, type=1, text=") +
+                             c.entries + "))\nt.save(sys.argv[1])\n",
+                         song),
+                  "");
+        const auto read = ReadId3v2(song.string());
+        ASSERT_TRUE(read);
+        ASSERT_FALSE(read->lines.empty()) << c.entries;
+        std::vector<std::optional<CTime>> units;
+        for (const std::int64_t ms : c.units)
+            units.push_back(CTime::FromMs(ms));
+        EXPECT_EQ(read->lines[0].unitStarts, units) << c.entries;
+        if (!units.empty()) {
+            EXPECT_EQ(read->lines[0].unitMode, c.mode) << c.entries;
+        }
+    }
+}

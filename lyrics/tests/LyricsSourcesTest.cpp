@@ -97,6 +97,37 @@ TEST_F(LyricsSources, MillisecondsSurviveOpenAndSave) {
     }
 }
 
+// Other programs' SYLT frames in every text encoding give every line, and a save writes every
+// line back (before, a Latin-1 frame gave its first line and empty ones, which a save then
+// wrote over the lyrics).
+TEST_F(LyricsSources, SyltFramesInEveryEncodingKeepEveryLine) {
+    const auto english =
+        testlines::Ms({{1230, "First line"}, {3570, "Second line"}, {6990, "Third line"}});
+    auto korean = english;
+    korean.push_back({CTime::FromMs(9010), *Utf8ToCp949("넷째 줄")});
+    const struct {
+        const char* fixture;
+        const std::vector<CSyncLine>& lines;
+    } cases[] = {
+        {"kid3-latin1.id3", english},  {"mutagen-latin1.id3", english},
+        {"mutagen-utf16.id3", korean}, {"mutagen-utf16be.id3", korean},
+        {"mutagen-utf8.id3", korean},  {"utf16-descriptor-bom.id3", korean},
+        {"utf16-no-bom.id3", korean},
+    };
+    const std::string audio = testfiles::Slurp(kFixtures / "untagged.mp3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string song = m_dir / "song.mp3";
+        testfiles::Spit(song, testfiles::Slurp(kFixtures / "sylt" / c.fixture) + audio);
+        const CTimedLyrics opened = LoadTimedLyrics(song);
+        EXPECT_EQ(opened.source, LyricsSource::Sylt);
+        EXPECT_EQ(opened.lines, c.lines);
+        ASSERT_TRUE(SaveSong(song, {opened.header, opened.lines}));
+        EXPECT_EQ(ReadId3v2(song)->lines, c.lines);
+        EXPECT_EQ(LoadTimedLyrics(song).lines, c.lines);
+    }
+}
+
 TEST_F(LyricsSources, AnLrcFileBesideTheSongInAnyOfItsSpellings) {
     const struct {
         const char* song;

@@ -73,7 +73,7 @@ std::string MutatedMarkup(std::mt19937& rng) {
 
 void ExpectSame(const std::string& input) {
     const CLyricsDocument fast = ParseMarkup(input);
-    const CLyricsDocument slow = naive::Parse(input);
+    const CLyricsDocument slow = naive::ParseAsSuite(input);
     ASSERT_EQ(fast.header, slow.header) << input;
     ASSERT_EQ(fast.lines.size(), slow.lines.size()) << input;
     for (std::size_t i = 0; i < fast.lines.size(); ++i)
@@ -149,6 +149,11 @@ TEST(MarkupEquivalence, SavedFormsAndNearThem) {
         block(fields, lines, "<size>9<</size>"),
         block(fields, lines, "<size>12</size>junk"),
         block("<title>a<b</title>" + fields.substr(fields.find("<album>")), lines),
+        // Word timing, whole and damaged.
+        block(fields, "<sync start=1><span data-word=100></span>a <span data-word=150></span>b"
+                      "</sync><sync start=1><span data-word=100></span>a <span data-word=1"),
+        block(fields, "<sync start=1><span data-syllable=5></span>a</sync><sync start=1>"
+                      "<span data-syllable=5></span>a</sync><span data-word=9></span>"),
     };
     for (const std::string& input : cases)
         ExpectSame(input);

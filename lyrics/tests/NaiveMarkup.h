@@ -3,6 +3,7 @@
 // that the linear-time reader must equal.
 
 #include "lyrics/LyricsDocument.h"
+#include "lyrics/UnitMarkup.h"
 
 #include <string>
 
@@ -77,6 +78,14 @@ inline lyrics::CLyricsDocument Parse(std::string block) {
         d.lines.push_back({lyrics::ParseBlockStart(Mid(element, q + 1, g - q - 1)),
                            Mid(element, g + 1, f - g - 1)});
     }
+    return d;
+}
+
+// The earlier reading, then the unit starts taken out of each line as the suite's reader does.
+inline lyrics::CLyricsDocument ParseAsSuite(std::string block) {
+    lyrics::CLyricsDocument d = Parse(std::move(block));
+    for (lyrics::CSyncLine& line : d.lines)
+        lyrics::TakeUnitMarkers(line);
     return d;
 }
 

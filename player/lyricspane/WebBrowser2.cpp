@@ -44,12 +44,17 @@ CWebBrowser2::CWebBrowser2(const QString& skinsFolder, QWidget* parent)
 }
 
 CWebBrowser2::~CWebBrowser2() {
-    // The page refers to the container's fonts: it goes first.
+    // The pages refer to the container's fonts: they go first.
     m_document.reset();
+    m_sungDocument.reset();
 }
 
 void CWebBrowser2::Navigate(const QString& path) {
     m_document.reset();
+    m_sungDocument.reset();
+    m_sungPicture = QImage();
+    m_unitBoxes.clear();
+    m_sung = m_drawnSung = 0;
     m_shown.clear();
     m_container.StartPage(QFileInfo(path).absolutePath());
     const QString real = QFileInfo(path).canonicalFilePath();
@@ -95,35 +100,131 @@ QString CWebBrowser2::PageText() const {
     return QString::fromStdString(text).simplified();
 }
 
+void CWebBrowser2::SetSungPage(const std::string* sungPage) {
+    m_sungDocument.reset();
+    m_sungPicture = QImage();
+    m_unitBoxes.clear();
+    m_sung = m_drawnSung = 0;
+    if (sungPage && m_document) {
+        const std::string text = PageTextOf(
+            QByteArray::fromRawData(sungPage->data(), static_cast<qsizetype>(sungPage->size())));
+        m_sungDocument =
+            litehtml::document::createFromUTF8(text.c_str(), &m_container, &RendererContext());
+    }
+    Draw();
+}
+
+void CWebBrowser2::SetSungUnits(double units) {
+    if (units == m_sung) {
+        return;
+    }
+    // Only what changed is drawn again: the places between the old and the new sung width.
+    const QRegion changed = SungRegion(units).xored(SungRegion(m_sung));
+    m_sung = units;
+    update(changed.boundingRect());
+}
+
+// The boxes of each unit's text, as the shown page laid it out: the text pieces under each
+// element marked as unit i, a little taller than their line so that no glyph is cut.
+void CWebBrowser2::FindUnits() {
+    m_unitBoxes.clear();
+    if (!m_document || !m_document->root()) {
+        return;
+    }
+    constexpr int kGlyphRoom = 4;
+    const std::function<void(const litehtml::element::ptr&, int)> collect =
+        [&](const litehtml::element::ptr& element, int unit) {
+            if (const litehtml::tchar_t* mark = element->get_attr("data-unit")) {
+                const int number = std::atoi(mark);
+                if (number >= 0 && number < 4096) {
+                    unit = number;
+                }
+            }
+            const std::size_t count = element->get_children_count();
+            if (count == 0 && unit >= 0 && !element->is_white_space()) {
+                const litehtml::position place = element->get_placement();
+                if (m_unitBoxes.size() <= std::size_t(unit)) {
+                    m_unitBoxes.resize(std::size_t(unit) + 1);
+                }
+                m_unitBoxes[std::size_t(unit)].push_back(QRect(
+                    place.x, place.y - kGlyphRoom, place.width, place.height + 2 * kGlyphRoom));
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                collect(element->get_child(int(i)), unit);
+            }
+        };
+    collect(m_document->root(), -1);
+}
+
+QRegion CWebBrowser2::SungRegion(double units) const {
+    QRegion region;
+    for (std::size_t i = 0; i < m_unitBoxes.size() && double(i) < units; ++i) {
+        const std::vector<QRect>& boxes = m_unitBoxes[i];
+        const double share = std::min(1.0, units - double(i));
+        int width = 0;
+        for (const QRect& box : boxes) {
+            width += box.width();
+        }
+        int left = int(share * width + 0.5);
+        for (const QRect& box : boxes) {
+            if (left <= 0) {
+                break;
+            }
+            region += QRect(box.x(), box.y(), std::min(left, box.width()), box.height());
+            left -= box.width();
+        }
+    }
+    return region;
+}
+
+void CWebBrowser2::DrawDocument(litehtml::document* document, QImage& picture) {
+    const QSize pixels = size() * devicePixelRatioF();
+    if (picture.size() != pixels) {
+        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(devicePixelRatioF());
+    }
+    picture.fill(Qt::white);
+    if (!document) {
+        return;
+    }
+    m_container.SetClientSize(size());
+    document->render(width());
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    m_container.SetPainter(&painter);
+    const litehtml::position clip(0, 0, width(), height());
+    document->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);
+    m_container.SetPainter(nullptr);
+}
+
 void CWebBrowser2::Draw() {
     if (size().isEmpty()) {
         m_picture = QImage(); // nothing to draw on until the pane has a size
+        m_sungPicture = QImage();
         return;
     }
-    const QSize pixels = size() * devicePixelRatioF();
-    if (m_picture.size() != pixels) {
-        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(devicePixelRatioF());
-    }
-    m_picture.fill(Qt::white);
-    if (m_document) {
-        m_container.SetClientSize(size());
-        m_document->render(width());
-        QPainter painter(&m_picture);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        m_container.SetPainter(&painter);
-        const litehtml::position clip(0, 0, width(), height());
-        m_document->draw(reinterpret_cast<litehtml::uint_ptr>(&painter), 0, 0, &clip);
-        m_container.SetPainter(nullptr);
+    DrawDocument(m_document.get(), m_picture);
+    m_unitBoxes.clear();
+    if (m_sungDocument) {
+        DrawDocument(m_sungDocument.get(), m_sungPicture);
+        FindUnits();
     }
     update();
 }
 
 void CWebBrowser2::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect().topLeft(), m_picture,
-                      QRectF(QPointF(event->rect().topLeft()) * m_picture.devicePixelRatio(),
-                             QSizeF(event->rect().size()) * m_picture.devicePixelRatio()));
+    const auto drawPart = [&](const QImage& picture) {
+        painter.drawImage(event->rect().topLeft(), picture,
+                          QRectF(QPointF(event->rect().topLeft()) * picture.devicePixelRatio(),
+                                 QSizeF(event->rect().size()) * picture.devicePixelRatio()));
+    };
+    drawPart(m_picture);
+    if (!m_unitBoxes.empty() && m_sung > 0) {
+        painter.setClipRegion(SungRegion(m_sung));
+        drawPart(m_sungPicture);
+    }
+    m_drawnSung = m_unitBoxes.empty() ? 0 : m_sung;
 }
 
 void CWebBrowser2::resizeEvent(QResizeEvent*) {

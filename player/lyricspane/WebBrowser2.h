@@ -9,8 +9,11 @@
 #include "player/lyricspane/SkinAccess.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CWebBrowser2 : public QWidget {
 public:
@@ -33,6 +36,18 @@ public:
     // The page as drawn, at the pane's size.
     const QImage& Picture() const { return m_picture; }
 
+    // A page whose units sweep, after Navigate: `sungPage` (CP949, from memory) is the page
+    // laid out the same in the skin's sung style, and shows through where units are sung. The
+    // units are the shown page's elements with a "data-unit" attribute, numbered from 0; their
+    // places are taken once, here. Nothing (or a page without units) ends the sweep.
+    void SetSungPage(const std::string* sungPage);
+    bool Sweeps() const { return !m_unitBoxes.empty(); }
+    // Units 0 up to `units` are drawn sung, the last one in part (2.5: half of unit 2), by its
+    // share of the width its text takes; only the pane's drawing changes.
+    void SetSungUnits(double units);
+    // What the last drawing showed sung, in units.
+    double DrawnSungUnits() const { return m_drawnSung; }
+
     // Largest page the pane reads.
     static constexpr qint64 MaxPageBytes = qint64{128} << 20;
 
@@ -42,10 +57,18 @@ protected:
 
 private:
     void Draw();
+    void DrawDocument(litehtml::document* document, QImage& picture);
+    void FindUnits();
+    QRegion SungRegion(double units) const;
 
     CSkinAccess m_access;
     CPageContainer m_container;
     std::shared_ptr<litehtml::document> m_document;
     QString m_shown;
     QImage m_picture;
+    std::shared_ptr<litehtml::document> m_sungDocument;
+    QImage m_sungPicture;
+    std::vector<std::vector<QRect>> m_unitBoxes; // per unit, in reading order
+    double m_sung = 0;
+    double m_drawnSung = 0;
 };

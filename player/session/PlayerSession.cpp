@@ -1,7 +1,11 @@
 #include "player/session/PlayerSession.h"
 
 #include "engine/vox_engine.h"
+#include "lyrics/LineText.h"
+#include "playback/EngineSession.h"
+
 #include "lyrics/LyricsSources.h"
+#include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellActions.h"
@@ -346,6 +350,10 @@ void CPlayerSession::OnInputState(int state) {
     emit InputOpenChanged(state != VOX_INPUT_CLOSED);
 }
 
+QString CPlayerSession::CurrentLinePlainText() const {
+    return FromAnsi(lyrics::LineText(m_lineText));
+}
+
 void CPlayerSession::TakePosition(uint32_t tenths) {
     m_position = static_cast<int>(tenths);
     emit PositionChanged(m_position);
@@ -518,6 +526,25 @@ bool CPlayerSession::LoadLyrics(const QByteArray& path) {
     // The first line at once, before the song reaches it.
     ShowLine(0);
     return true;
+}
+
+const lyrics::CSyncLine* CPlayerSession::CurrentSyncLine() const {
+    const std::size_t k = m_follower.Index();
+    const auto& lines = m_model.Lyrics().lines;
+    return m_lyricsLoaded && k < lines.size() ? &lines[k] : nullptr;
+}
+
+std::optional<std::int64_t> CPlayerSession::NextLineStartMs() const {
+    const std::size_t next = m_follower.Index() + 1;
+    const auto& lines = m_model.Lyrics().lines;
+    if (!m_lyricsLoaded || next >= lines.size() || !lines[next].start) {
+        return std::nullopt;
+    }
+    return lines[next].start->Ms();
+}
+
+std::int64_t CPlayerSession::HeardMs() const {
+    return m_engine ? m_engine->Session().HeardMs() : 0;
 }
 
 void CPlayerSession::ShowLine(std::size_t k) {

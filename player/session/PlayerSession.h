@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CPlayerSession : public QObject {
@@ -122,6 +123,17 @@ public:
     std::size_t CurrentLine() const { return m_follower.Index(); }
     // The current line's text (CP949), and the status word of the last position report.
     const std::string& CurrentLineText() const { return m_lineText; }
+    // The same line as plain text, as it is told to the desktop and to screen readers (lines are
+    // HTML: stripped, never laid out, since a document would load the style sheets a line names).
+    QString CurrentLinePlainText() const;
+    // The current line as read, its unit starts included (none before lyrics are loaded), and
+    // when the line after it starts (none for the last line).
+    const lyrics::CSyncLine* CurrentSyncLine() const;
+    std::optional<std::int64_t> NextLineStartMs() const;
+    // The position heard at this moment, in milliseconds, asked of the engine (between its
+    // reports, for what moves faster than they come); whether the engine plays.
+    std::int64_t HeardMs() const;
+    bool EnginePlays() const { return m_model.EngineState() == 1; }
     QString LineStatus() const { return m_lineStatus; }
 
     // Stops, then starts the editor on the current track; false when nothing is selected or the

@@ -21,6 +21,10 @@ int vox_control_send(VoxPlayer* player, const VoxCommand* command) {
     (void)command;
     return VOX_ERROR_INVALID;
 }
+int64_t vox_heard_ms(VoxPlayer* player) {
+    (void)player;
+    return 0;
+}
 int fft_analyzer_new(VoxFftAnalyzer** analyzer) {
     *analyzer = 0;
     return VOX_ERROR_INVALID;

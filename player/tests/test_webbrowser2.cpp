@@ -33,8 +33,10 @@ int CountNear(const QImage& picture, QColor colour) {
     return count;
 }
 
-// The lyrics window's page for one line, rendered as the window renders any line.
-bool ShowLine(CLyricsWindow& window, const QString& folder, const QByteArray& line) {
+// The lyrics window's page for one line, rendered as the window renders any line; the line timed
+// word by word when starts are given.
+bool ShowLine(CLyricsWindow& window, const QString& folder, const QByteArray& line,
+              const std::vector<std::int64_t>& unitStarts = {}) {
     const QString path = folder + "/song.mp3";
     QFile::remove(path);
     if (!QFile::copy(VOX_FIXTURES "/untagged.mp3", path)) {
@@ -42,6 +44,9 @@ bool ShowLine(CLyricsWindow& window, const QString& folder, const QByteArray& li
     }
     lyrics::CLyricsDocument song;
     song.lines = {{lyrics::CTime(), line.toStdString()}};
+    for (const std::int64_t start : unitStarts) {
+        song.lines[0].unitStarts.push_back(lyrics::CTime::FromMs(start));
+    }
     return lyrics::SaveSong(QFile::encodeName(path).toStdString(), song) &&
            window.session.LoadLyrics(QFile::encodeName(path));
 }
@@ -247,6 +252,67 @@ private slots:
         const QString shots = QStringLiteral(VOX_SHOTS);
         QDir().mkpath(shots);
         QVERIFY(shown.save(shots + '/' + skin + ".png"));
+    }
+
+    // A line timed by units in the karaoke skin: laid out as the same line untimed, the sung
+    // part in the skin's sung colour, growing from the left with the units sung. A skin without
+    // a sung style shows the line as it is.
+    void sweepDrawsTheSungPart() {
+        CSkinsFixture folder;
+        for (const QString& sub : {QStringLiteral(""), QStringLiteral("/Image")}) {
+            for (const QFileInfo& file :
+                 QDir(QStringLiteral(VOX_SKINS) + sub).entryInfoList(QDir::Files)) {
+                QFile::remove(folder.Skins() + sub + '/' + file.fileName());
+                QVERIFY(QFile::copy(file.filePath(), folder.Skins() + sub + '/' + file.fileName()));
+            }
+        }
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        CWebBrowser2& pane = *lyrics.Browser();
+        lyrics.show();
+        const QByteArray line = Cp949(QStringLiteral("작은 <b>꽃잎</b> 하나"));
+        for (const char* skin : {"basic.htm", "karaoke.htm"}) {
+            lyrics.ApplySkin(folder.SkinPath(skin));
+            QVERIFY(ShowLine(window, folder.Folder(), line));
+            const QImage untimed = pane.Picture();
+            QVERIFY(ShowLine(window, folder.Folder(), line, {1000, 1500, 2000}));
+            QCOMPARE(pane.Picture(), untimed);
+            QCOMPARE(pane.PageText(), QStringLiteral("작은 꽃잎 하나"));
+            QCOMPARE(pane.Sweeps(), QByteArray(skin) == "karaoke.htm");
+        }
+        const QColor sung(0xff, 0x5f, 0xa2);
+        QVector<int> counts;
+        QVector<int> rights;
+        for (const double units : {0.0, 1.0, 1.5, 3.0}) {
+            pane.SetSungUnits(units);
+            const QImage drawn = pane.grab().toImage();
+            QCOMPARE(pane.DrawnSungUnits(), units);
+            counts << CountNear(drawn, sung);
+            int right = -1;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    if (std::abs(c.red() - sung.red()) < 40 &&
+                        std::abs(c.green() - sung.green()) < 40 &&
+                        std::abs(c.blue() - sung.blue()) < 40) {
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            rights << right;
+            if (units == 1.5) {
+                QDir().mkpath(QStringLiteral(VOX_SHOTS));
+                QVERIFY(drawn.save(QStringLiteral(VOX_SHOTS) + "/karaoke-sweep.png"));
+            }
+        }
+        QCOMPARE(counts[0], 0);
+        QVERIFY2(counts[0] < counts[1] && counts[1] < counts[2] && counts[2] < counts[3],
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(counts[0])
+                                .arg(counts[1])
+                                .arg(counts[2])
+                                .arg(counts[3])));
+        QVERIFY(rights[1] < rights[2] && rights[2] < rights[3]);
     }
 };
 

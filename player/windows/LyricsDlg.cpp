@@ -3,6 +3,7 @@
 #include "player/lyricspane/PageFile.h"
 #include "player/lyricspane/PageTemplate.h"
 #include "player/lyricspane/SkinAccess.h"
+#include "player/lyricspane/UnitSpans.h"
 #include "player/lyricspane/WebBrowser2.h"
 #include "player/session/PlayerSession.h"
 #include "player/windows/PlayerOperations.h"
@@ -17,7 +18,8 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
     : CCompanionWindow({207, QSize(341, 252), 1113, QPoint(327, 3)}, owner,
                        [&player] { player.HideLyrics(); }),
       m_session(session) {
-    m_skin = AddButton(1071, QRect(6, 20, 55, 18), 240, 237);
+    m_skin =
+        AddButton(1071, QRect(6, 20, 55, 18), 240, 237, QStringLiteral("스킨 목록 보이기/숨기기"));
     connect(m_skin, &CIconButton::clicked, this, [&player] { player.ToggleSkinList(); });
 
     m_skinsFolder = session.Files().SkinsFolder();
@@ -27,15 +29,39 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
                      QStringLiteral("/voxliro/page.htm");
     m_browser = new CWebBrowser2(m_skinsFolder, this);
     m_browser->setObjectName(QStringLiteral("1109"));
-    connect(&session, &CPlayerSession::LineChanged, this,
-            [this] { RenderLine(m_session.CurrentLineText()); });
-    connect(&session, &CPlayerSession::LyricsIdle, this, &CLyricsDlg::ShowIdlePage);
+    // For screen readers the pane is the line being sung, as plain text; a change of it is told
+    // to them as it happens.
+    m_browser->setAccessibleName(QStringLiteral("가사"));
+    connect(&session, &CPlayerSession::LineChanged, this, [this] {
+        RenderLine();
+        m_browser->setAccessibleDescription(m_session.CurrentLinePlainText());
+    });
+    // About the display's rate; a frame asks the engine where the song is heard.
+    m_frames.setInterval(16);
+    m_frames.setTimerType(Qt::PreciseTimer);
+    connect(&m_frames, &QTimer::timeout, this, &CLyricsDlg::Sweep);
+    // After a pause, or a seek back within the line, the sweep moves again.
+    connect(&session, &CPlayerSession::PositionChanged, this, [this] {
+        if (!m_frames.isActive() && m_browser->Sweeps()) {
+            Sweep();
+        }
+    });
+    connect(&session, &CPlayerSession::LyricsIdle, this, [this] {
+        ShowIdlePage();
+        m_browser->setAccessibleDescription(QString());
+    });
     ShowIdlePage();
 }
 
-void CLyricsDlg::RenderLine(const std::string& text) {
-    const std::optional<std::string> page =
-        FillTemplate(QFile::encodeName(m_templatePath).toStdString(), text);
+void CLyricsDlg::RenderLine() {
+    const std::string templatePath = QFile::encodeName(m_templatePath).toStdString();
+    const lyrics::CSyncLine* line = m_session.CurrentSyncLine();
+    // A line timed by units sweeps in a skin that has a sung style; any other shows as it is.
+    const bool sweeps = line && line->HasUnitTiming() &&
+                        DefinesSungStyle(FillTemplate(templatePath, "").value_or(std::string()));
+    m_frames.stop();
+    const std::optional<std::string> page = FillTemplate(
+        templatePath, sweeps ? LineWithUnitSpans(*line, false) : m_session.CurrentLineText());
     if (!page) {
         return; // no template: the pane keeps its page
     }
@@ -54,9 +80,34 @@ void CLyricsDlg::RenderLine(const std::string& text) {
         }
     }
     m_browser->Navigate(shown);
+    if (sweeps) {
+        const std::optional<std::string> sung =
+            FillTemplate(templatePath, LineWithUnitSpans(*line, true));
+        m_browser->SetSungPage(sung ? &*sung : nullptr);
+        m_sweep = CUnitSweep(*line, m_session.NextLineStartMs());
+        Sweep();
+    }
+}
+
+void CLyricsDlg::Sweep() {
+    if (!m_browser->Sweeps()) {
+        m_frames.stop();
+        return;
+    }
+    const std::int64_t heard = m_session.HeardMs();
+    m_browser->SetSungUnits(m_sweep.SungUnits(heard));
+    // Frames only while the sweep moves: the song plays and the line is not sung to its end.
+    if (m_session.EnginePlays() && heard < m_sweep.EndMs()) {
+        if (!m_frames.isActive()) {
+            m_frames.start();
+        }
+    } else {
+        m_frames.stop();
+    }
 }
 
 void CLyricsDlg::ShowIdlePage() {
+    m_frames.stop();
     m_browser->setGeometry(4, 45, 333, 202);
     m_browser->Navigate2(m_idlePage);
 }
@@ -64,6 +115,6 @@ void CLyricsDlg::ShowIdlePage() {
 void CLyricsDlg::ApplySkin(const QString& path) {
     m_templatePath = path;
     if (m_session.LyricsLoaded()) {
-        RenderLine(m_session.CurrentLineText());
+        RenderLine();
     }
 }

@@ -2,11 +2,15 @@
 // The player's lyrics window above the main window, docked to it. While a song with lyrics plays
 // it shows the session's line being sung as a page in its browser pane: the line poured into the
 // chosen skin template, written as the Skins folder's page.htm and loaded. Its skin button shows
-// or hides the skin list window.
+// or hides the skin list window. A line timed by units, in a skin with a sung style, sweeps: the
+// part sung is drawn in that style, moved at the display's pace while the sweep moves, and only
+// then.
 
+#include "player/session/UnitSweep.h"
 #include "player/windows/CompanionWindow.h"
 
 #include <QString>
+#include <QTimer>
 #include <string>
 
 class CPlayerOperations;
@@ -35,8 +39,13 @@ public:
     // Where the page goes when the Skins folder is an installation's or cannot be written.
     QString FallbackPagePath() const { return m_fallbackPage; }
 
+    // Whether the pane's sweep moves at the display's pace now.
+    bool Sweeping() const { return m_frames.isActive(); }
+
 private:
-    void RenderLine(const std::string& text);
+    void RenderLine();
+    // The sweep brought to the heard position; the frames go on while it moves.
+    void Sweep();
 
     const CPlayerSession& m_session;
     CIconButton* m_skin;
@@ -46,4 +55,6 @@ private:
     QString m_pagePath;
     QString m_fallbackPage;
     QString m_templatePath;
+    CUnitSweep m_sweep;
+    QTimer m_frames;
 };
