@@ -170,6 +170,7 @@ CLrc ParseLrc(std::string_view utf8) {
     int number = 0;
     std::vector<std::pair<std::int64_t, CLrcLine>> timed; // milliseconds, line
     std::vector<CTime> stamps;
+    std::size_t textBytes = 0; // of the lines so far
     std::vector<std::pair<std::size_t, CTime>> words;
     while (!utf8.empty()) {
         // Lines end in LF, CR LF or a lone CR.
@@ -213,9 +214,18 @@ CLrc ParseLrc(std::string_view utf8) {
         // Word stamps belong to a line of one stamp; a line repeated at several times has none.
         if (stamps.size() > 1)
             words.clear();
+        // Each stamp holds the text anew: the texts are bounded in all, not only the file.
+        const std::size_t room =
+            text.empty() ? stamps.size() : (kMaxLrcText - textBytes) / text.size();
+        const bool full = room < stamps.size();
+        stamps.resize(std::min(room, stamps.size()));
+        textBytes += text.size() * stamps.size();
         for (std::size_t i = 0; i + 1 < stamps.size(); ++i)
             timed.push_back({stamps[i].Ms(), {{}, text, number}});
-        timed.push_back({stamps.back().Ms(), {{}, std::move(text), number, words}});
+        if (!stamps.empty())
+            timed.push_back({stamps.back().Ms(), {{}, std::move(text), number, words}});
+        if (full)
+            break;
     }
     SortByTime(timed);
     lrc.lines.reserve(timed.size());

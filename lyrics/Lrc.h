@@ -40,6 +40,11 @@ struct CLrc {
 // and bytes that are not CP949 become U+FFFD.
 std::string LrcBytesToUtf8(std::string_view bytes);
 
+// The texts of a file's lines come to at most this many bytes in all (a line's text counts once
+// per stamp): a song's lyrics are a few kilobytes, an LRC file read at most 1 MiB. The lines
+// that would go beyond it are left out.
+inline constexpr std::size_t kMaxLrcText = std::size_t{4} << 20;
+
 // The timed lines and tags of an LRC text in UTF-8. A line begins with one or more stamps
 // "[mm:ss]", "[mm:ss.f]", "[mm:ss.ff]", "[mm:ss.fff]" or "[mm:ss:ff]" (minutes of any width,
 // seconds of one or two digits; see ParseClock); each stamp gives the line's text at that time, in

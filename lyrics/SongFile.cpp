@@ -132,7 +132,7 @@ private:
     enum class Step { Done, Replaced, Changed, Failed };
     Step Attempt(int folderFd, const std::string& name, Deadline until);
     struct CFrontTag {
-        std::string bytes; // empty when the song has none
+        CId3v2Bytes bytes; // empty when the song has none
         // A tag that claims to run past the audio, or beyond what is read: left as audio.
         bool broken = false;
     };
@@ -210,9 +210,9 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name, Dead
     const auto oldTag = ReadFrontTag(song, layout->audioLength);
     if (!oldTag)
         return fail(SaveFailure::ReadFailed);
-    const auto oldTagSize = static_cast<std::int64_t>(oldTag->bytes.size());
+    const std::int64_t oldTagSize = oldTag->bytes.Size();
     std::string newTag;
-    if (!oldTag->bytes.empty() || (options_.addId3v2 && !oldTag->broken)) {
+    if (oldTagSize > 0 || (options_.addId3v2 && !oldTag->broken)) {
         auto rendered = RenderId3v2(oldTag->bytes, document_);
         if (!rendered)
             return fail(SaveFailure::WriteFailed);
@@ -255,8 +255,7 @@ std::optional<CSongSaver::CFrontTag> CSongSaver::ReadFrontTag(CRegularFile& song
     tag.broken = size > audioLength || size > kMaxId3v2Size;
     if (size == 0 || tag.broken)
         return tag;
-    if (!song.ReadAt(0, static_cast<std::size_t>(size), tag.bytes) ||
-        tag.bytes.size() != static_cast<std::size_t>(size))
+    if (!tag.bytes.Read(song, size))
         return std::nullopt;
     return tag;
 }
@@ -337,8 +336,14 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
     }
     std::string tail = *markup + SizeTrailer(markup->size()) + BuildTagRecord(document.header);
     outcome.failure = CSongSaver(std::move(tail), document, options).Save(path);
-    if (outcome)
-        outcome.unwrittenLines = document.lines.size() - WrittenLineCount(document);
+    if (!outcome)
+        return outcome;
+    outcome.unwrittenLines = document.lines.size() - WrittenLineCount(document);
+    for (const CHeaderField& field : kHeaderFields) {
+        if (!(document.exact.*field.member).empty() &&
+            FieldText(document, field.member) != Cp949ToUtf8(document.header.*field.member))
+            outcome.approximatedFields.push_back(field.name);
+    }
     return outcome;
 }
 
@@ -347,6 +352,12 @@ std::size_t WrittenLineCount(const CLyricsDocument& document) {
     while (count < document.lines.size() && document.lines[count].start)
         ++count;
     return count;
+}
+
+std::string ApproximatedFieldsText(std::string_view fields) {
+    return std::string(fields) +
+           ": 가사 블록과 ID3v1 태그에는 CP949에 없는 글자를 가장 가까운 글자로 바꿔 "
+           "저장했습니다. ID3v2 태그에는 그대로 저장했습니다.";
 }
 
 std::string UnwrittenLinesText(std::size_t unwritten, std::size_t firstUnwritten) {
