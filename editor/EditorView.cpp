@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,7 +31,12 @@ enum : int {
     IdTimeDisplay = 1062,
     IdLengthDisplay = 1063,
     IdSaveChanges = 1027,
+    IdWaveform = 1070,
+    IdSpeed = 1071,
 };
+
+// The speeds offered, in percent, in the order of the speed box and of the actions.
+constexpr std::array<int, 3> kSpeeds = {50, 75, 100};
 
 struct ButtonLook {
     int id;
@@ -63,7 +69,7 @@ CWindowTemplate Dialog131() {
         {
             {IdSlider, ControlKind::Slider, QString(), QRect(158, 284, 116, 15), NoTicks},
             button(IdStamp, "입력", QRect(162, 246, 25, 32)),
-            {IdList, ControlKind::ListView, QString(), QRect(6, 8, 270, 196),
+            {IdList, ControlKind::ListView, QString(), QRect(6, 8, 270, 120),
              SingleSelection | ShowSelectionAlways | NoSortHeader | Border},
             {IdLineEditor, ControlKind::Edit, QString(), QRect(6, 212, 147, 95),
              Multiline | Center | WantReturn | Border},
@@ -77,6 +83,10 @@ CWindowTemplate Dialog131() {
              Sunken},
             {-1, ControlKind::Label, QStringLiteral("총 재생시간 :"), QRect(168, 322, 42, 8), None},
             button(IdSaveChanges, "수정내용 저장", QRect(37, 312, 86, 26)),
+            // Below the list: the waveform strip and its row of settings.
+            {IdWaveform, ControlKind::Static, QString(), QRect(6, 131, 270, 58), None},
+            {-1, ControlKind::Label, QStringLiteral("재생 속도 :"), QRect(6, 194, 36, 8), None},
+            {IdSpeed, ControlKind::ComboBox, QString(), QRect(43, 191, 40, 13), None},
         }};
 }
 
@@ -127,13 +137,26 @@ const std::array<ActionLook, CEditorView::ActionCount> kActions = {{
      "재생/멈춤",
      "재생하거나 멈춥니다 (Space, Ctrl+Space)",
      {Qt::CTRL | Qt::Key_Space}},
+    {CEditorView::SpeedHalf,
+     "0.5배 속도",
+     "음높이는 그대로 두고 절반 속도로 재생합니다 (Ctrl+1)",
+     {Qt::CTRL | Qt::Key_1}},
+    {CEditorView::SpeedThreeQuarters,
+     "0.75배 속도",
+     "음높이는 그대로 두고 0.75배 속도로 재생합니다 (Ctrl+2)",
+     {Qt::CTRL | Qt::Key_2}},
+    {CEditorView::SpeedFull,
+     "보통 속도",
+     "원래 속도로 재생합니다 (Ctrl+3)",
+     {Qt::CTRL | Qt::Key_3}},
 }};
 
 // The keys in one line, for the list's header and for screen readers.
 const char* const kKeyHelp =
     "Space 재생/멈춤 (재생 중 입력 단추에서는 입력) · Enter, 더블클릭 이 줄 다시 듣기 (재생 중 "
     "입력 단추에서는 입력) · ↑↓ 줄 이동 · Alt+←→ 또는 [ ] 0.1초 옮기기 (Shift와 함께 1초) · "
-    "Ctrl+T 시간 옮기기 · Ctrl+Z 되돌리기 · Ctrl+Shift+Z, Ctrl+Y 다시 실행";
+    "Ctrl+T 시간 옮기기 · Ctrl+Z 되돌리기 · Ctrl+Shift+Z, Ctrl+Y 다시 실행 · Ctrl+1, 2, 3 "
+    "0.5배, 0.75배, 보통 속도";
 
 // A press that does nothing says why beside the button, without a dialog to dismiss.
 void ShowWhy(QWidget* button, const QString& reason) {
@@ -143,10 +166,16 @@ void ShowWhy(QWidget* button, const QString& reason) {
 } // namespace
 
 CEditorView::CEditorView(CMyEditorDoc& document)
-    : CFormView(Dialog131()), m_document(document), m_list(document.Lines()) {
+    : CFormView(Dialog131()), m_document(document), m_list(document.Lines()),
+      m_lineMarks(document.Lines()) {
     connect(&m_preview.timer, &QTimer::timeout, this, &CEditorView::OnTimer);
-    // Another song: the old one stops playing here.
-    connect(&m_document, &CMyEditorDoc::SongOpened, this, &CEditorView::StopPreview);
+    // Another song: the old one stops playing here, and its waveform goes.
+    connect(&m_document, &CMyEditorDoc::SongOpened, this, [this] {
+        StopPreview();
+        m_envelope.Forget();
+        ShowEnvelope();
+    });
+    connect(&m_envelope, &CSongEnvelope::Ready, this, &CEditorView::ShowEnvelope);
 }
 
 void CEditorView::DoDataExchange() {
@@ -154,6 +183,7 @@ void CEditorView::DoDataExchange() {
     m_controls.Bind(IdLineEditor, &m_lineEditor);
     m_controls.Bind(IdTimeDisplay, &m_timeDisplay);
     m_controls.Bind(IdLengthDisplay, &m_lengthDisplay);
+    m_controls.Bind(IdWaveform, &m_strip);
     for (size_t i = 0; i < kButtons.size(); ++i) {
         m_controls.Bind(kButtons[i].id, &m_buttons[i]);
     }
@@ -174,6 +204,17 @@ void CEditorView::ConnectMessages() {
     m_list.installEventFilter(this);
     m_lineEditor.installEventFilter(this);
     m_buttons[0].installEventFilter(this);
+    m_strip.AddLane(&m_lineMarks);
+    connect(&m_lineMarks, &CLineMarks::RowChosen, this, &CEditorView::GoToLine);
+    connect(&m_strip, &CWaveformStrip::SeekRequested, this,
+            [this](qint64 ms) { SeekTo((ms + 50) / 100); });
+    m_speedBox = Control<QComboBox>(IdSpeed);
+    for (const int speed : kSpeeds) {
+        m_speedBox->addItem(QStringLiteral("%1배").arg(speed / 100.0));
+    }
+    m_speedBox->setCurrentIndex(int(kSpeeds.size()) - 1);
+    connect(m_speedBox, &QComboBox::activated, this,
+            [this](int index) { SetSpeed(kSpeeds[size_t(index)]); });
     CreateActions();
 }
 
@@ -195,6 +236,10 @@ void CEditorView::CreateActions() {
     connect(m_actions[Shift], &QAction::triggered, this, &CEditorView::ShiftTimes);
     connect(m_actions[Replay], &QAction::triggered, this, [this] { ReplayLine(m_currentRow); });
     connect(m_actions[PlayPause], &QAction::triggered, this, &CEditorView::OnPlayPause);
+    for (size_t i = 0; i < kSpeeds.size(); ++i) {
+        connect(m_actions[SpeedHalf + int(i)], &QAction::triggered, this,
+                [this, i] { SetSpeed(kSpeeds[i]); });
+    }
     const QList<QAction*> actions(m_actions.begin(), m_actions.end());
     addActions(actions);
     // The same actions, with their keys shown, on the list's context menu.
@@ -237,6 +282,8 @@ void CEditorView::OnInitialUpdate() {
     NameControl(IdSlider, QStringLiteral("재생 위치"));
     NameControl(IdTimeDisplay, QStringLiteral("현재 시간"));
     NameControl(IdLengthDisplay, QStringLiteral("총 재생시간"), true);
+    NameControl(IdSpeed, QStringLiteral("재생 속도"), true);
+    m_speedBox->setToolTip(QStringLiteral("음높이는 그대로 두고 느리게 재생합니다 (Ctrl+1, 2, 3)"));
     for (CDigitDisplay* display : {&m_timeDisplay, &m_lengthDisplay}) {
         display->setAccessibleDescription(QStringLiteral("0.1초 단위"));
     }
@@ -279,6 +326,13 @@ void CEditorView::PrepareTiming() {
     // Nothing plays after this, so the old player's polling ends with it.
     m_preview.timer.stop();
     m_preview.Open(m_document.Mp3Path());
+    if (m_preview.Player()) {
+        m_preview.Player()->SetSpeed(m_speed);
+    }
+    m_envelope.Request(m_document.Mp3Path());
+    m_strip.SetLength(m_preview.length);
+    m_strip.SetPosition(0);
+    ShowEnvelope();
     m_nextStart = m_preview.lengthTenths;
     m_playFrom = 0;
     m_lengthDisplay.SetValue(int(m_preview.lengthTenths), true);
@@ -357,6 +411,7 @@ void CEditorView::OnTimer() {
     if (!m_preview.drag) {
         m_slider->setValue(int(now));
     }
+    m_strip.SetPosition(m_preview.position);
     if (now > m_nextStart && m_currentRow + 1 < LineCount()) {
         // Following a timed part: one row further per tick until the highlight catches up.
         m_advance = true;
@@ -493,10 +548,14 @@ void CEditorView::OnSaveChanges() {
 }
 
 void CEditorView::OnSliderOther() {
+    SeekTo(m_slider->sliderPosition());
+}
+
+void CEditorView::SeekTo(qint64 at) {
     if (!m_preview.Player()) {
         return;
     }
-    const qint64 at = m_slider->sliderPosition();
+    m_slider->setValue(int(at));
     const int row = m_list.Rows().RowAtTime(at);
     if (row >= 0) {
         m_currentRow = row;
@@ -512,6 +571,27 @@ void CEditorView::OnSliderOther() {
 
 void CEditorView::ShowPlayingRow() {
     m_list.SetPlayingRow(m_state == Playing ? m_currentRow : -1);
+    m_lineMarks.SetCurrentRow(m_currentRow);
+    // Paused, playing starts from the current line: the strip shows it there.
+    if (m_state != Playing && m_preview.Player() && m_list.Rows().IsTimed(m_currentRow)) {
+        m_strip.SetPosition(m_list.Rows().StartValue(m_currentRow).Ms());
+    }
+}
+
+void CEditorView::ShowEnvelope() {
+    m_strip.SetEnvelope(m_envelope.Envelope(), m_envelope.Pending());
+}
+
+void CEditorView::SetSpeed(int percent) {
+    const auto found = std::find(kSpeeds.begin(), kSpeeds.end(), percent);
+    if (found == kSpeeds.end()) {
+        return;
+    }
+    m_speed = percent;
+    m_speedBox->setCurrentIndex(int(found - kSpeeds.begin()));
+    if (m_preview.Player()) {
+        m_preview.Player()->SetSpeed(percent);
+    }
 }
 
 void CEditorView::OnUndo(bool redo) {
@@ -620,7 +700,13 @@ void CEditorView::StepLine(int by) {
     if (LineCount() == 0) {
         return;
     }
-    const int row = std::clamp(m_currentRow + by, 0, LineCount() - 1);
+    GoToLine(std::clamp(m_currentRow + by, 0, LineCount() - 1));
+}
+
+void CEditorView::GoToLine(int row) {
+    if (row < 0 || row >= LineCount()) {
+        return;
+    }
     m_list.SelectRow(row, true);
     m_list.EnsureVisible(row);
     m_currentRow = row;

@@ -7,14 +7,18 @@
 #include "editor/DigitDisplay.h"
 #include "editor/FormView.h"
 #include "editor/InsetTextEdit.h"
+#include "editor/LineMarks.h"
 #include "editor/Preview.h"
+#include "editor/SongEnvelope.h"
 #include "editor/TimingList.h"
+#include "editor/WaveformStrip.h"
 #include "widgets/TexturedButton.h"
 
 #include <array>
 
 class CMyEditorDoc;
 class QAction;
+class QComboBox;
 class QSlider;
 
 class CEditorView : public CFormView {
@@ -45,6 +49,9 @@ public:
         Shift,
         Replay,
         PlayPause,
+        SpeedHalf,
+        SpeedThreeQuarters,
+        SpeedFull,
         ActionCount
     };
     QAction* ScreenAction(Action action) const { return m_actions[action]; }
@@ -57,6 +64,11 @@ public:
     // How long a replay plays before the line's start, in milliseconds (setting
     // [Settings] ReplayLeadIn; 2000 when unset).
     int ReplayLeadIn() const { return m_leadIn; }
+    // Playback speed in percent: 50, 75 or 100; the pitch is kept, and positions and stamps stay
+    // in the song's time.
+    int Speed() const { return m_speed; }
+    void SetSpeed(int percent);
+    CWaveformStrip& Strip() { return m_strip; }
 
 protected:
     void DoDataExchange() override;
@@ -71,6 +83,11 @@ private:
     void OnPlayPause();
     // The row above or below the current one, chosen as a click on it would.
     void StepLine(int by);
+    // Makes the row the current one, as a click on it would.
+    void GoToLine(int row);
+    // Goes to a moment of the song (tenths of a second), as the slider does.
+    void SeekTo(qint64 tenths);
+    void ShowEnvelope();
     void ShowPlayingRow();
     void OnStamp();
     void OnDelete();
@@ -109,5 +126,10 @@ private:
     int m_currentRow = -1;
     qint64 m_playFrom = 0;  // milliseconds
     qint64 m_nextStart = 0; // tenths of a second
+    int m_speed = 100;
+    QComboBox* m_speedBox = nullptr;
+    CLineMarks m_lineMarks;
+    CWaveformStrip m_strip;
+    CSongEnvelope m_envelope;
     CPreview m_preview;
 };

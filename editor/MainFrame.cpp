@@ -15,12 +15,12 @@
 #include "widgets/IconButton.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextEdit>
 
 CMainFrame::CMainFrame(CMyEditorDoc& document, const QByteArray& commandLinePath)
@@ -64,7 +64,7 @@ bool CMainFrame::Create() {
     if (m_sourceView) {
         connect(m_sourceView, &CSourceView::LinesEntered, this, &CMainFrame::ShowTimingScreen);
     }
-    CreateShortcuts();
+    CreateActions();
     CreateLrcButtons();
     m_closeRequests = new CCloseRequestServer(
         CMyEditorApp::AppName, [this] { return close(); }, this);
@@ -175,35 +175,55 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-void CMainFrame::CreateShortcuts() {
-    // Ctrl+O opens an MP3 file on the source screen, Ctrl+S saves as the save screen's button
-    // does, Ctrl+L imports an LRC file and Ctrl+Shift+L exports one, F6 and Shift+F6 move between
-    // the navigation column and the screen. Ctrl+N and Ctrl+P do nothing: the editor has no
-    // document of its own to renew or print. Undo, cut, copy and paste belong to the edit box that
-    // has the focus.
-    const auto bind = [this](const QKeySequence& keys, auto&& action) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, action);
-    };
-    bind(QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+namespace {
+
+struct CommandLook {
+    CMainFrame::Command command;
+    const char* text;
+    std::initializer_list<QKeyCombination> keys;
+};
+
+// The frame's commands. Ctrl+N and Ctrl+P do nothing: the editor has no document of its own to
+// renew or print. Undo, cut, copy and paste belong to the edit box that has the focus.
+const std::array<CommandLook, CMainFrame::CommandCount> kCommands = {{
+    {CMainFrame::OpenSong, "MP3 열기", {Qt::CTRL | Qt::Key_O}},
+    {CMainFrame::SaveSong, "저장", {Qt::CTRL | Qt::Key_S}},
+    {CMainFrame::ImportLrc, "LRC 가져오기", {Qt::CTRL | Qt::Key_L}},
+    {CMainFrame::ExportLrc, "LRC 내보내기", {Qt::CTRL | Qt::SHIFT | Qt::Key_L}},
+    {CMainFrame::NextPane, "다음 창", {QKeyCombination(Qt::Key_F6)}},
+    {CMainFrame::PreviousPane, "이전 창", {Qt::SHIFT | Qt::Key_F6}},
+    {CMainFrame::UndoInBox, "입력 취소", {Qt::ALT | Qt::Key_Backspace}},
+}};
+
+} // namespace
+
+void CMainFrame::CreateActions() {
+    for (const CommandLook& look : kCommands) {
+        auto* action = new QAction(QString::fromUtf8(look.text), this);
+        action->setShortcuts(QList<QKeySequence>(look.keys.begin(), look.keys.end()));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        m_actions[look.command] = action;
+    }
+    // Ctrl+O and "MP3 열기" open an MP3 file on the source screen; Ctrl+S and "저장" save on the
+    // save screen.
+    connect(m_actions[OpenSong], &QAction::triggered, this, [this] {
         ShowScreen(SourceScreen);
         if (m_sourceView) {
-            if (auto* open = m_sourceView->Control<QAbstractButton>(1044)) {
-                open->click();
-            }
+            m_sourceView->OnOpenMp3();
         }
     });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+    connect(m_actions[SaveSong], &QAction::triggered, this, [this] {
         ShowScreen(SaveScreen);
         if (m_savingView) {
             m_savingView->OnSave();
         }
     });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { OnImportLrc(); });
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [this] { OnExportLrc(); });
-    bind(QKeySequence(Qt::Key_F6), [this] { SwitchPane(true); });
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { SwitchPane(false); });
-    bind(QKeySequence(Qt::ALT | Qt::Key_Backspace), [] {
+    connect(m_actions[ImportLrc], &QAction::triggered, this, &CMainFrame::OnImportLrc);
+    connect(m_actions[ExportLrc], &QAction::triggered, this, &CMainFrame::OnExportLrc);
+    connect(m_actions[NextPane], &QAction::triggered, this, [this] { SwitchPane(true); });
+    connect(m_actions[PreviousPane], &QAction::triggered, this, [this] { SwitchPane(false); });
+    connect(m_actions[UndoInBox], &QAction::triggered, this, [] {
         QWidget* focus = QApplication::focusWidget();
         if (auto* line = qobject_cast<QLineEdit*>(focus)) {
             line->undo();
@@ -211,6 +231,14 @@ void CMainFrame::CreateShortcuts() {
             text->undo();
         }
     });
+    // The screens' buttons for the same commands run the same actions.
+    const auto bindButton = [this](CFormView* view, int id, Command command) {
+        if (auto* button = view ? view->Control<QAbstractButton>(id) : nullptr) {
+            connect(button, &QAbstractButton::clicked, m_actions[command], &QAction::trigger);
+        }
+    };
+    bindButton(m_sourceView, CSourceView::IdOpenMp3, OpenSong);
+    bindButton(m_savingView, CSavingView::IdSave, SaveSong);
 }
 
 void CMainFrame::SwitchPane(bool) {
@@ -232,19 +260,20 @@ void CMainFrame::CreateLrcButtons() {
     }
     // Below the navigation column's last button, as wide as it.
     QRect place(last->x(), last->geometry().bottom() + 12, last->width(), 24);
-    const auto make = [navigation, &place](const char* label, const char* tip) {
-        auto* button = new QPushButton(QString::fromUtf8(label), navigation);
+    const auto make = [navigation, &place](QAction* action, const char* tip) {
+        auto* button = new QPushButton(action->text(), navigation);
         button->setToolTip(QString::fromUtf8(tip));
         button->setGeometry(place);
         button->hide();
         place.translate(0, place.height() + 4);
         return button;
     };
-    m_importLrc = make("LRC 가져오기", "LRC 파일의 시간과 가사로 편집 목록을 바꿉니다 (Ctrl+L)");
-    m_exportLrc =
-        make("LRC 내보내기", "편집 목록의 시간이 있는 줄을 LRC 파일로 저장합니다 (Ctrl+Shift+L)");
-    connect(m_importLrc, &QPushButton::clicked, this, &CMainFrame::OnImportLrc);
-    connect(m_exportLrc, &QPushButton::clicked, this, &CMainFrame::OnExportLrc);
+    m_importLrc =
+        make(m_actions[ImportLrc], "LRC 파일의 시간과 가사로 편집 목록을 바꿉니다 (Ctrl+L)");
+    m_exportLrc = make(m_actions[ExportLrc],
+                       "편집 목록의 시간이 있는 줄을 LRC 파일로 저장합니다 (Ctrl+Shift+L)");
+    connect(m_importLrc, &QPushButton::clicked, m_actions[ImportLrc], &QAction::trigger);
+    connect(m_exportLrc, &QPushButton::clicked, m_actions[ExportLrc], &QAction::trigger);
 }
 
 namespace {

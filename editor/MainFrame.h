@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include <array>
+
 class CCloseRequestServer;
+class QAction;
 class QPushButton;
 class CEditorView;
 class CFormView;
@@ -24,6 +27,18 @@ public:
     static constexpr int FrameHeight = 740;
     static constexpr int NavigationWidth = 105; // the navigation pane's column at creation
     enum Screen { SourceScreen = 0, TimingScreen = 1, SaveScreen = 2 };
+    // The frame's commands, each one QAction that its keys and its button (where it has one)
+    // trigger.
+    enum Command {
+        OpenSong,
+        SaveSong,
+        ImportLrc,
+        ExportLrc,
+        NextPane,
+        PreviousPane,
+        UndoInBox,
+        CommandCount
+    };
 
     // commandLinePath: the MP3 file named as the program's only argument, or empty.
     explicit CMainFrame(CMyEditorDoc& document, const QByteArray& commandLinePath = QByteArray());
@@ -42,6 +57,7 @@ public:
     void ShowTimingScreen();
 
     CMyEditorDoc& Document() const { return m_document; }
+    QAction* Action(Command command) const { return m_actions[command]; }
     CSourceView* SourceView() const { return m_sourceView; }
     CEditorView* EditorView() const { return m_editorView; }
     CSavingView* SavingView() const { return m_savingView; }
@@ -76,7 +92,7 @@ protected:
 
 private:
     template <class View> View* AddScreen(int* id);
-    void CreateShortcuts();
+    void CreateActions();
     void CreateLrcButtons();
     void SwitchPane(bool next);
 
@@ -92,4 +108,5 @@ private:
     CCloseRequestServer* m_closeRequests = nullptr;
     QPushButton* m_importLrc = nullptr;
     QPushButton* m_exportLrc = nullptr;
+    std::array<QAction*, CommandCount> m_actions{};
 };

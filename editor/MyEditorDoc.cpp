@@ -22,6 +22,16 @@ void TakeListSpelling(CStoredText& field, const QStringList& choices) {
         field = CStoredText(*match);
 }
 
+// An LRC file's lines as the list's rows, texts exact (a character CP949 lacks is named only when
+// the work is saved).
+QList<CTimingListModel::Row> LrcRows(const lyrics::CLrc& lrc) {
+    QList<CTimingListModel::Row> rows;
+    rows.reserve(static_cast<qsizetype>(lrc.lines.size()));
+    for (const lyrics::CLrcLine& line : lrc.lines)
+        rows.append({line.start, CStoredText(QString::fromStdString(line.text))});
+    return rows;
+}
+
 } // namespace
 
 CMyEditorDoc::CMyEditorDoc(QObject* parent) : QObject(parent) {
@@ -74,11 +84,15 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_opened = m_fields;
 
     m_lines.RemoveAll();
-    // One append for all lines keeps a long block's loading linear.
+    // One append for all lines keeps a long block's loading linear. Lines from a .lrc file are
+    // taken as an import of that file takes them.
     QList<CTimingListModel::Row> rows;
-    rows.reserve(static_cast<qsizetype>(timed.lines.size()));
-    for (const lyrics::CSyncLine& line : timed.lines) {
-        rows.append({line.start, CStoredText::FromFile(line.text)});
+    if (timed.lrc) {
+        rows = LrcRows(*timed.lrc);
+    } else {
+        rows.reserve(static_cast<qsizetype>(timed.lines.size()));
+        for (const lyrics::CSyncLine& line : timed.lines)
+            rows.append({line.start, CStoredText::FromFile(line.text)});
     }
     m_lines.Append(rows);
     m_modified = false;
@@ -112,11 +126,8 @@ void CMyEditorDoc::EnterLines(const QStringList& texts) {
 }
 
 int CMyEditorDoc::ImportLrc(const QByteArray& bytes) {
-    const lyrics::CLrc lrc = lyrics::ReadLrc(std::string_view(bytes.constData(), bytes.size()));
-    QList<CTimingListModel::Row> rows;
-    rows.reserve(static_cast<qsizetype>(lrc.lines.size()));
-    for (const lyrics::CLrcLine& line : lrc.lines)
-        rows.append({line.start, CStoredText(QString::fromStdString(line.text))});
+    const QList<CTimingListModel::Row> rows =
+        LrcRows(lyrics::ReadLrc(std::string_view(bytes.constData(), bytes.size())));
     if (!rows.isEmpty())
         ReplaceLines(rows);
     return int(rows.size());
@@ -177,6 +188,26 @@ std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText
             return std::nullopt;
     }
     return document;
+}
+
+CMyEditorDoc::CSaveResult CMyEditorDoc::Save(const lyrics::CSaveOptions& options) {
+    CSaveResult result;
+    CForeignText foreign;
+    const std::optional<lyrics::CLyricsDocument> document = StoredDocument(&foreign);
+    if (!document) {
+        result.foreign = std::move(foreign);
+        return result;
+    }
+    const std::string path = m_mp3Path.toStdString();
+    result.outcome = lyrics::SaveSong(path, *document, options);
+    if (!result.outcome)
+        return result;
+    m_tail = lyrics::ReadSongTail(path);
+    m_linesSource = lyrics::LyricsSource::Block;
+    for (int f = 0; f < FieldCount; ++f)
+        m_opened[f] = CStoredText::FromFile(document->header.*kHeaderFields[f].member);
+    SetModified(false);
+    return result;
 }
 
 QStringList CMyEditorDoc::YearChoices() {

@@ -46,7 +46,7 @@ public:
     bool OpenSong(const QByteArray& path);
     const QByteArray& Mp3Path() const { return m_mp3Path; }
     QString ShownMp3Path() const;
-    // What the last opening read from the song's end.
+    // What the last opening or save read from the song's end.
     const lyrics::CSongTail& Tail() const { return m_tail; }
     // Where the lines of the last opened song came from.
     lyrics::LyricsSource LinesSource() const { return m_linesSource; }
@@ -69,12 +69,21 @@ public:
     // The lyric texts, each followed by CR LF.
     QString PlainLyricsText() const;
 
-    // The work as the file will hold it: the header and the lines before the first untimed one
-    // (none when the first line is untimed). Nothing when a text to be written holds a character
-    // CP949 lacks; *problem then says where and which.
-    std::optional<lyrics::CLyricsDocument> StoredDocument(CForeignText* problem) const;
     // How many lines the stored document leaves out: the first untimed line and those after it.
     int UnwrittenLineCount() const;
+
+    // What a save did: the text it could not store (then nothing was written), else the outcome
+    // of lyrics::SaveSong.
+    struct CSaveResult {
+        std::optional<CForeignText> foreign;
+        lyrics::CSaveOutcome outcome;
+
+        bool Saved() const { return !foreign && bool(outcome); }
+    };
+    // Saves the stored document into the song. After a save the document is what the song now
+    // holds: its tail read again, its lines' source the block, the fields' file text the bytes
+    // written (so typing a field back gives back those), and no work left unsaved.
+    CSaveResult Save(const lyrics::CSaveOptions& options);
 
     // The source screen's raw lyrics were typed or pasted into: work not saved yet as well.
     void SourceTextEdited() { Change(); }
@@ -99,6 +108,11 @@ signals:
 
 private:
     void Change();
+    // The work as the file will hold it: the header and the lines before the first untimed one
+    // (none when the first line is untimed). Nothing when a text to be written holds a character
+    // CP949 lacks; *problem then says where and which.
+    std::optional<lyrics::CLyricsDocument> StoredDocument(CForeignText* problem) const;
+
     void ReplaceLines(const QList<CTimingListModel::Row>& rows);
 
     QByteArray m_mp3Path;

@@ -187,7 +187,7 @@ void CSavingView::DoDataExchange() {
 }
 
 void CSavingView::ConnectMessages() {
-    m_controls.OnClicked(IdSave, this, &CSavingView::OnSave);
+    // IdSave runs the frame's "save" action (CMainFrame::SaveSong), which calls OnSave.
 }
 
 void CSavingView::OnInitialUpdate() {
@@ -254,29 +254,25 @@ QString CSavingView::FailureMessage(const lyrics::CSaveOutcome& outcome) {
 
 void CSavingView::OnSave() {
     CWaitCursor wait;
-    CMyEditorDoc::CForeignText foreign;
-    const std::optional<lyrics::CLyricsDocument> document = m_document.StoredDocument(&foreign);
-    if (!document) {
-        wait.End();
-        Message(QStringLiteral("%1에 저장할 수 없는 글자 '%2'가 있습니다.\n"
-                               "그 글자를 지우거나 바꾼 뒤 다시 저장하세요.")
-                    .arg(PlaceName(foreign.place), foreign.character));
-        return;
-    }
-    const std::string path = m_document.Mp3Path().toStdString();
     // A song without an ID3v2 tag gets one unless the settings turn that off.
     const CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
     lyrics::CSaveOptions options;
     options.addId3v2 =
         settings.Value(QStringLiteral("Settings"), QStringLiteral("AddId3v2Tag"), true).toBool();
-    const lyrics::CSaveOutcome outcome = lyrics::SaveSong(path, *document, options);
-    if (!outcome) {
+    const CMyEditorDoc::CSaveResult result = m_document.Save(options);
+    if (result.foreign) {
         wait.End();
-        Message(FailureMessage(outcome));
+        Message(QStringLiteral("%1에 저장할 수 없는 글자 '%2'가 있습니다.\n"
+                               "그 글자를 지우거나 바꾼 뒤 다시 저장하세요.")
+                    .arg(PlaceName(result.foreign->place), result.foreign->character));
         return;
     }
-    m_document.SetModified(false);
-    ShowDiagnostic(lyrics::ReadSongTail(path));
+    if (!result.outcome) {
+        wait.End();
+        Message(FailureMessage(result.outcome));
+        return;
+    }
+    ShowDiagnostic(m_document.Tail());
     if (m_share->isChecked())
         ShareWithSoribada();
     wait.End();

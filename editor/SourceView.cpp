@@ -21,7 +21,6 @@ namespace {
 enum : int {
     IdLyricsBox = 1006,
     IdPathBox = 1045,
-    IdOpenMp3 = 1044,
     IdLoadLines = 1009,
     IdPlay = 1046,
     IdStop = 1047,
@@ -30,8 +29,11 @@ enum : int {
 };
 
 // The buttons and their icons, in the order of the screen's button array.
-constexpr std::array<std::pair<int, int>, 5> kButtons = {
-    {{IdOpenMp3, 142}, {IdLoadLines, 143}, {IdPlay, 154}, {IdStop, 159}, {IdPause, 160}}};
+constexpr std::array<std::pair<int, int>, 5> kButtons = {{{CSourceView::IdOpenMp3, 142},
+                                                          {IdLoadLines, 143},
+                                                          {IdPlay, 154},
+                                                          {IdStop, 159},
+                                                          {IdPause, 160}}};
 
 CWindowTemplate Dialog130() {
     using namespace ControlStyle;
@@ -48,7 +50,7 @@ CWindowTemplate Dialog130() {
              Multiline | VScroll | Border | WantReturn},
             {IdPathBox, ControlKind::Edit, QString(), QRect(46, 253, 227, 12),
              ReadOnly | AutoHScroll},
-            button(IdOpenMp3, "MP3 열기", QRect(203, 269, 74, 28)),
+            button(CSourceView::IdOpenMp3, "MP3 열기", QRect(203, 269, 74, 28)),
             button(IdLoadLines, "가사 입력", QRect(203, 300, 74, 28)),
             button(IdPlay, "재생", QRect(24, 284, 50, 18)),
             button(IdStop, "정지", QRect(76, 284, 50, 18)),
@@ -82,7 +84,7 @@ void CSourceView::DoDataExchange() {
 }
 
 void CSourceView::ConnectMessages() {
-    m_controls.OnClicked(IdOpenMp3, this, &CSourceView::OnOpenMp3);
+    // IdOpenMp3 runs the frame's "open" action (CMainFrame::OpenSong), which calls OnOpenMp3.
     m_controls.OnClicked(IdLoadLines, this, &CSourceView::OnLoadLines);
     m_controls.OnClicked(IdPlay, this, &CSourceView::OnPlay);
     m_controls.OnClicked(IdStop, this, &CSourceView::OnStop);

@@ -19,6 +19,7 @@ class CSourceView : public CFormView {
 public:
     // Preview states.
     enum { NoPlayer = 0, Playing = 1, Paused = 2 };
+    enum { IdOpenMp3 = 1044 };
 
     explicit CSourceView(CMyEditorDoc& document);
     void OnInitialUpdate() override;
@@ -39,6 +40,8 @@ public:
     bool TakeMp3File(const QByteArray& path);
 
     int PreviewState() const { return m_state; }
+    // "MP3 열기": a song chosen in a dialog becomes the document's (TakeMp3File).
+    void OnOpenMp3();
 
     static const QString HelpText;
 
@@ -54,7 +57,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnOpenMp3();
     void OnLoadLines();
     void OnPlay();
     void OnStop();

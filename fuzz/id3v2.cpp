@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     CLyricsDocument document;
     document.header.title = "t";
-    document.lines = {{"10", "a"}, {"25", "b"}};
+    document.lines = {{CTime::FromMs(1000), "a"}, {CTime::FromMs(2500), "b"}};
     const auto rendered = RenderId3v2(tag, document);
     if (!rendered || *rendered == tag)
         return 0;

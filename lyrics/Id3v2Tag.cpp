@@ -20,6 +20,7 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/tfile.h>
 #include <taglib/unsynchronizedlyricsframe.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -51,8 +52,8 @@ std::string StdString(const ByteVector& v) {
     return std::string(v.data(), v.size());
 }
 
-// One frame of a tag: its bytes as they stand in the tag, and TagLib's reading of them (a
-// frame type TagLib does not know is read as an unknown frame).
+// One frame of a tag: its bytes as they stand in the tag (sharing the tag's buffer), and
+// TagLib's reading of them (a frame no part needs, or one over a bound, is an opaque frame).
 struct CFramePiece {
     ByteVector raw;
     std::unique_ptr<ID3v2::Frame> frame;
@@ -78,70 +79,152 @@ struct CParameterOf<Result (Class::*)(Parameter) const> {
 struct CFactoryHook : ID3v2::FrameFactory {
     using HeaderPointer = CParameterOf<decltype(&CFactoryHook::updateFrame)>::Type;
 };
+using CFrameHeader = std::remove_pointer_t<CFactoryHook::HeaderPointer>;
 
 ByteVector FrameId(std::string_view id) {
     return ByteVector(id.data(), static_cast<unsigned int>(id.size()));
 }
 
-// TagLib's frame factory building only the frames of the given ids (in their 2.4 names) and
-// every other frame as an unknown one: its bytes, unparsed. Which frames it refuses as broken
-// stays the factory's own decision.
-class CChosenFrameFactory : public ID3v2::FrameFactory {
+// A frame kept as its bytes only: its header (id and size), its contents never parsed nor
+// inflated. A save copies such a frame as it stands.
+class COpaqueFrame : public ID3v2::Frame {
 public:
-    explicit CChosenFrameFactory(std::vector<ByteVector> ids) : m_ids(std::move(ids)) {}
+    explicit COpaqueFrame(CFrameHeader* header) : Frame(header) {}
+    String toString() const override { return {}; }
 
 protected:
-    bool updateFrame(CFactoryHook::HeaderPointer header) const override {
-        return FrameFactory::updateFrame(header) &&
-               std::find(m_ids.begin(), m_ids.end(), header->frameID()) != m_ids.end();
+    void parseFields(const ByteVector&) override {}
+    ByteVector renderFields() const override { return {}; }
+};
+
+// `packed` (a zlib stream) inflated, or nothing when it is broken or would exceed `limit`.
+std::optional<ByteVector> Inflated(const ByteVector& packed, std::size_t limit) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return std::nullopt;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = packed.size();
+    std::string out;
+    char chunk[16384];
+    int result = Z_OK;
+    while (result == Z_OK && out.size() <= limit) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        result = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, sizeof chunk - z.avail_out);
+    }
+    inflateEnd(&z);
+    if (result != Z_STREAM_END || out.size() > limit)
+        return std::nullopt;
+    return Bytes(out);
+}
+
+// Reads a tag's frames with TagLib's frame factory, but only the frames that `wanted` names
+// (by their 2.4 ids): every other frame is opaque. Chapters (CHAP, CTOC), which nest frames in
+// frames, are thus never parsed unless asked for. A compressed frame that is read is inflated
+// here within kMaxInflatedFrame, and within kMaxInflatedTag for all of one reading; a SYLT is
+// read up to kMaxSyltSize. A frame over a bound is opaque too.
+class CFrameReader : public ID3v2::FrameFactory {
+public:
+    using Wanted = std::function<bool(unsigned version, const ByteVector& id)>;
+    explicit CFrameReader(Wanted wanted) : m_wanted(std::move(wanted)) {}
+
+    // The frame at the start of `data` (the rest of the tag) and its size in the tag; nothing
+    // where TagLib's reading of a tag would stop: a frame it finds broken.
+    std::unique_ptr<ID3v2::Frame> Read(const ByteVector& data, const ID3v2::Header& tagHeader,
+                                       unsigned int& size) const {
+        const unsigned version = tagHeader.majorVersion();
+        const unsigned int headerSize = ID3v2::Frame::headerSize(version);
+        auto header = std::make_unique<CFrameHeader>(data, version);
+        size = header->frameSize();
+        // The id the factory knows the frame by (2.2 and 2.3 names become 2.4 ones).
+        CFrameHeader named(data.mid(0, headerSize), version);
+        ByteVector id = named.frameID();
+        // iTunes writes 2.2 frame ids in 2.3 tags, NUL-padded; TagLib reads them as 2.2 ones.
+        if (version == 3 && id.size() == 4 && id[3] == '\0') {
+            named.setFrameID(id.mid(0, 3));
+            named.setVersion(2);
+        }
+        const bool known = updateFrame(&named);
+        id = named.frameID();
+        // The checks TagLib's factory makes before it builds any frame.
+        if (header->frameID().size() != (version < 3 ? 3u : 4u) ||
+            size <= (header->dataLengthIndicator() ? 4u : 0u) || size > data.size() ||
+            !std::all_of(id.begin(), id.end(),
+                         [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+            return nullptr;
+        const auto opaque = [&] {
+            header->setFrameID(id);
+            return std::make_unique<COpaqueFrame>(header.release());
+        };
+        if (!known || !m_wanted(version, id) || header->encryption())
+            return opaque();
+        const bool sylt = id == "SYLT";
+        if (!header->compression()) {
+            if (sylt && size > kMaxSyltSize)
+                return opaque();
+            return std::unique_ptr<ID3v2::Frame>(createFrame(data, &tagHeader));
+        }
+        // Compressed: [header][inflated size, 4 bytes][zlib stream], the whole unsynchronised
+        // in 2.4 when its flags say so. TagLib is handed the frame inflated.
+        ByteVector packed = data.mid(headerSize, size);
+        if (version == 4 && (tagHeader.unsynchronisation() || header->unsynchronisation()))
+            packed = ID3v2::SynchData::decode(packed);
+        const std::size_t left = kMaxInflatedTag - std::min(m_inflated, kMaxInflatedTag);
+        const auto inflated =
+            packed.size() > 4
+                ? Inflated(packed.mid(4), std::min(sylt ? kMaxSyltSize : kMaxInflatedFrame, left))
+                : std::nullopt;
+        if (!inflated)
+            return opaque();
+        m_inflated += inflated->size();
+        CFrameHeader plain(data.mid(0, headerSize), version);
+        plain.setFrameSize(inflated->size());
+        ID3v2::Header plainTag;
+        plainTag.setMajorVersion(version);
+        std::unique_ptr<ID3v2::Frame> frame(createFrame(plain.render() + *inflated, &plainTag));
+        return frame ? std::move(frame) : opaque();
     }
 
 private:
-    std::vector<ByteVector> m_ids;
+    Wanted m_wanted;
+    mutable std::size_t m_inflated = 0; // bytes this reader has inflated
 };
 
-const ID3v2::FrameFactory& FactoryFor(const CId3v2Parts& parts) {
-    if (parts.textFields && parts.syncedLyrics && parts.plainLyrics)
-        return *ID3v2::FrameFactory::instance();
-    // One factory per choice of parts, made once; building frames leaves a factory unchanged.
-    static const auto factories = [] {
-        std::vector<std::unique_ptr<CChosenFrameFactory>> all;
-        for (unsigned mask = 0; mask < 8; ++mask) {
-            std::vector<ByteVector> ids;
-            if (mask & 1)
-                for (const CHeaderField& field : kHeaderFields)
-                    if (!field.frame.empty())
-                        ids.push_back(FrameId(field.frame));
-            if (mask & 2)
-                ids.emplace_back("SYLT");
-            if (mask & 4)
-                ids.emplace_back("USLT");
-            all.push_back(std::make_unique<CChosenFrameFactory>(std::move(ids)));
-        }
-        return all;
-    }();
-    return *factories[(parts.textFields ? 1u : 0u) | (parts.syncedLyrics ? 2u : 0u) |
-                      (parts.plainLyrics ? 4u : 0u)];
+// The frames of the given parts, by their 2.4 ids.
+CFrameReader ReaderFor(const CId3v2Parts& parts) {
+    std::vector<ByteVector> ids;
+    if (parts.textFields)
+        for (const CHeaderField& field : kHeaderFields)
+            if (!field.frame.empty())
+                ids.push_back(FrameId(field.frame));
+    if (parts.syncedLyrics)
+        ids.emplace_back("SYLT");
+    if (parts.plainLyrics)
+        ids.emplace_back("USLT");
+    return CFrameReader([ids = std::move(ids)](unsigned, const ByteVector& id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    });
 }
 
-// The tag's frames in their order, each read by TagLib's frame factory (`factory`: the frames
-// a reading needs); the walk stops where TagLib's own reading of a tag stops: at the padding or
-// at a frame it finds broken.
-std::optional<CSplitTag>
-SplitTag(std::string_view tag,
-         const ID3v2::FrameFactory& factory = *ID3v2::FrameFactory::instance()) {
-    const std::int64_t size = Id3v2TagSize(tag);
+// The tag's frames in their order, each read by `reader`; the walk stops where TagLib's own
+// reading of a tag stops: at the padding or at a frame it finds broken. Every frame's bytes
+// share the one buffer of the tag's body.
+std::optional<CSplitTag> SplitTag(const ByteVector& tag, const CFrameReader& reader) {
+    const std::int64_t size =
+        Id3v2TagSize(std::string_view(tag.data(), std::min<std::size_t>(tag.size(), kHeaderSize)));
     if (size == 0 || tag.size() < kHeaderSize)
         return std::nullopt;
-    const ID3v2::Header header(Bytes(tag.substr(0, kHeaderSize)));
+    const ID3v2::Header header(tag.mid(0, kHeaderSize));
     CSplitTag split;
     split.size = size;
     split.version = header.majorVersion();
     const std::size_t bodySize = std::min<std::size_t>(header.tagSize(), tag.size() - kHeaderSize);
-    ByteVector body = Bytes(tag.substr(kHeaderSize, bodySize));
-    // Versions before 2.4 unsynchronise the whole tag; 2.4 does it frame by frame.
-    if (header.unsynchronisation() && split.version <= 3)
-        body = ID3v2::SynchData::decode(body);
+    // Versions before 2.4 unsynchronise the whole tag; 2.4 does it frame by frame. Only const
+    // access from here on: a shared buffer written through would be copied.
+    const ByteVector body = header.unsynchronisation() && split.version <= 3
+                                ? ID3v2::SynchData::decode(tag.mid(kHeaderSize, bodySize))
+                                : tag.mid(kHeaderSize, bodySize);
     std::size_t position = 0;
     if (header.extendedHeader()) {
         ID3v2::ExtendedHeader extended;
@@ -151,16 +234,16 @@ SplitTag(std::string_view tag,
     const std::size_t frameHeaderSize = ID3v2::Frame::headerSize(split.version);
     // An extended header may claim any size: the walk stays inside the body.
     while (position < body.size() && body.size() - position >= frameHeaderSize &&
-           body[static_cast<unsigned int>(position)] != 0) {
+           body[static_cast<int>(position)] != 0) {
         const ByteVector rest = body.mid(static_cast<unsigned int>(position));
+        unsigned int frameSize = 0;
         CFramePiece piece;
-        piece.frame.reset(factory.createFrame(rest, &header));
-        const unsigned int size = piece.frame ? piece.frame->size() : 0;
-        if (size == 0 || size > body.size() - position - frameHeaderSize)
+        piece.frame = reader.Read(rest, header, frameSize);
+        if (!piece.frame || frameSize == 0 || frameSize > body.size() - position - frameHeaderSize)
             break;
-        piece.raw = rest.mid(0, frameHeaderSize + size);
+        piece.raw = rest.mid(0, frameHeaderSize + frameSize);
         split.frames.push_back(std::move(piece));
-        position += frameHeaderSize + size;
+        position += frameHeaderSize + frameSize;
     }
     split.whole = !(split.version == 4 && header.unsynchronisation()) &&
                   std::all_of(body.begin() + std::min<std::size_t>(position, body.size()),
@@ -430,10 +513,10 @@ std::unique_ptr<ID3v2::SynchronizedLyricsFrame> WithByteOrderMark(const CFramePi
     return std::make_unique<ID3v2::SynchronizedLyricsFrame>(bytes);
 }
 
-std::optional<CId3v2Lyrics> Parse(std::string_view tag,
+std::optional<CId3v2Lyrics> Parse(const ByteVector& tag,
                                   const std::function<std::string_view()>& audio,
                                   const CId3v2Parts& parts) {
-    const auto split = SplitTag(tag, FactoryFor(parts));
+    const auto split = SplitTag(tag, ReaderFor(parts));
     if (!split)
         return std::nullopt;
     CId3v2Lyrics out;
@@ -524,74 +607,45 @@ ByteVector TextFrame(std::string_view id, std::string_view cp949, unsigned versi
     return frame.RenderFor(version);
 }
 
-} // namespace
-
-std::int64_t Id3v2TagSize(std::string_view head) {
-    if (head.size() < kHeaderSize || !head.starts_with("ID3"))
-        return 0;
-    const ID3v2::Header header(Bytes(head.substr(0, kHeaderSize)));
-    // TagLib leaves the size 0 when a size byte is not synchsafe.
-    if (header.majorVersion() < 2 || header.majorVersion() > 4 || header.tagSize() == 0)
-        return 0;
-    return header.completeTagSize();
+// The file's first `size` bytes, read straight into TagLib's buffer: the tag is held once.
+bool ReadTag(CRegularFile& file, std::int64_t size, ByteVector& bytes) {
+    bytes = ByteVector(static_cast<unsigned int>(size));
+    std::size_t done = 0;
+    if (!file.ReadInto(0, {bytes.data(), bytes.size()}, done) || done != bytes.size()) {
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
-std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view audio,
-                                       CId3v2Parts parts) {
-    return Parse(
-        tag, [audio] { return audio; }, parts);
-}
-
-std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file, CId3v2Parts parts) {
-    std::string head;
-    if (!file.ReadAt(0, kHeaderSize, head))
-        return std::nullopt;
-    const std::int64_t size = Id3v2TagSize(head);
-    if (size == 0 || size > file.Status().st_size || size > kMaxId3v2Size)
-        return std::nullopt;
-    std::string tag;
-    if (!file.ReadAt(0, static_cast<std::size_t>(size), tag) ||
-        tag.size() != static_cast<std::size_t>(size))
-        return std::nullopt;
-    std::string audio;
-    return Parse(
-        tag,
-        [&]() -> std::string_view {
-            if (!file.ReadAt(size, kAudioProbe, audio))
-                audio.clear();
-            return audio;
-        },
-        parts);
-}
-
-std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path, CId3v2Parts parts) {
-    CRegularFile file(AT_FDCWD, path, O_RDONLY);
-    if (!file.Valid())
-        return std::nullopt;
-    return ReadId3v2(file, parts);
-}
-
-std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document) {
-    std::optional<CSplitTag> split = old.empty() ? std::nullopt : SplitTag(old);
+// The tag a save writes, for the old tag's bytes (empty when the song has none).
+std::optional<std::string> Render(const ByteVector& old, const CLyricsDocument& document) {
+    // Only the frames a save may replace are read (a 2.2 tag's, which are carried over in their
+    // 2.4 form, all but chapters, which 2.2 does not have); the others are copied as they stand.
+    const CFrameReader reader([](unsigned version, const ByteVector& id) {
+        return version == 2 || id == "COMM" || id == "USLT" || id == "SYLT";
+    });
+    std::optional<CSplitTag> split = old.isEmpty() ? std::nullopt : SplitTag(old, reader);
     // Frames that cannot all be told apart would be lost or mangled in a new tag.
     if (split && !split->whole)
-        return std::string(old);
+        return StdString(old);
     // A 2.2 tag's frames carried over are rendered by TagLib in their 2.4 form (TagLib writes
     // no 2.2), so such a tag becomes a 2.4 one.
     const unsigned version = split && split->version != 3 ? 4 : 3;
     const CLyricsHeader& h = document.header;
 
-    ByteVector frames;
+    // The new frames, then the kept ones (sharing the old tag's buffer), joined once at the end.
+    std::vector<ByteVector> frames;
     for (const CHeaderField& field : kHeaderFields) {
         const std::string& text = h.*field.member;
         if (!text.empty() && !field.frame.empty() && field.frame != kCommentFrame)
-            frames.append(TextFrame(version == 4 ? field.frame : field.frame23, text, version));
+            frames.push_back(TextFrame(version == 4 ? field.frame : field.frame23, text, version));
     }
     if (!h.comment.empty()) {
         COurFrame<ID3v2::CommentsFrame> comment(String::UTF16);
         comment.setLanguage(kKorean);
         comment.setText(FromCp949(h.comment));
-        frames.append(comment.RenderFor(version));
+        frames.push_back(comment.RenderFor(version));
     }
     // The lines the markup holds: up to the first untimed one.
     ID3v2::SynchronizedLyricsFrame::SynchedTextList synced;
@@ -624,11 +678,11 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
         sylt.setTimestampFormat(ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds);
         sylt.setType(ID3v2::SynchronizedLyricsFrame::Lyrics);
         sylt.setSynchedText(synced);
-        frames.append(sylt.RenderFor(version));
+        frames.push_back(sylt.RenderFor(version));
         COurFrame<ID3v2::UnsynchronizedLyricsFrame> uslt(String::UTF16);
         uslt.setLanguage(kKorean);
         uslt.setText(plain);
-        frames.append(uslt.RenderFor(version));
+        frames.push_back(uslt.RenderFor(version));
     }
 
     if (split) {
@@ -649,22 +703,101 @@ std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocume
             if (replaced[i] || std::any_of(kHeaderFields.begin(), kHeaderFields.end(), textField))
                 continue;
             if (split->version == version) {
-                frames.append(piece.raw);
-            } else if (id.size() == 4) {
+                frames.push_back(piece.raw);
+            } else if (id.size() == 4 && !dynamic_cast<const COpaqueFrame*>(piece.frame.get())) {
                 // A 2.2 frame TagLib knows, in its 2.4 form; others cannot be carried over.
-                frames.append(piece.frame->render());
+                frames.push_back(piece.frame->render());
             }
         }
     }
 
     // Room for other programs to edit the tag in place.
     constexpr unsigned int kPadding = 1024;
-    if (frames.size() + kPadding > kMaxTagBody)
+    std::size_t size = kPadding;
+    for (const ByteVector& frame : frames)
+        size += frame.size();
+    if (size > kMaxTagBody)
         return std::nullopt;
     ID3v2::Header header;
     header.setMajorVersion(version);
-    header.setTagSize(frames.size() + kPadding);
-    return StdString(header.render()) + StdString(frames) + std::string(kPadding, '\0');
+    header.setTagSize(static_cast<unsigned int>(size));
+    std::string out = StdString(header.render());
+    out.reserve(out.size() + size);
+    for (const ByteVector& frame : frames)
+        out.append(frame.data(), frame.size());
+    out.append(kPadding, '\0');
+    return out;
+}
+
+} // namespace
+
+std::int64_t Id3v2TagSize(std::string_view head) {
+    if (head.size() < kHeaderSize || !head.starts_with("ID3"))
+        return 0;
+    const ID3v2::Header header(Bytes(head.substr(0, kHeaderSize)));
+    // TagLib leaves the size 0 when a size byte is not synchsafe.
+    if (header.majorVersion() < 2 || header.majorVersion() > 4 || header.tagSize() == 0)
+        return 0;
+    return header.completeTagSize();
+}
+
+std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view audio,
+                                       CId3v2Parts parts) {
+    return Parse(
+        Bytes(tag), [audio] { return audio; }, parts);
+}
+
+std::optional<CId3v2Lyrics> ReadId3v2(CRegularFile& file, CId3v2Parts parts) {
+    std::string head;
+    if (!file.ReadAt(0, kHeaderSize, head))
+        return std::nullopt;
+    const std::int64_t size = Id3v2TagSize(head);
+    if (size == 0 || size > file.Status().st_size || size > kMaxId3v2Size)
+        return std::nullopt;
+    ByteVector tag;
+    if (!ReadTag(file, size, tag))
+        return std::nullopt;
+    std::string audio;
+    return Parse(
+        tag,
+        [&]() -> std::string_view {
+            if (!file.ReadAt(size, kAudioProbe, audio))
+                audio.clear();
+            return audio;
+        },
+        parts);
+}
+
+std::optional<CId3v2Lyrics> ReadId3v2(const std::string& path, CId3v2Parts parts) {
+    CRegularFile file(AT_FDCWD, path, O_RDONLY);
+    if (!file.Valid())
+        return std::nullopt;
+    return ReadId3v2(file, parts);
+}
+
+struct CId3v2Bytes::CBuffer {
+    ByteVector bytes;
+};
+
+CId3v2Bytes::CId3v2Bytes() : m_buffer(std::make_unique<CBuffer>()) {}
+CId3v2Bytes::~CId3v2Bytes() = default;
+CId3v2Bytes::CId3v2Bytes(CId3v2Bytes&&) noexcept = default;
+CId3v2Bytes& CId3v2Bytes::operator=(CId3v2Bytes&&) noexcept = default;
+
+bool CId3v2Bytes::Read(CRegularFile& file, std::int64_t size) {
+    return ReadTag(file, size, m_buffer->bytes);
+}
+
+std::int64_t CId3v2Bytes::Size() const {
+    return m_buffer->bytes.size();
+}
+
+std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document) {
+    return Render(Bytes(old), document);
+}
+
+std::optional<std::string> RenderId3v2(const CId3v2Bytes& old, const CLyricsDocument& document) {
+    return Render(old.m_buffer->bytes, document);
 }
 
 } // namespace lyrics

@@ -6,6 +6,7 @@
 #include "lyrics/LyricsDocument.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,15 @@ std::int64_t Id3v2TagSize(std::string_view head);
 
 // A real tag is kilobytes, a few megabytes with pictures; a larger one is not read.
 inline constexpr std::int64_t kMaxId3v2Size = std::int64_t{64} << 20;
+// Bounds of what a reading parses, far above real songs, whose lyrics frames are kilobytes: a
+// compressed frame a reading needs is inflated to at most kMaxInflatedFrame bytes, and one
+// reading inflates at most kMaxInflatedTag in all; a SYLT frame of more than kMaxSyltSize bytes
+// (about 200,000 entries at the least) is not read. A frame over a bound is read as absent and
+// kept byte for byte by a save, like every frame no reading needs (pictures, chapters, ...),
+// which is never parsed nor inflated.
+inline constexpr std::size_t kMaxInflatedFrame = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxInflatedTag = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxSyltSize = std::size_t{1} << 20;
 
 // Reads the tag at the start of the open file: its bytes only, plus the first few kilobytes of
 // the audio when a SYLT frame counts MPEG frames. Nothing when the file has no tag, the tag
@@ -78,5 +88,27 @@ std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view au
 // told apart (a frame TagLib finds broken, an extended header it misreads, 2.4's unsynchronisation
 // of the whole tag) is given back as it is. Nothing when the tag would exceed the format's 256 MB.
 std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document);
+
+// A song's tag read for a save, held once, in the buffer its rendering works on.
+class CId3v2Bytes {
+public:
+    CId3v2Bytes();
+    ~CId3v2Bytes();
+    CId3v2Bytes(CId3v2Bytes&&) noexcept;
+    CId3v2Bytes& operator=(CId3v2Bytes&&) noexcept;
+
+    // Reads the file's first `size` bytes; false when the read fails or finds fewer.
+    bool Read(CRegularFile& file, std::int64_t size);
+    std::int64_t Size() const;
+
+private:
+    friend std::optional<std::string> RenderId3v2(const CId3v2Bytes& old,
+                                                  const CLyricsDocument& document);
+    struct CBuffer;
+    std::unique_ptr<CBuffer> m_buffer;
+};
+
+// RenderId3v2 for a tag read from its song.
+std::optional<std::string> RenderId3v2(const CId3v2Bytes& old, const CLyricsDocument& document);
 
 } // namespace lyrics

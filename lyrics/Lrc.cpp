@@ -2,6 +2,7 @@
 
 #include "lyrics/CodePage.h"
 #include "lyrics/HeaderFields.h"
+#include "lyrics/LineUnits.h"
 #include "lyrics/TimeOrder.h"
 
 #include <algorithm>
@@ -103,9 +104,11 @@ bool SplitTag(std::string_view inside, std::string& key, std::string_view& value
     return true;
 }
 
-// A text without the word stamps "<mm:ss.xx>" of enhanced LRC.
-std::string WithoutWordStamps(std::string_view text) {
+// A text without the word stamps "<mm:ss.xx>" of enhanced LRC, and where they stood in it.
+std::string WithoutWordStamps(std::string_view text,
+                              std::vector<std::pair<std::size_t, CTime>>& words) {
     std::string out;
+    words.clear();
     while (!text.empty()) {
         const std::size_t open = text.find('<');
         const std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
@@ -115,7 +118,9 @@ std::string WithoutWordStamps(std::string_view text) {
         }
         out.append(text.substr(0, open));
         const std::string_view inside = text.substr(open + 1, close - open - 1);
-        if (!ParseClock(inside))
+        if (const auto stamp = ParseClock(inside))
+            words.emplace_back(out.size(), *stamp);
+        else
             out.append(text.substr(open, close - open + 1));
         text.remove_prefix(close + 1);
     }
@@ -165,6 +170,8 @@ CLrc ParseLrc(std::string_view utf8) {
     int number = 0;
     std::vector<std::pair<std::int64_t, CLrcLine>> timed; // milliseconds, line
     std::vector<CTime> stamps;
+    std::size_t textBytes = 0; // of the lines so far
+    std::vector<std::pair<std::size_t, CTime>> words;
     while (!utf8.empty()) {
         // Lines end in LF, CR LF or a lone CR.
         const std::size_t end = std::min(FindEither(utf8, '\r', '\n'), utf8.size());
@@ -203,10 +210,22 @@ CLrc ParseLrc(std::string_view utf8) {
             }
             continue;
         }
-        std::string text = WithoutWordStamps(line);
+        std::string text = WithoutWordStamps(line, words);
+        // Word stamps belong to a line of one stamp; a line repeated at several times has none.
+        if (stamps.size() > 1)
+            words.clear();
+        // Each stamp holds the text anew: the texts are bounded in all, not only the file.
+        const std::size_t room =
+            text.empty() ? stamps.size() : (kMaxLrcText - textBytes) / text.size();
+        const bool full = room < stamps.size();
+        stamps.resize(std::min(room, stamps.size()));
+        textBytes += text.size() * stamps.size();
         for (std::size_t i = 0; i + 1 < stamps.size(); ++i)
             timed.push_back({stamps[i].Ms(), {{}, text, number}});
-        timed.push_back({stamps.back().Ms(), {{}, std::move(text), number}});
+        if (!stamps.empty())
+            timed.push_back({stamps.back().Ms(), {{}, std::move(text), number, words}});
+        if (full)
+            break;
     }
     SortByTime(timed);
     lrc.lines.reserve(timed.size());
@@ -216,6 +235,11 @@ CLrc ParseLrc(std::string_view utf8) {
         if (moved >= kClockLimitMs)
             continue;
         line.start = CTime::FromMs(moved);
+        std::erase_if(line.words, [offset](auto& word) {
+            const std::int64_t at = std::max<std::int64_t>(0, word.second.Ms() - offset);
+            word.second = CTime::FromMs(at);
+            return at >= kClockLimitMs;
+        });
         lrc.lines.push_back(std::move(line));
     }
     return lrc;
@@ -225,7 +249,30 @@ CLrc ReadLrc(std::string_view bytes) {
     return ParseLrc(LrcBytesToUtf8(bytes));
 }
 
-std::vector<CSyncLine> LrcSyncLines(const CLrc& lrc) {
+namespace {
+
+// The line's word stamps on its CP949 text: each UTF-8 offset becomes the CP949 length of the text
+// before it, converted as `convert` converts (piece by piece: the conversion has no state).
+template <class Convert> void TimeWords(CSyncLine& out, const CLrcLine& line, Convert convert) {
+    if (line.words.empty())
+        return;
+    std::vector<std::pair<std::size_t, CTime>> starts;
+    std::size_t from = 0, length = 0;
+    for (auto [at, time] : line.words) {
+        // A stamp times the word after it, also across blanks ("<00:12.50> 꽃잎").
+        while (at < line.text.size() && line.text[at] == ' ')
+            ++at;
+        if (at < from)
+            continue;
+        length += convert(std::string_view(line.text).substr(from, at - from)).size();
+        from = at;
+        starts.emplace_back(length, time);
+    }
+    TimeUnitsAt(out, starts);
+}
+
+// The lines with their texts in CP949, without word timing.
+std::vector<CSyncLine> LrcLinesWithoutWords(const CLrc& lrc) {
     std::vector<CSyncLine> lines;
     lines.reserve(lrc.lines.size());
     // One conversion for all texts (they hold no line breaks); line by line only when a text
@@ -248,6 +295,17 @@ std::vector<CSyncLine> LrcSyncLines(const CLrc& lrc) {
     return lines;
 }
 
+} // namespace
+
+std::vector<CSyncLine> LrcSyncLines(const CLrc& lrc) {
+    std::vector<CSyncLine> lines = LrcLinesWithoutWords(lrc);
+    CCp949Encoder encoder;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        TimeWords(lines[i], lrc.lines[i],
+                  [&encoder](std::string_view utf8) { return Utf8ToCp949Lossy(utf8, encoder); });
+    return lines;
+}
+
 std::optional<std::vector<CSyncLine>> LrcSyncLinesExact(const CLrc& lrc, std::string& error) {
     std::vector<CSyncLine> lines;
     lines.reserve(lrc.lines.size());
@@ -258,6 +316,9 @@ std::optional<std::vector<CSyncLine>> LrcSyncLinesExact(const CLrc& lrc, std::st
             return std::nullopt;
         }
         lines.push_back({line.start, std::move(*text)});
+        // Pieces of a text CP949 holds convert too.
+        TimeWords(lines.back(), line,
+                  [](std::string_view utf8) { return Utf8ToCp949(utf8).value_or(std::string()); });
     }
     return lines;
 }
@@ -269,13 +330,39 @@ std::string LrcText(const CLyricsHeader& utf8Header, const std::vector<CLrcLine>
         if (!field.lrcTag.empty() && !value.empty())
             out.append("[").append(field.lrcTag).append(":").append(OneLine(value)).append("]\n");
     }
-    for (const CLrcLine& line : lines)
-        out.append("[")
-            .append(ClockText(line.start))
-            .append("]")
-            .append(OneLine(line.text))
-            .append("\n");
+    for (const CLrcLine& line : lines) {
+        out.append("[").append(ClockText(line.start)).append("]");
+        std::string text;
+        std::size_t from = 0;
+        for (const auto& [at, time] : line.words) {
+            if (at < from || at > line.text.size())
+                continue;
+            text.append(line.text, from, at - from).append("<").append(ClockText(time)).append(">");
+            from = at;
+        }
+        text.append(line.text, from);
+        out.append(OneLine(std::move(text))).append("\n");
+    }
     return out;
+}
+
+std::vector<std::pair<std::size_t, CTime>> LrcWordStamps(const CSyncLine& line) {
+    std::vector<std::pair<std::size_t, CTime>> words;
+    if (!line.HasUnitTiming())
+        return words;
+    const std::vector<CLineUnit> units = LineUnits(line.text, line.unitMode);
+    std::size_t from = 0, length = 0;
+    const auto stamp = [&](std::size_t at, CTime time) {
+        length += Cp949ToUtf8(std::string_view(line.text).substr(from, at - from)).size();
+        from = at;
+        words.emplace_back(length, time);
+    };
+    for (std::size_t i = 0; i < units.size() && i < line.unitStarts.size(); ++i)
+        if (line.unitStarts[i])
+            stamp(units[i].source, *line.unitStarts[i]);
+    if (line.unitsEnd)
+        stamp(line.text.size(), *line.unitsEnd);
+    return words;
 }
 
 std::string LrcText(const CLyricsDocument& document) {
@@ -285,7 +372,7 @@ std::string LrcText(const CLyricsDocument& document) {
     std::vector<CLrcLine> lines;
     for (const CSyncLine& line : document.lines)
         if (line.start)
-            lines.push_back({*line.start, Cp949ToUtf8(line.text)});
+            lines.push_back({*line.start, Cp949ToUtf8(line.text), 0, LrcWordStamps(line)});
     return LrcText(header, lines);
 }
 

@@ -99,9 +99,12 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
         lyrics.lines = std::move(tag->lines);
         lyrics.source = LyricsSource::Sylt;
     } else if (const auto bytes = ReadLrcBeside(songPath)) {
-        lyrics.lines = LrcSyncLines(ReadLrc(*bytes));
-        if (!lyrics.lines.empty())
+        CLrc lrc = ReadLrc(*bytes);
+        lyrics.lines = LrcSyncLines(lrc);
+        if (!lyrics.lines.empty()) {
             lyrics.source = LyricsSource::Lrc;
+            lyrics.lrc = std::move(lrc);
+        }
     }
     if (tag && titles) {
         tag->lines.clear(); // moved into `lines` when chosen

@@ -4,6 +4,7 @@
 // none.
 
 #include "lyrics/Id3v2Tag.h"
+#include "lyrics/Lrc.h"
 #include "lyrics/LyricsDocument.h"
 #include "lyrics/SongFile.h"
 
@@ -28,6 +29,9 @@ struct CTimedLyrics {
     // The song's ID3v2 tag with its text fields (UTF-8) but not its lyrics, when the song has
     // one and neither a block nor an ID3v1 tag.
     std::optional<CId3v2Lyrics> id3v2;
+    // The .lrc file as read (texts UTF-8, exact), when its lines are the ones taken: a program
+    // that keeps text CP949 lacks (the editor) takes them from here, as an import of the file.
+    std::optional<CLrc> lrc;
 };
 
 // "none", "block", "sylt", "lrc".

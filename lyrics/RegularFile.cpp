@@ -60,21 +60,26 @@ bool CRegularFile::Close() {
 bool CRegularFile::ReadAt(std::int64_t offset, std::size_t count, std::string& out) {
     out.resize(count);
     std::size_t done = 0;
-    while (done < count) {
+    const bool read = ReadInto(offset, out, done);
+    out.resize(read ? done : 0);
+    return read;
+}
+
+bool CRegularFile::ReadInto(std::int64_t offset, std::span<char> out, std::size_t& done) {
+    done = 0;
+    while (done < out.size()) {
         const ssize_t n =
-            ::pread(m_fd, out.data() + done, count - done, static_cast<off_t>(offset + done));
+            ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             m_error = errno;
-            out.clear();
             return false;
         }
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);
     }
-    out.resize(done);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // checked, and only a regular file is kept.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -37,6 +38,8 @@ public:
     // Reads `count` bytes at `offset` into `out`, fewer only where the file ends. False on a
     // read error (Error() set). Interrupted and short reads are resumed.
     bool ReadAt(std::int64_t offset, std::size_t count, std::string& out);
+    // The same into a buffer the caller holds: `done` bytes of `out` are filled.
+    bool ReadInto(std::int64_t offset, std::span<char> out, std::size_t& done);
     // Writes all of `bytes` at the current position; false on an error (Error() set).
     bool WriteAll(std::string_view bytes);
 

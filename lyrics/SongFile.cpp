@@ -136,7 +136,7 @@ private:
     std::optional<Step> CopyPart(CTemporaryCopy& copy, CRegularFile& song, std::int64_t start,
                                  std::int64_t end);
     struct CFrontTag {
-        std::string bytes; // empty when the song has none
+        CId3v2Bytes bytes; // empty when the song has none
         // A tag that claims to run past the audio, or beyond what is read: left as audio.
         bool broken = false;
     };
@@ -214,9 +214,9 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name, Dead
     const auto oldTag = ReadFrontTag(song, layout->audioLength);
     if (!oldTag)
         return fail(SaveFailure::ReadFailed);
-    const auto oldTagSize = static_cast<std::int64_t>(oldTag->bytes.size());
+    const std::int64_t oldTagSize = oldTag->bytes.Size();
     std::string newTag;
-    if (!oldTag->bytes.empty() || (options_.addId3v2 && !oldTag->broken)) {
+    if (oldTagSize > 0 || (options_.addId3v2 && !oldTag->broken)) {
         auto rendered = RenderId3v2(oldTag->bytes, document_);
         if (!rendered)
             return fail(SaveFailure::WriteFailed);
@@ -279,8 +279,7 @@ std::optional<CSongSaver::CFrontTag> CSongSaver::ReadFrontTag(CRegularFile& song
     tag.broken = size > audioLength || size > kMaxId3v2Size;
     if (size == 0 || tag.broken)
         return tag;
-    if (!song.ReadAt(0, static_cast<std::size_t>(size), tag.bytes) ||
-        tag.bytes.size() != static_cast<std::size_t>(size))
+    if (!tag.bytes.Read(song, size))
         return std::nullopt;
     return tag;
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs each libFuzzer target for SECONDS on a copy of its seed corpus:
+# Runs each libFuzzer target for SECONDS on its corpus:
 #   scripts/fuzz.sh BUILD_DIR [SECONDS]
-# BUILD_DIR is a clang build with -DVOX_FUZZ=ON whose `fuzzers` target is built. Inputs that
-# crash are kept in BUILD_DIR/fuzz/artifacts/.
+# BUILD_DIR is a clang build with -DVOX_FUZZ=ON whose `fuzzers` target is built. A target's
+# corpus, BUILD_DIR/fuzz/corpus/TARGET, starts from the seeds kept in the repository and keeps
+# what each run finds for the next one; inputs that crash are kept in BUILD_DIR/fuzz/artifacts/
+# (add them, or a minimised corpus, to fuzz/seeds/ so that every checkout starts from them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
 seconds=${2:-30}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work="$build/fuzz/corpus"
 artifacts="$build/fuzz/artifacts"
 mkdir -p "$artifacts"
 
@@ -29,5 +30,7 @@ run() {
 
 run fuzz_parse_markup fuzz/seeds/markup/*
 run fuzz_read_tail tests/fixtures/*.mp3
-run fuzz_id3v2 tests/fixtures/id3v2*.mp3
+run fuzz_id3v2 tests/fixtures/id3v2*.mp3 fuzz/seeds/id3v2/*
+run fuzz_lrc fuzz/seeds/lrc/*
+run fuzz_playlist fuzz/seeds/playlist/*
 run fuzz_line_text fuzz/seeds/line_text/*

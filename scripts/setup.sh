@@ -13,8 +13,9 @@ packages=(
     libmpg123-dev libsdl2-dev nlohmann-json3-dev
     # slower playback with the pitch kept (the timing screen), LGPL
     libsoundtouch-dev
-    # the lyrics pane's HTML/CSS renderer, and ID3v2 tags (rendered and parsed as bytes)
-    liblitehtml-dev libtag1-dev
+    # the lyrics pane's HTML/CSS renderer, and ID3v2 tags (rendered and parsed as bytes; zlib
+    # inflates compressed frames within our bounds)
+    liblitehtml-dev libtag1-dev zlib1g-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev xvfb xauth desktop-file-utils dbus-daemon dbus-bin libglib2.0-bin
     xdg-user-dirs

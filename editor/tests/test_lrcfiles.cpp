@@ -46,6 +46,21 @@ private slots:
         QVERIFY(!m_editor->doc->IsModified());
     }
 
+    // The same file gives the same lines opened with the song or imported, text CP949 lacks
+    // included (it is named when the work is saved).
+    void anLrcFileGivesTheSameLinesEitherWay() {
+        const QString song = InFolder(QStringLiteral("either.mp3"));
+        QVERIFY(QFile::copy(SongPath(), song));
+        const QByteArray lrc("[00:01.00]caf\xC3\xA9 \xF0\x9F\x8E\xA4\n[00:02.50]\xEB\x91\x98\n");
+        QVERIFY(WriteBytes(InFolder(QStringLiteral("either.lrc")), lrc));
+        QVERIFY(m_editor->doc->OpenSong(QFile::encodeName(song)));
+        const LinePairs opened = Rows(m_editor->doc);
+        QCOMPARE(opened, (LinePairs{{"10", QString::fromUtf8("caf\xC3\xA9 \xF0\x9F\x8E\xA4")},
+                                    {"25", QString::fromUtf8("\xEB\x91\x98")}}));
+        QCOMPARE(m_editor->doc->ImportLrc(lrc), 2);
+        QCOMPARE(Rows(m_editor->doc), opened);
+    }
+
     void importReplacesTheLinesAndExportReadsBack_data() {
         QTest::addColumn<QByteArray>("lrc");
         const std::string text =

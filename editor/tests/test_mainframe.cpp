@@ -247,8 +247,32 @@ private slots:
         QVERIFY(m_frame->SourceView()->isAncestorOf(QApplication::focusWidget()));
         // Ctrl+S saves from wherever the user is, on the save screen.
         MessageBoxAnswer answer(QMessageBox::Ok);
+        QSignalSpy saves(m_frame->Action(CMainFrame::SaveSong), &QAction::triggered);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(Shown(), 3);
+        QCOMPARE(saves.size(), 1);
+        QVERIFY(answer.asked);
+    }
+
+    // Each command's keys and button trigger its one action, which runs it once.
+    void buttonsAndKeysRunTheSameAction() {
+        MessageBoxAnswer answer(QMessageBox::Ok);
+        QSignalSpy saves(m_frame->Action(CMainFrame::SaveSong), &QAction::triggered);
+        m_session->Click(m_frame->SavingView(), CSavingView::IdSave);
+        QCOMPARE(saves.size(), 1);
+        QVERIFY(answer.asked);
+        QTimer::singleShot(0, this, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->reject();
+            }
+        });
+        QSignalSpy opens(m_frame->Action(CMainFrame::OpenSong), &QAction::triggered);
+        m_session->Click(m_frame->SourceView(), CSourceView::IdOpenMp3);
+        QCOMPARE(opens.size(), 1);
+        QCOMPARE(m_frame->ImportLrcButton()->text(),
+                 m_frame->Action(CMainFrame::ImportLrc)->text());
+        QCOMPARE(m_frame->Action(CMainFrame::ImportLrc)->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_L));
     }
 
     void closingAsksOnlyWithUnsavedWork_data() {

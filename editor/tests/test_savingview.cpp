@@ -335,6 +335,13 @@ private slots:
         QCOMPARE(back.tagFields.genre, std::string("Pop"));
         QCOMPARE(ReadAll(path).left(m_audio.size()), m_audio);
         QCOMPARE(back.audioLength, m_audio.size());
+        // The document is what the song now holds, and the view shows that.
+        QVERIFY(m_doc->Tail().hasBlock);
+        QCOMPARE(m_doc->Tail().blockText, back.blockText);
+        QCOMPARE(m_doc->Tail().tagRecord, back.tagRecord);
+        QCOMPARE(m_doc->LinesSource(), lyrics::LyricsSource::Block);
+        QVERIFY(!m_doc->IsModified());
+        QVERIFY(diagnostic->toPlainText().contains(QString::fromStdString(back.blockText)));
     }
 
     // The title marker belongs to the file: a tag-only file saved once or twice writes the same

@@ -153,3 +153,71 @@ TEST(Lrc, ExportReadsBackAsTheSameLines) {
     EXPECT_EQ(back.Tag("ar"), "가수");
     EXPECT_EQ(back.Tag("ti"), "Title");
 }
+
+// Enhanced LRC: word stamps time the words they stand before, a last stamp ends the last word,
+// milliseconds and the offset apply to them as to the line; written back, a plain reader still
+// finds the line stamp first.
+TEST(Lrc, WordStampsTimeTheUnits) {
+    const auto ms = [](std::int64_t v) { return std::optional(CTime::FromMs(v)); };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::optional<CTime>> units;
+        std::optional<CTime> end;
+        UnitMode mode;
+    };
+    const Case cases[] = {
+        {"words with an end",
+         "[00:12.00]<00:12.00>작은 <00:12.50>꽃잎 <00:13.10>하나<00:13.80>",
+         {ms(12000), ms(12500), ms(13100)},
+         ms(13800),
+         UnitMode::Word},
+        {"milliseconds, blanks before stamps",
+         "[00:12.00]<00:12.005>작은 <00:12.512> 꽃잎",
+         {ms(12005), ms(12512)},
+         std::nullopt,
+         UnitMode::Word},
+        {"syllables",
+         "[00:01.00]<00:01.00>사<00:01.20>랑<00:01.40>해",
+         {ms(1000), ms(1200), ms(1400)},
+         std::nullopt,
+         UnitMode::Syllable},
+        {"offset",
+         "[offset:500]\n[00:02.00]<00:02.00>a <00:03.00>b",
+         {ms(1500), ms(2500)},
+         std::nullopt,
+         UnitMode::Word},
+        {"one stamp is the line's start only",
+         "[00:02.00]<00:02.00>a b",
+         {},
+         std::nullopt,
+         UnitMode::Word},
+        {"a line at two times has no words",
+         "[00:01.00][00:05.00]<00:01.00>a <00:02.00>b",
+         {},
+         std::nullopt,
+         UnitMode::Word},
+    };
+    for (const Case& c : cases) {
+        const CLrc lrc = ParseLrc(c.text);
+        ASSERT_FALSE(lrc.lines.empty()) << c.name;
+        const std::vector<CSyncLine> lines = LrcSyncLines(lrc);
+        EXPECT_EQ(lines[0].unitStarts, c.units) << c.name;
+        EXPECT_EQ(lines[0].unitsEnd, c.end) << c.name;
+        if (!c.units.empty()) {
+            EXPECT_EQ(lines[0].unitMode, c.mode) << c.name;
+        }
+        std::string error;
+        EXPECT_EQ(LrcSyncLinesExact(lrc, error).value(), lines) << c.name;
+    }
+    // The suite's own lines, with markup, out and back.
+    CLyricsDocument doc;
+    doc.lines = {{CTime::FromMs(12000), *Utf8ToCp949("<b>작</b>은 꽃잎 하나")},
+                 {CTime::FromMs(20000), *Utf8ToCp949("둘째 줄")}};
+    doc.lines[0].unitStarts = {ms(12000), std::nullopt, ms(13100)};
+    doc.lines[0].unitsEnd = ms(13800);
+    const std::string text = LrcText(doc);
+    EXPECT_EQ(text, "[00:12.00]<b><00:12.00>작</b>은 꽃잎 <00:13.10>하나<00:13.80>\n"
+                    "[00:20.00]둘째 줄\n");
+    EXPECT_EQ(LrcSyncLines(ReadLrc(text)), doc.lines);
+}

@@ -1,7 +1,6 @@
 #include "player/mpris/MediaPlayer2.h"
 
 #include "engine/vox_engine.h"
-#include "lyrics/LineText.h"
 #include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 #include "player/session/PlayerSession.h"
@@ -108,11 +107,9 @@ QVariantMap CMediaPlayer2::Metadata() const {
     }
     metadata.insert(QStringLiteral("xesam:url"),
                     LocalFileUrl(model.CurrentPath()).toString(QUrl::FullyEncoded));
-    // The lyric line being sung, as text (lyric lines are HTML; stripped, never laid out, since
-    // a document would load the stylesheets a line names).
+    // The lyric line being sung, as text.
     if (m_session.LyricsLoaded()) {
-        metadata.insert(QStringLiteral("xesam:asText"),
-                        FromAnsi(lyrics::LineText(m_session.CurrentLineText())));
+        metadata.insert(QStringLiteral("xesam:asText"), m_session.CurrentLinePlainText());
     }
     const int range = m_session.Duration();
     if (range > 0) {

@@ -1,9 +1,11 @@
 #include "player/session/PlayerSession.h"
 
 #include "engine/vox_engine.h"
+#include "lyrics/LineText.h"
 #include "playback/EngineSession.h"
 
 #include "lyrics/LyricsSources.h"
+#include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellActions.h"
@@ -346,6 +348,10 @@ void CPlayerSession::OnInputState(int state) {
         m_engine->Play();
     }
     emit InputOpenChanged(state != VOX_INPUT_CLOSED);
+}
+
+QString CPlayerSession::CurrentLinePlainText() const {
+    return FromAnsi(lyrics::LineText(m_lineText));
 }
 
 void CPlayerSession::TakePosition(uint32_t tenths) {

@@ -123,6 +123,9 @@ public:
     std::size_t CurrentLine() const { return m_follower.Index(); }
     // The current line's text (CP949), and the status word of the last position report.
     const std::string& CurrentLineText() const { return m_lineText; }
+    // The same line as plain text, as it is told to the desktop and to screen readers (lines are
+    // HTML: stripped, never laid out, since a document would load the style sheets a line names).
+    QString CurrentLinePlainText() const;
     // The current line as read, its unit starts included (none before lyrics are loaded), and
     // when the line after it starts (none for the last line).
     const lyrics::CSyncLine* CurrentSyncLine() const;

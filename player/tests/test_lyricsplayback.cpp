@@ -10,6 +10,7 @@
 #include "player/windows/PlayerDlg.h"
 #include "player/windows/SkinDlg.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QListWidget>
 
@@ -58,15 +59,21 @@ private slots:
             QTest::qWait(int(std::max<qint64>(0, at - clock.elapsed())));
             const QString expected = FromAnsi(demo.lines[k].text);
             QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), expected, 3000);
+            // A screen reader finds the same line in the pane.
+            QCOMPARE(QAccessible::queryAccessibleInterface(lyrics->Browser())
+                         ->text(QAccessible::Description),
+                     expected);
             QVERIFY(lyrics->grab().save(shots + QStringLiteral("/line%1.png").arg(k + 1)));
         }
 
         // Another skin while the third line shows: the same line, in the new skin at once.
         auto* skins = static_cast<CSkinDlg*>(player.Window(CPlayerDlg::SkinList));
         player.ToggleSkinList();
-        const auto found = skins->TitleList()->findItems("karaoke", Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        skins->TitleList()->setCurrentItem(found.first());
+        const int karaoke = skins->Paths().indexOf(folder.SkinPath("karaoke.htm"));
+        QVERIFY(karaoke >= 0);
+        QCOMPARE(skins->TitleList()->item(karaoke)->text(),
+                 QStringLiteral("노래방")); // its <title>
+        skins->TitleList()->setCurrentRow(karaoke);
         skins->ApplySelectedSkin();
         QCOMPARE(lyrics->SkinTemplate(), folder.SkinPath("karaoke.htm"));
         QVERIFY(folder.Read(lyrics->PagePath()).contains("Image/stage.png"));

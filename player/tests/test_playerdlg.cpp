@@ -11,12 +11,14 @@
 #include "player/windows/VolumeSlider.h"
 #include "widgets/IconButton.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <future>
 
 namespace {
@@ -221,6 +223,120 @@ private slots:
         QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                          Qt::LeftButton, Qt::NoModifier);
         QVERIFY(!player->eventFilter(player->Button(1062), &left));
+    }
+
+    // The classic keys work in the main window and in every companion; the playlist keeps its
+    // arrows and plays its selected entry on Enter; the wheel over the main window sets the
+    // volume.
+    void keysInEveryWindow() {
+        const QByteArray fixtures = VOX_FIXTURES;
+        CPlayerHarness h(QList<std::pair<QByteArray, QByteArray>>{{"a", fixtures + "/untagged.mp3"},
+                                                                  {"b", fixtures + "/id3v1.mp3"}});
+        CPlayerDlg& player = h.Start();
+        player.ToggleEqualizer();
+        player.TogglePlaylist();
+        QWidget* equalizer = player.Window(CPlayerDlg::Equalizer);
+        auto* playlist = static_cast<CPlaylistDlg*>(player.Window(CPlayerDlg::Playlist));
+        const CPlayerModel& model = player.Session().Model();
+        int state = -1; // what the engine last said it does
+        connect(&player.Session(), &CPlayerSession::EngineStateReported, this,
+                [&state](int reported) { state = reported; });
+        const auto press = [&h](QWidget* target, Qt::Key key) {
+            QTest::keyClick(target, key);
+            h.Settle();
+        };
+
+        press(&player, Qt::Key_X);
+        QCOMPARE(model.EngineState(), 1);
+        QCOMPARE(model.CurrentIndex(), 0);
+        press(equalizer, Qt::Key_C);
+        QCOMPARE(state, 2);
+        press(&player, Qt::Key_Space);
+        QCOMPARE(state, 1);
+        press(&player, Qt::Key_Space);
+        QCOMPARE(state, 2);
+        press(&player, Qt::Key_Space);
+        QCOMPARE(state, 1);
+        press(equalizer, Qt::Key_B);
+        QCOMPARE(model.CurrentIndex(), 1);
+        press(&player, Qt::Key_Z);
+        QCOMPARE(model.CurrentIndex(), 0);
+        // 5 s either way, held within the song of 2 s.
+        h.Settle(500);
+        QSignalSpy seeks(&player.Session(), &CPlayerSession::Seeked);
+        press(&player, Qt::Key_Left);
+        press(&player, Qt::Key_Right);
+        QCOMPARE(seeks.size(), 2);
+        QCOMPARE(seeks[0].first().toLongLong(), 0);
+        QCOMPARE(seeks[1].first().toLongLong(), player.Session().Duration());
+        press(equalizer, Qt::Key_V);
+        QCOMPARE(state, 0);
+
+        player.Session().SetVolume(50);
+        const int volume = 50;
+        press(&player, Qt::Key_Up);
+        QCOMPARE(player.Session().Volume(), volume + 5);
+        press(equalizer, Qt::Key_Minus);
+        QCOMPARE(player.Session().Volume(), volume);
+        QWheelEvent wheel(QPointF(120, 68), player.mapToGlobal(QPointF(120, 68)), QPoint(),
+                          QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(player.VolumeSlider(), &wheel);
+        QCOMPARE(player.Session().Volume(), volume + 10);
+
+        // In the playlist, Down moves the selection (not the volume) and Enter plays it.
+        QListView* list = playlist->List();
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        press(list, Qt::Key_Down);
+        QCOMPARE(player.Session().Volume(), volume + 10);
+        QCOMPARE(model.SelectedIndex(), 1);
+        press(list, Qt::Key_Return);
+        QCOMPARE(model.CurrentIndex(), 1);
+        QCOMPARE(state, 1);
+    }
+
+    // Every button of every window has a name (with its key, where it has one) and a tooltip;
+    // the sliders are named and read out their values.
+    void screenReadersFindEveryControl() {
+        CPlayerHarness h(
+            QList<std::pair<QByteArray, QByteArray>>{{"a", VOX_FIXTURES "/untagged.mp3"}});
+        CPlayerDlg& player = h.Start();
+        QList<QWidget*> windows{&player};
+        for (int w = 0; w < 4; ++w) {
+            windows << player.Window(CPlayerDlg::Companion(w));
+        }
+        int buttons = 0;
+        for (QWidget* window : windows) {
+            for (auto* button :
+                 window->findChildren<CIconButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+                const QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+                QVERIFY2(!a->text(QAccessible::Name).isEmpty(), qPrintable(button->objectName()));
+                QCOMPARE(button->toolTip(), a->text(QAccessible::Name));
+                ++buttons;
+            }
+        }
+        QCOMPARE(buttons, 13 + 4 + 7 + 2 + 2); // each companion has its close button
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(player.Button(1063))->text(QAccessible::Name),
+            QStringLiteral("이전 곡 (Z)"));
+
+        player.Button(1062)->click();
+        h.Settle(1000);
+        for (CBitmapSlider* slider : {static_cast<CBitmapSlider*>(player.PositionSlider()),
+                                      static_cast<CBitmapSlider*>(player.VolumeSlider())}) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(slider);
+            QCOMPARE(a->role(), QAccessible::Slider);
+            QVERIFY(!a->text(QAccessible::Name).isEmpty());
+            QVERIFY(a->valueInterface());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(player.PositionSlider())
+                     ->text(QAccessible::Value),
+                 QStringLiteral("00:01"));
+        player.Session().SetVolume(35);
+        h.Settle();
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(player.VolumeSlider())->text(QAccessible::Value),
+            QStringLiteral("35%"));
     }
 
     // The volume slider sets the engine's master level; the engine's report moves the slider.

@@ -2,15 +2,60 @@
 
 #include "player/windows/PlayerBitmap.h"
 
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+
+// What a screen reader finds of a slider: its role, its range and its value, read as text.
+class CSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit CSliderAccessible(CBitmapSlider* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? Slider()->ValueText() : QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return Slider()->Pos(); }
+    // The value is the player's to set: a screen reader reads it and moves it with the keys.
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return Slider()->Maximum(); }
+    QVariant minimumValue() const override { return Slider()->Minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    CBitmapSlider* Slider() const { return static_cast<CBitmapSlider*>(widget()); }
+};
+
+QAccessibleInterface* SliderAccessible(const QString&, QObject* object) {
+    auto* slider = dynamic_cast<CBitmapSlider*>(object);
+    return slider ? new CSliderAccessible(slider) : nullptr;
+}
+
+} // namespace
 
 CBitmapSlider::CBitmapSlider(int trackBitmap, int thumbBitmap)
     : m_trackBitmap(trackBitmap), m_thumbBitmap(thumbBitmap) {
     // Every pixel is painted from the bitmaps; nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    static const bool factory = [] {
+        QAccessible::installFactory(SliderAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
+}
+
+QString CBitmapSlider::ValueText() const {
+    return QString::number(m_position);
 }
 
 void CBitmapSlider::Create(const QRect& rect, QWidget* parent, int id) {
@@ -36,7 +81,12 @@ void CBitmapSlider::SetPos(int position) {
         return;
     }
     const QRect before = ThumbRect();
+    const bool changed = position != m_position;
     m_position = position;
+    if (changed && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, position);
+        QAccessible::updateAccessibility(&event);
+    }
     // Positions come several times a second while a song plays, and on a long song most of them
     // leave the thumb on the same pixel: only a moved thumb is drawn again.
     if (ThumbRect() != before) {

@@ -39,6 +39,9 @@ public:
     int Id() const { return m_id; }
     bool IsPressed() const { return m_pressed; }
 
+    // The value as a person reads it, for screen readers: the number by default.
+    virtual QString ValueText() const;
+
     // Geometry in client coordinates.
     QRect Band() const;
     int ValueAt(QPoint point) const;

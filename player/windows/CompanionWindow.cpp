@@ -4,6 +4,7 @@
 
 CCompanionWindow::CCompanionWindow(const Look& look, QWidget* owner, std::function<void()> hide)
     : CSkinnedWindow(look.backgroundBitmap, look.size, owner, Qt::Tool) {
-    m_close = AddButton(look.closeId, QRect(look.closePlace, QSize(10, 9)), 213, 212);
+    m_close = AddButton(look.closeId, QRect(look.closePlace, QSize(10, 9)), 213, 212,
+                        QStringLiteral("창 닫기"));
     connect(m_close, &CIconButton::clicked, this, [hide = std::move(hide)] { hide(); });
 }

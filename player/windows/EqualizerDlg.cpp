@@ -34,12 +34,17 @@ struct ButtonPlace {
     QPoint place;
     int hoverIcon;
     int normalIcon;
+    const char* name;
 };
 
 // The six buttons of the window's own (the close button comes with every companion window).
 const ButtonPlace Buttons[] = {
-    {1154, {63, 64}, 254, 255},  {1153, {84, 64}, 256, 253},   {1156, {63, 131}, 254, 255},
-    {1155, {84, 131}, 256, 253}, {1120, {291, 131}, 254, 255}, {1119, {312, 131}, 256, 253},
+    {1154, {63, 64}, 254, 255, "레벨 내리기"},
+    {1153, {84, 64}, 256, 253, "레벨 올리기"},
+    {1156, {63, 131}, 254, 255, "밸런스 왼쪽으로"},
+    {1155, {84, 131}, 256, 253, "밸런스 오른쪽으로"},
+    {1120, {291, 131}, 254, 255, "이전 프리셋"},
+    {1119, {312, 131}, 256, 253, "다음 프리셋"},
 };
 
 } // namespace
@@ -63,8 +68,8 @@ CEqualizerDlg::CEqualizerDlg(CPlayerOperations& player, CPlayerSession& session,
 
 void CEqualizerDlg::PlaceButtons() {
     for (const ButtonPlace& b : Buttons) {
-        CIconButton* button =
-            AddButton(b.id, QRect(b.place, QSize(20, 20)), b.hoverIcon, b.normalIcon);
+        CIconButton* button = AddButton(b.id, QRect(b.place, QSize(20, 20)), b.hoverIcon,
+                                        b.normalIcon, QString::fromUtf8(b.name));
         button->show();
     }
     const auto onClicked = [this](int id, auto step) {

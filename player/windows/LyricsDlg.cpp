@@ -18,7 +18,8 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
     : CCompanionWindow({207, QSize(341, 252), 1113, QPoint(327, 3)}, owner,
                        [&player] { player.HideLyrics(); }),
       m_session(session) {
-    m_skin = AddButton(1071, QRect(6, 20, 55, 18), 240, 237);
+    m_skin =
+        AddButton(1071, QRect(6, 20, 55, 18), 240, 237, QStringLiteral("스킨 목록 보이기/숨기기"));
     connect(m_skin, &CIconButton::clicked, this, [&player] { player.ToggleSkinList(); });
 
     m_skinsFolder = session.Files().SkinsFolder();
@@ -28,7 +29,13 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
                      QStringLiteral("/voxliro/page.htm");
     m_browser = new CWebBrowser2(m_skinsFolder, this);
     m_browser->setObjectName(QStringLiteral("1109"));
-    connect(&session, &CPlayerSession::LineChanged, this, &CLyricsDlg::RenderLine);
+    // For screen readers the pane is the line being sung, as plain text; a change of it is told
+    // to them as it happens.
+    m_browser->setAccessibleName(QStringLiteral("가사"));
+    connect(&session, &CPlayerSession::LineChanged, this, [this] {
+        RenderLine();
+        m_browser->setAccessibleDescription(m_session.CurrentLinePlainText());
+    });
     // About the display's rate; a frame asks the engine where the song is heard.
     m_frames.setInterval(16);
     m_frames.setTimerType(Qt::PreciseTimer);
@@ -39,7 +46,10 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
             Sweep();
         }
     });
-    connect(&session, &CPlayerSession::LyricsIdle, this, &CLyricsDlg::ShowIdlePage);
+    connect(&session, &CPlayerSession::LyricsIdle, this, [this] {
+        ShowIdlePage();
+        m_browser->setAccessibleDescription(QString());
+    });
     ShowIdlePage();
 }
 

@@ -7,6 +7,7 @@
 #include "player/mpris/MediaPlayer2.h"
 #include "player/windows/EqualizerDlg.h"
 #include "player/windows/LyricsDlg.h"
+#include "player/windows/PlayerKeys.h"
 #include "player/windows/PlaylistDlg.h"
 #include "player/windows/SeekSlider.h"
 #include "player/windows/SkinDlg.h"
@@ -54,17 +55,24 @@ struct ButtonPlace {
     QRect place;
     int hoverIcon;
     int normalIcon;
+    const char* name; // with the key that does the same
 };
 
 // The thirteen buttons in their order, with their places and icons (pointer over, normal).
 const ButtonPlace Buttons[] = {
-    {1041, {327, 3, 10, 9}, 213, 212},    {1078, {314, 3, 10, 9}, 219, 218},
-    {1110, {217, 61, 38, 14}, 250, 249},  {1039, {256, 61, 38, 14}, 227, 226},
-    {1006, {295, 61, 38, 14}, 215, 214},  {1063, {7, 101, 24, 20}, 211, 210},
-    {1062, {34, 101, 24, 20}, 228, 229},  {1065, {61, 101, 24, 20}, 225, 224},
-    {1066, {88, 101, 24, 20}, 230, 231},  {1064, {115, 101, 24, 20}, 221, 220},
-    {1067, {156, 101, 24, 20}, 223, 222}, {1160, {283, 101, 24, 20}, 260, 259},
-    {1071, {310, 101, 24, 20}, 257, 258},
+    {1041, {327, 3, 10, 9}, 213, 212, "끝내기"},
+    {1078, {314, 3, 10, 9}, 219, 218, "최소화"},
+    {1110, {217, 61, 38, 14}, 250, 249, "가사 창 보이기/숨기기"},
+    {1039, {256, 61, 38, 14}, 227, 226, "재생 목록 보이기/숨기기"},
+    {1006, {295, 61, 38, 14}, 215, 214, "이퀄라이저 보이기/숨기기"},
+    {1063, {7, 101, 24, 20}, 211, 210, "이전 곡 (Z)"},
+    {1062, {34, 101, 24, 20}, 228, 229, "재생 (X, Enter)"},
+    {1065, {61, 101, 24, 20}, 225, 224, "일시 정지 (C, Space)"},
+    {1066, {88, 101, 24, 20}, 230, 231, "정지 (V)"},
+    {1064, {115, 101, 24, 20}, 221, 220, "다음 곡 (B)"},
+    {1067, {156, 101, 24, 20}, 223, 222, "파일 열기"},
+    {1160, {283, 101, 24, 20}, 260, 259, "가사 편집기에서 열기"},
+    {1071, {310, 101, 24, 20}, 257, 258, "홈페이지"},
 };
 
 void PaintText(QLabel* label, const QColor& text) {
@@ -110,9 +118,11 @@ CPlayerDlg::~CPlayerDlg() {
 void CPlayerDlg::CreateSliders() {
     m_seek = new CSeekSlider;
     m_seek->Create(QRect(7, 86, 327, 9), this, 101);
+    m_seek->setAccessibleName(QStringLiteral("재생 위치 (←, →: 5초)"));
     m_seek->setEnabled(false);
     m_volume = new CVolumeSlider;
     m_volume->Create(QRect(109, 63, 90, 9), this, 104);
+    m_volume->setAccessibleName(QStringLiteral("음량 (↑, ↓, 휠)"));
 }
 
 bool CPlayerDlg::Create() {
@@ -152,6 +162,14 @@ bool CPlayerDlg::Create() {
     CMediaPlayer2::Publish(m_session);
     // Right button, F1: swallowed for this window and its controls.
     qApp->installEventFilter(this);
+    // The player's keys, in this window and its companions.
+    qApp->installEventFilter(new CPlayerKeys(
+        m_session,
+        [this](const QWidget* window) {
+            return window == this || std::find(std::begin(m_windows), std::end(m_windows),
+                                               window) != std::end(m_windows);
+        },
+        [this](const QWidget* window) { return window == this; }, this));
     m_closeRequests = new CCloseRequestServer(
         CPlayerSession::Title, [this] { return close(); }, this);
 
@@ -165,7 +183,7 @@ bool CPlayerDlg::Create() {
 
 void CPlayerDlg::LayOutButtons() {
     for (const ButtonPlace& b : Buttons) {
-        AddButton(b.id, b.place, b.hoverIcon, b.normalIcon)->show();
+        AddButton(b.id, b.place, b.hoverIcon, b.normalIcon, QString::fromUtf8(b.name))->show();
     }
 }
 

@@ -41,12 +41,12 @@ CPlaylistDlg::CPlaylistDlg(CPlayerOperations& player, CPlayerSession& session, Q
       m_session(session) {
     setAcceptDrops(true);
     BuildList();
-    connect(AddButton(1107, {7, 355, 18, 18}, 242, 246), &CIconButton::clicked, this,
-            [this] { TakeFiles(ChooseFiles(this)); });
-    connect(AddButton(1108, {27, 355, 18, 18}, 244, 243), &CIconButton::clicked, &m_session,
-            &CPlayerSession::RemoveSelected);
-    connect(AddButton(1109, {47, 355, 18, 18}, 241, 245), &CIconButton::clicked, &m_session,
-            &CPlayerSession::ClearPlaylist);
+    connect(AddButton(1107, {7, 355, 18, 18}, 242, 246, QStringLiteral("파일 추가")),
+            &CIconButton::clicked, this, [this] { TakeFiles(ChooseFiles(this)); });
+    connect(AddButton(1108, {27, 355, 18, 18}, 244, 243, QStringLiteral("선택한 곡 빼기 (Delete)")),
+            &CIconButton::clicked, &m_session, &CPlayerSession::RemoveSelected);
+    connect(AddButton(1109, {47, 355, 18, 18}, 241, 245, QStringLiteral("목록 비우기")),
+            &CIconButton::clicked, &m_session, &CPlayerSession::ClearPlaylist);
     connect(&m_session, &CPlayerSession::SelectionChanged, this, [this] {
         if (!m_forwarding) {
             ShowSelection();

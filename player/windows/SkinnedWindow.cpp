@@ -15,9 +15,12 @@ CSkinnedWindow::CSkinnedWindow(int backgroundBitmap, QSize size, QWidget* owner,
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-CIconButton* CSkinnedWindow::AddButton(int id, QRect place, int hoverIcon, int normalIcon) {
+CIconButton* CSkinnedWindow::AddButton(int id, QRect place, int hoverIcon, int normalIcon,
+                                       const QString& name) {
     auto* button = new CSkinButton(m_background, this);
     button->setObjectName(QString::number(id));
+    button->setAccessibleName(name);
+    button->setToolTip(name);
     button->setGeometry(place);
     button->SetIcons(hoverIcon, normalIcon);
     button->SetDrawBorder(false);

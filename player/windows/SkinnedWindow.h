@@ -14,9 +14,10 @@ public:
     bool IsDragging() const { return m_dragging; }
 
 protected:
-    // A hover button of this window at a pixel place: no border, the skin round its icon, named
-    // by its id.
-    CIconButton* AddButton(int id, QRect place, int hoverIcon, int normalIcon);
+    // A hover button of this window at a pixel place: no border, the skin round its icon, found
+    // by its id. `name` is what it does (with its key, if it has one): the name a screen reader
+    // says and the tooltip.
+    CIconButton* AddButton(int id, QRect place, int hoverIcon, int normalIcon, const QString& name);
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

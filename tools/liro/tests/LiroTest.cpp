@@ -356,3 +356,19 @@ TEST_F(Liro, HelpAndUsage) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     }
 }
+
+// An enhanced LRC's word stamps go into the song and come out again: the words are timed in the
+// block and the SYLT frame, and the export writes the same stamps.
+TEST_F(Liro, EnhancedLrcRoundTrips) {
+    const std::string song = Copy("untagged.mp3");
+    const std::string words = "[00:12.00]<00:12.00>작은 <00:12.50>꽃잎 <00:13.10>하나<00:13.80>\n"
+                              "[00:15.00]<00:15.00>사<00:15.25>랑<00:15.70>해\n"
+                              "[00:18.00]그냥 줄\n";
+    ASSERT_EQ(Run({"import-lrc", song, Write("words.lrc", words)}).code, 0);
+    const CTimedLyrics timed = LoadTimedLyrics(song);
+    ASSERT_EQ(timed.lines.size(), 3u);
+    EXPECT_EQ(timed.lines[0].unitStarts.size(), 3u);
+    EXPECT_EQ(timed.lines[1].unitMode, UnitMode::Syllable);
+    EXPECT_FALSE(timed.lines[2].HasUnitTiming());
+    EXPECT_EQ(Run({"export-lrc", song}).out, words);
+}

@@ -1,0 +1,3 @@
+#include "editor/StripMarks.h"
+
+CStripMarks::~CStripMarks() = default;
