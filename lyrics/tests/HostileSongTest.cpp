@@ -108,7 +108,7 @@ TEST(HostileSong, CompressedFramesAndLongLyricsWithinTheBoundsAreRead) {
 }
 
 // A 50 MB picture: a reading holds the tag once and for as long as it reads; a save holds the
-// old tag and the new one.
+// old tag and its own frames, and writes the kept ones from the old tag's buffer.
 TEST(HostileSong, APictureIsNotCopiedByReadingOrSaving) {
     if (!testlimits::kAddressSpaceLimitsHold)
         GTEST_SKIP() << "address-space limits do not hold under sanitizers";
@@ -122,7 +122,7 @@ TEST(HostileSong, APictureIsNotCopiedByReadingOrSaving) {
         return ReadId3v2(path) && LoadTimedLyrics(path).header.title == "Old" &&
                ReadSongTail(path).Readable();
     }));
-    EXPECT_TRUE(WithinAddressSpace(128 * kMiB, [&] { return bool(SaveSong(path, NewSong())); }));
+    EXPECT_TRUE(WithinAddressSpace(72 * kMiB, [&] { return bool(SaveSong(path, NewSong())); }));
     const std::string saved = testfiles::Slurp(song);
     EXPECT_NE(saved.find(picture), std::string::npos);
     EXPECT_EQ(ReadId3v2(path)->title, "New");
