@@ -1,5 +1,6 @@
 #include "editor/MyEditorDoc.h"
 
+#include "lyrics/CodePage.h"
 #include "lyrics/HeaderFields.h"
 #include "lyrics/Lrc.h"
 #include "platform/LocalPath.h"
@@ -70,14 +71,12 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_mp3Path = path;
     m_tail = std::move(timed.tail);
     m_linesSource = timed.source;
-    for (int f = 0; f < FieldCount; ++f)
-        m_fields[f] = CStoredText::FromFile(timed.header.*kHeaderFields[f].member);
-    // Without the suite's own tag, the fields other programs keep in the ID3v2 tag, in UTF-8
-    // (Korean text in frames marked Latin-1 read as the CP949 it is).
-    if (const auto& id3 = timed.id3v2) {
-        for (int f = 0; f < FieldCount; ++f)
-            if (kHeaderFields[f].id3)
-                m_fields[f] = CStoredText(QString::fromStdString(*id3.*kHeaderFields[f].id3));
+    // A field's whole text where the ID3v2 tag has more of it than the block or the ID3v1
+    // record ("Björk", where they hold "Bjork").
+    for (int f = 0; f < FieldCount; ++f) {
+        const std::string& exact = timed.exact.*kHeaderFields[f].member;
+        m_fields[f] = exact.empty() ? CStoredText::FromFile(timed.header.*kHeaderFields[f].member)
+                                    : CStoredText(QString::fromStdString(exact));
     }
     TakeListSpelling(m_fields[Year], YearChoices());
     TakeListSpelling(m_fields[Genre], GenreChoices());
@@ -175,10 +174,17 @@ std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText
         out = *bytes;
         return true;
     };
+    // A field CP949 cannot hold goes whole into the ID3v2 tag and in its closest CP949 form
+    // into the block and the ID3v1 record.
     for (int f = 0; f < FieldCount; ++f) {
-        if (!stored(m_fields[f], {std::string(kHeaderFields[f].name), -1},
-                    document.header.*kHeaderFields[f].member))
-            return std::nullopt;
+        std::string& header = document.header.*kHeaderFields[f].member;
+        if (const auto bytes = m_fields[f].Bytes(nullptr)) {
+            header = *bytes;
+        } else {
+            const std::string exact = m_fields[f].Text().toStdString();
+            header = lyrics::Utf8ToCp949Closest(exact);
+            document.exact.*kHeaderFields[f].member = exact;
+        }
     }
     document.lines.resize(static_cast<size_t>(timed));
     for (int i = 0; i < timed; ++i) {
@@ -204,8 +210,12 @@ CMyEditorDoc::CSaveResult CMyEditorDoc::Save(const lyrics::CSaveOptions& options
         return result;
     m_tail = lyrics::ReadSongTail(path);
     m_linesSource = lyrics::LyricsSource::Block;
-    for (int f = 0; f < FieldCount; ++f)
-        m_opened[f] = CStoredText::FromFile(document->header.*kHeaderFields[f].member);
+    for (int f = 0; f < FieldCount; ++f) {
+        const std::string& exact = document->exact.*kHeaderFields[f].member;
+        m_opened[f] = exact.empty()
+                          ? CStoredText::FromFile(document->header.*kHeaderFields[f].member)
+                          : CStoredText(QString::fromStdString(exact));
+    }
     SetModified(false);
     return result;
 }

@@ -109,8 +109,9 @@ signals:
 private:
     void Change();
     // The work as the file will hold it: the header and the lines before the first untimed one
-    // (none when the first line is untimed). Nothing when a text to be written holds a character
-    // CP949 lacks; *problem then says where and which.
+    // (none when the first line is untimed). A field CP949 cannot hold gets its closest CP949
+    // form, and its own text as the field's exact text (for the ID3v2 tag). Nothing when a line
+    // to be written holds a character CP949 lacks; *problem then says where and which.
     std::optional<lyrics::CLyricsDocument> StoredDocument(CForeignText* problem) const;
 
     void ReplaceLines(const QList<CTimingListModel::Row>& rows);

@@ -277,6 +277,13 @@ void CSavingView::OnSave() {
         ShareWithSoribada();
     wait.End();
     QString saved = m_document.ShownMp3Path() + SavedAs;
+    if (!result.outcome.approximatedFields.empty()) {
+        QStringList labels;
+        for (const std::string_view name : result.outcome.approximatedFields)
+            labels << PlaceName({std::string(name), -1});
+        saved += QLatin1Char('\n') + QString::fromStdString(lyrics::ApproximatedFieldsText(
+                                         labels.join(QStringLiteral(", ")).toStdString()));
+    }
     // A line after the first untimed one is not written; the user can still stamp it.
     if (const int unwritten = m_document.UnwrittenLineCount(); unwritten > 0) {
         const int first = m_document.Lines().Count() - unwritten + 1;

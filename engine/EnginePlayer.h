@@ -1,9 +1,10 @@
 // One player of the engine: a thread that carries out commands in order, decodes ahead into the
 // frame feed, keeps the output running, and reports state and positions as notifications.
 //
-// States: 0 stopped, 1 playing, 2 paused, 3 end of stream. The end is reported once, when the
-// last frame has been heard; closing the input (or opening another) then leads to 0. An open that
-// fails reports input closed and state stopped, so that a player moves on.
+// States (VOX_STATE_* of vox_engine.h): stopped, playing, paused, end of stream. The end is
+// reported once, when the last frame has been heard; closing the input (or opening another) then
+// leads to stopped. An open that fails reports input closed and state stopped, so that a player
+// moves on.
 #pragma once
 
 #include "engine/EngineOptions.h"
@@ -61,8 +62,7 @@ public:
     void Send(SCommand command);
 
     // Any thread: the heard position in milliseconds (a pending seek's target as sent while it
-    // waits),
-    // the length once the end has been heard, 0 without input.
+    // waits), the length once the end has been heard, 0 without input.
     int64_t HeardMs();
     int State() const { return m_state.load(); }
     bool OnEngineThread() const { return std::this_thread::get_id() == m_thread.get_id(); }

@@ -1,6 +1,7 @@
 #include "lyrics/CodePage.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 
@@ -149,15 +150,52 @@ std::pair<char32_t, std::size_t> Utf8Character(std::string_view s) {
 
 namespace {
 
-std::string EachCharacterToCp949(std::string_view utf8, CCp949Encoder& encoder) {
+// The letters of U+00C0 to U+017F without their marks (CP949 itself holds a few of them, such
+// as Æ, Ø and ß, which are then taken as they are).
+constexpr std::array<const char*, 192> kPlainLetters = {
+    "A", "A", "A",  "A",  "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",  // C0
+    "D", "N", "O",  "O",  "O", "O", "O",  "x", "O", "U", "U", "U", "U", "Y", "TH", "ss", // D0
+    "a", "a", "a",  "a",  "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  // E0
+    "d", "n", "o",  "o",  "o", "o", "o",  "/", "o", "u", "u", "u", "u", "y", "th", "y",  // F0
+    "A", "a", "A",  "a",  "A", "a", "C",  "c", "C", "c", "C", "c", "C", "c", "D",  "d",  // 100
+    "D", "d", "E",  "e",  "E", "e", "E",  "e", "E", "e", "E", "e", "G", "g", "G",  "g",  // 110
+    "G", "g", "G",  "g",  "H", "h", "H",  "h", "I", "i", "I", "i", "I", "i", "I",  "i",  // 120
+    "I", "i", "IJ", "ij", "J", "j", "K",  "k", "k", "L", "l", "L", "l", "L", "l",  "L",  // 130
+    "l", "L", "l",  "N",  "n", "N", "n",  "N", "n", "n", "N", "n", "O", "o", "O",  "o",  // 140
+    "O", "o", "OE", "oe", "R", "r", "R",  "r", "R", "r", "S", "s", "S", "s", "S",  "s",  // 150
+    "S", "s", "T",  "t",  "T", "t", "T",  "t", "U", "u", "U", "u", "U", "u", "U",  "u",  // 160
+    "U", "u", "U",  "u",  "W", "w", "Y",  "y", "Y", "Z", "z", "Z", "z", "Z", "z",  "s",  // 170
+};
+
+// What stands for a character CP949 lacks in the closest form: its letter without marks, a
+// plain dash or blank for typographic ones, else '?'.
+std::string_view ClosestStandIn(char32_t c) {
+    if (c >= 0xC0 && c < 0xC0 + kPlainLetters.size())
+        return kPlainLetters[c - 0xC0];
+    if (c >= 0x2010 && c <= 0x2015)
+        return "-";
+    if (c == 0xA0 || (c >= 0x2000 && c <= 0x200A))
+        return " ";
+    return "?";
+}
+
+template <class StandIn>
+std::string EachCharacterToCp949(std::string_view utf8, CCp949Encoder& encoder, StandIn standIn) {
     std::string out;
     while (!utf8.empty()) {
         const auto [c, size] = Utf8Character(utf8);
         const auto bytes = size ? encoder.Encode(c) : std::nullopt;
-        out += bytes ? *bytes : std::string("?");
+        if (bytes)
+            out += *bytes;
+        else
+            out += size ? standIn(c) : std::string_view("?");
         utf8.remove_prefix(size ? size : 1);
     }
     return out;
+}
+
+std::string_view Unknown(char32_t) {
+    return "?";
 }
 
 } // namespace
@@ -165,14 +203,21 @@ std::string EachCharacterToCp949(std::string_view utf8, CCp949Encoder& encoder) 
 std::string Utf8ToCp949Lossy(std::string_view utf8, CCp949Encoder& encoder) {
     if (auto whole = Utf8ToCp949(utf8))
         return *std::move(whole);
-    return EachCharacterToCp949(utf8, encoder);
+    return EachCharacterToCp949(utf8, encoder, Unknown);
 }
 
 std::string Utf8ToCp949Lossy(std::string_view utf8) {
     if (auto whole = Utf8ToCp949(utf8))
         return *std::move(whole);
     CCp949Encoder encoder;
-    return EachCharacterToCp949(utf8, encoder);
+    return EachCharacterToCp949(utf8, encoder, Unknown);
+}
+
+std::string Utf8ToCp949Closest(std::string_view utf8) {
+    if (auto whole = Utf8ToCp949(utf8))
+        return *std::move(whole);
+    CCp949Encoder encoder;
+    return EachCharacterToCp949(utf8, encoder, ClosestStandIn);
 }
 
 } // namespace lyrics

@@ -86,4 +86,10 @@ private:
 std::string Utf8ToCp949Lossy(std::string_view utf8, CCp949Encoder& encoder);
 std::string Utf8ToCp949Lossy(std::string_view utf8);
 
+// The closest CP949 form of a text CP949 cannot hold whole, for names in the old records (the
+// block's header, the ID3v1 record): a Latin letter CP949 lacks loses its marks ("Björk" gives
+// "Bjork", "Ålesund" "Alesund"), typographic dashes and blanks become plain ones, anything else
+// CP949 lacks becomes '?'. Text CP949 holds comes back converted exactly.
+std::string Utf8ToCp949Closest(std::string_view utf8);
+
 } // namespace lyrics

@@ -3,6 +3,7 @@
 // reads and writes: the one list the markup, the save, the tag record, the ID3v2 tag, LRC, liro's
 // JSON and the editor walk. A fact about a single field belongs here.
 
+#include "lyrics/CodePage.h"
 #include "lyrics/Id3v2Tag.h"
 #include "lyrics/LyricsDocument.h"
 #include "lyrics/TagRecord.h"
@@ -78,5 +79,11 @@ inline constexpr std::array<CHeaderField, 8> kHeaderFields{{
 
 // The ID3v2 frame that holds the comment: a comment frame, not a text frame like the others.
 inline constexpr std::string_view kCommentFrame = "COMM";
+
+// A header field's whole text in UTF-8: its exact text when it has one, else its header text.
+inline std::string FieldText(const CLyricsDocument& document, std::string CLyricsHeader::*field) {
+    const std::string& exact = document.exact.*field;
+    return exact.empty() ? Cp949ToUtf8(document.header.*field) : exact;
+}
 
 } // namespace lyrics

@@ -601,9 +601,9 @@ public:
     }
 };
 
-ByteVector TextFrame(std::string_view id, std::string_view cp949, unsigned version) {
+ByteVector TextFrame(std::string_view id, const std::string& utf8, unsigned version) {
     COurFrame<ID3v2::TextIdentificationFrame> frame(FrameId(id), String::UTF16);
-    frame.setText(FromCp949(cp949));
+    frame.setText(String(utf8, String::UTF8));
     return frame.RenderFor(version);
 }
 
@@ -641,19 +641,18 @@ std::optional<std::vector<ByteVector>> Render(const ByteVector& old,
     // A 2.2 tag's frames carried over are rendered by TagLib in their 2.4 form (TagLib writes
     // no 2.2), so such a tag becomes a 2.4 one.
     const unsigned version = split && split->version != 3 ? 4 : 3;
-    const CLyricsHeader& h = document.header;
-
-    // The header's place, the new frames, then the kept ones.
+    // The header's place, the new frames, then the kept ones. The fields' whole texts: the
+    // header holds only the closest CP949 form of some.
     std::vector<ByteVector> frames(1);
     for (const CHeaderField& field : kHeaderFields) {
-        const std::string& text = h.*field.member;
+        const std::string text = FieldText(document, field.member);
         if (!text.empty() && !field.frame.empty() && field.frame != kCommentFrame)
             frames.push_back(TextFrame(version == 4 ? field.frame : field.frame23, text, version));
     }
-    if (!h.comment.empty()) {
+    if (const std::string text = FieldText(document, &CLyricsHeader::comment); !text.empty()) {
         COurFrame<ID3v2::CommentsFrame> comment(String::UTF16);
         comment.setLanguage(kKorean);
-        comment.setText(FromCp949(h.comment));
+        comment.setText(String(text, String::UTF8));
         frames.push_back(comment.RenderFor(version));
     }
     // The lines the markup holds: up to the first untimed one.

@@ -47,6 +47,10 @@ struct CSyncLine {
 struct CLyricsDocument {
     CLyricsHeader header;
     std::vector<CSyncLine> lines;
+    // The ID3v2 tag's text of a field (UTF-8) where the header holds less of it: its closest
+    // CP949 form (a name CP949 cannot hold, "Björk" as "Bjork"). The block and the ID3v1 record
+    // get the header's text, the ID3v2 tag this one. Empty: the header's text goes everywhere.
+    CLyricsHeader exact{};
 
     bool operator==(const CLyricsDocument&) const = default;
 };

@@ -24,15 +24,25 @@ struct CTimedLyrics {
     LyricsSource source = LyricsSource::None;
     std::vector<CSyncLine> lines; // CP949 texts, start times as their source gives them
     // The header shown for the song (CP949): its block's, else its ID3v1 tag's (as a user sees
-    // its fields), else the title, artist and album of its ID3v2 tag ('?' for what CP949 lacks).
+    // its fields), with the ID3v2 tag's text fields where they hold more (SongHeader).
     CLyricsHeader header;
-    // The song's ID3v2 tag with its text fields (UTF-8) but not its lyrics, when the song has
-    // one and neither a block nor an ID3v1 tag.
-    std::optional<CId3v2Lyrics> id3v2;
+    // The ID3v2 texts (UTF-8) of the fields whose header text is only their closest CP949 form,
+    // as CLyricsDocument::exact keeps them.
+    CLyricsHeader exact;
     // The .lrc file as read (texts UTF-8, exact), when its lines are the ones taken: a program
     // that keeps text CP949 lacks (the editor) takes them from here, as an import of the file.
     std::optional<CLrc> lrc;
 };
+
+// Takes a song's ID3v2 text fields (UTF-8) into the header its block, else its ID3v1 record
+// (`fromRecord`), gives. An ID3v2 field fills a field they leave empty, and gives the whole text
+// of one they hold cut (the record's 30-byte slots, by this suite's writer or another's) or in
+// its closest CP949 form; there the header gets the field's closest CP949 form
+// (Utf8ToCp949Closest), and `exact` the ID3v2 text when that form is not the same text. A field
+// they hold otherwise stays as it is. So a save of what a user did not change keeps the ID3v2
+// tag's fields whole.
+void TakeId3v2Fields(const CId3v2Lyrics& id3v2, bool fromRecord, CLyricsHeader& header,
+                     CLyricsHeader& exact);
 
 // "none", "block", "sylt", "lrc".
 std::string_view LyricsSourceName(LyricsSource source);

@@ -336,8 +336,14 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
     }
     std::string tail = *markup + SizeTrailer(markup->size()) + BuildTagRecord(document.header);
     outcome.failure = CSongSaver(std::move(tail), document, options).Save(path);
-    if (outcome)
-        outcome.unwrittenLines = document.lines.size() - WrittenLineCount(document);
+    if (!outcome)
+        return outcome;
+    outcome.unwrittenLines = document.lines.size() - WrittenLineCount(document);
+    for (const CHeaderField& field : kHeaderFields) {
+        if (!(document.exact.*field.member).empty() &&
+            FieldText(document, field.member) != Cp949ToUtf8(document.header.*field.member))
+            outcome.approximatedFields.push_back(field.name);
+    }
     return outcome;
 }
 
@@ -346,6 +352,12 @@ std::size_t WrittenLineCount(const CLyricsDocument& document) {
     while (count < document.lines.size() && document.lines[count].start)
         ++count;
     return count;
+}
+
+std::string ApproximatedFieldsText(std::string_view fields) {
+    return std::string(fields) +
+           ": 가사 블록과 ID3v1 태그에는 CP949에 없는 글자를 가장 가까운 글자로 바꿔 "
+           "저장했습니다. ID3v2 태그에는 그대로 저장했습니다.";
 }
 
 std::string UnwrittenLinesText(std::size_t unwritten, std::size_t firstUnwritten) {

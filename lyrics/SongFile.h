@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lyrics {
 
@@ -75,6 +76,9 @@ struct CSaveOutcome {
     CTextPlace place; // with ForbiddenText
     // The document's lines the save left out: from its first untimed line on (UnwrittenLines).
     std::size_t unwrittenLines = 0;
+    // The header fields (element names, "title") the block and the ID3v1 record got in their
+    // closest CP949 form, the ID3v2 tag whole: those with an exact text of their own.
+    std::vector<std::string_view> approximatedFields{};
 
     explicit operator bool() const { return failure == SaveFailure::None; }
 };
@@ -101,6 +105,10 @@ std::string_view SaveFailureText(SaveFailure failure);
 // How many of the document's lines a save writes: the format holds the lines up to the first
 // untimed one, so that line and every line after it are left out.
 std::size_t WrittenLineCount(const CLyricsDocument& document);
+
+// What a save that succeeded tells the user about the fields it gave the old records in their
+// closest CP949 form (UTF-8); `fields` names them, joined as the program names fields.
+std::string ApproximatedFieldsText(std::string_view fields);
 
 // What a save that succeeded tells the user about the lines it left out (UTF-8): how many,
 // from which line (counting from 1), and why; empty when it wrote them all.

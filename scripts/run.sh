@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release flavour (the folder and build type that test.sh
 # builds, so running one after the other rebuilds nothing), stages the suite as its download
-# holds it and starts the player there, its working folder, with the demo song in its playlist and playing.
+# holds it and starts the player there, its working folder, on the demo song: a file named on its
+# command line joins its playlist and plays.
 # The editor is one click away (the player's editor button). `run.sh editor` starts the editor
 # alone on a copy of the demo song in the user's data folder, so that saving never touches the
 # repository's own file.
@@ -23,14 +24,15 @@ fi
 cmake --build build/release --target stage >/dev/null
 folder=$root/build/release/stage/voxliro
 cd "$folder"
-# The playlist the installer writes; a list the user made in an earlier run is kept.
-if [ ! -f pl.dat ]; then
-    printf '<name>demo</name>\r\n<path>%s/demo.mp3</path>\r\n' "$folder" >pl.dat
+# A list the user made in an earlier run is kept, and the demo song joins it only where it is not
+# there yet, so that runs do not pile up copies of it.
+if [ ! -f pl.dat ] || ! grep -qF "<path>$folder/demo.mp3</path>" pl.dat; then
+    exec ./VOXLIRO "$folder/demo.mp3"
 fi
+# The list already holds it: Play is pressed through the desktop media interface once the player
+# is on the session bus (without a bus the user presses Play).
 ./VOXLIRO &
 player=$!
-# The player ignores its command line; Play is pressed through its desktop media interface once
-# it is on the session bus. Without a bus the user presses Play.
 if command -v dbus-send >/dev/null; then
     for _ in $(seq 50); do
         if dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.voxliro \

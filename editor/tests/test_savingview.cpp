@@ -500,41 +500,60 @@ private slots:
         QVERIFY(m_doc->IsModified()); // the work is still to be saved
     }
 
-    void refusesTextTheCodePageLacks_data() {
-        QTest::addColumn<int>("box");
-        QTest::addColumn<int>("line");
-        QTest::addColumn<QString>("where");
-        QTest::newRow("title") << int(CSavingView::IdTitle) << -1 << QStringLiteral("제목");
-        QTest::newRow("comment") << int(CSavingView::IdComment) << -1 << QStringLiteral("기타사항");
-        QTest::newRow("second lyric line") << 0 << 1 << QStringLiteral("가사 2번째 줄");
-    }
-    void refusesTextTheCodePageLacks() {
-        QFETCH(int, box);
-        QFETCH(int, line);
-        QFETCH(QString, where);
+    // A lyric line CP949 cannot hold is refused: the block is what the suite's player reads.
+    void refusesLinesTheCodePageLacks() {
         const QString path = Fixture(QStringLiteral("untagged.mp3"));
         Start(path);
         FillForm();
         const QString foreign = QStringLiteral("\U0001F3B5");
-        if (auto* edit = Save()->Control<QLineEdit>(box))
-            edit->setText(edit->text() + foreign);
-        else if (auto* text = Save()->Control<QTextEdit>(box))
-            text->setPlainText(foreign);
-        else
-            SetLines({{"1", "a"}, {"2", "b" + foreign}});
+        SetLines({{"1", "a"}, {"2", "b" + foreign}});
         const QStringList messages = Messages([this] { Save()->OnSave(); });
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith(where + QStringLiteral("에 ")), qPrintable(messages[0]));
+        QVERIFY2(messages[0].startsWith(QStringLiteral("가사 2번째 줄에 ")),
+                 qPrintable(messages[0]));
         QVERIFY(messages[0].contains(foreign));
         QCOMPARE(ReadAll(path), m_audio);
 
-        if (line >= 0) {
-            // Lines after the first untimed one are not stored: what they hold does not matter.
-            SetLines({{"1", "a"}, {"", "b" + foreign}});
-            const QStringList saved = Messages([this] { Save()->OnSave(); });
-            QCOMPARE(saved.size(), 1);
-            QVERIFY(saved[0].startsWith(SavedMessage(path) + '\n'));
-        }
+        // Lines after the first untimed one are not stored: what they hold does not matter.
+        SetLines({{"1", "a"}, {"", "b" + foreign}});
+        const QStringList saved = Messages([this] { Save()->OnSave(); });
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(saved[0].startsWith(SavedMessage(path) + '\n'));
+    }
+
+    // Fields CP949 cannot hold are saved: whole into the ID3v2 tag, in their closest CP949 form
+    // into the block and the ID3v1 record, and the message names them once. Opened again, the
+    // form shows them whole.
+    void savesFieldsTheCodePageLacks() {
+        SetAddId3v2(true);
+        const QString path = Fixture(QStringLiteral("untagged.mp3"));
+        Start(path);
+        FillForm();
+        Box<QLineEdit>(CSavingView::IdArtist)->setText(QStringLiteral("Björk"));
+        Box<QLineEdit>(CSavingView::IdTitle)->setText(QStringLiteral("Café \U0001F3B5"));
+        const QStringList messages = Messages([this] { Save()->OnSave(); });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(SavedMessage(path) + QStringLiteral("\n가수, 제목: ")),
+                 qPrintable(messages[0]));
+        const CSongTail back = ReadBack(path);
+        QCOMPARE(back.Document().header.artist, std::string("Bjork"));
+        QCOMPARE(back.Document().header.title, std::string("Cafe ?"));
+        QCOMPARE(DisplayTagFields(back.tagFields).artist, std::string("Bjork"));
+        const auto id3 = ReadId3v2(QFile::encodeName(path).toStdString());
+        QVERIFY(id3);
+        QCOMPARE(QString::fromStdString(id3->artist), QStringLiteral("Björk"));
+        QCOMPARE(QString::fromStdString(id3->title), QStringLiteral("Café \U0001F3B5"));
+        QCOMPARE(QString::fromStdString(id3->album), QStringLiteral("첫 앨범"));
+
+        Start(path);
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdArtist)->text(), QStringLiteral("Björk"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdTitle)->text(), QStringLiteral("Café \U0001F3B5"));
+        QCOMPARE(Box<QLineEdit>(CSavingView::IdAlbum)->text(), QStringLiteral("첫 앨범"));
+        // Saved again untouched, the tag keeps them whole.
+        SetLines({{"1", "a"}});
+        Messages([this] { Save()->OnSave(); });
+        QCOMPARE(QString::fromStdString(ReadId3v2(QFile::encodeName(path).toStdString())->artist),
+                 QStringLiteral("Björk"));
     }
 
     void sharesWithSoribada_data() {

@@ -30,3 +30,16 @@ TEST(CodePage, InvalidBytesBecomeReplacementCharacters) {
     EXPECT_EQ(Cp949ToUtf8("\xA2\xE8z\xB0\xA1"), "\xEF\xBF\xBD\xEF\xBF\xBDz가");
     EXPECT_EQ(Cp949ToUtf8("\xA2\xE9z"), "\xEF\xBF\xBD\xEF\xBF\xBDz");
 }
+
+// Names CP949 cannot hold get their closest form for the old records; what it holds stays.
+TEST(CodePage, ClosestFormKeepsWhatCp949HoldsAndDropsMarks) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"Björk", "Bjork"},
+        {"Café Ålesund", "Cafe Alesund"},
+        {"Dvořák – Ōno", "Dvorak - Ono"},
+        {"Ærø ß", Utf8ToCp949("Ærø ß").value()}, // letters CP949 has stay as they are
+        {"노래 🎵", Utf8ToCp949("노래 ").value() + "?"},
+    };
+    for (const auto& [utf8, closest] : cases)
+        EXPECT_EQ(Utf8ToCp949Closest(utf8), closest) << utf8;
+}

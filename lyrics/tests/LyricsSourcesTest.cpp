@@ -1,6 +1,7 @@
 #include "lyrics/LyricsSources.h"
 #include "lyrics/CodePage.h"
 #include "lyrics/Id3v2Tag.h"
+#include "lyrics/TagRecord.h"
 #include "lyrics/tests/Lines.h"
 #include "lyrics/tests/TestFiles.h"
 
@@ -174,4 +175,71 @@ TEST_F(LyricsSources, SpecialAndOversizedLrcFilesAreNotRead) {
     EXPECT_EQ(LoadTimedLyrics(song).source, LyricsSource::Lrc);
     Write("song.LRC", "[00:01.00]x\n" + std::string(kMaxLrcSize, ' '));
     EXPECT_EQ(LoadTimedLyrics(song).source, LyricsSource::None);
+}
+
+// The ID3v2 tag's fields fill what the block or the ID3v1 record leaves empty and give the
+// whole text of what they hold cut or in their closest CP949 form; a value of their own stays.
+TEST(Id3v2Fields, TakenWhereTheOldRecordsHoldLess) {
+    const std::string title = "Bohemian Rhapsody (Remastered 2011)";
+    const auto record = [](const std::string& titleBytes, const std::string& artistBytes) {
+        // Another program's record: the bytes in the slots, no marker.
+        std::string r = BuildTagRecord({});
+        r.replace(3, 30, (titleBytes + std::string(30, '\0')).substr(0, 30));
+        r.replace(33, 30, (artistBytes + std::string(30, '\0')).substr(0, 30));
+        return DisplayTagFields(DecodeTagRecord(r));
+    };
+    const auto ours = [](const std::string& t) {
+        CLyricsHeader h;
+        h.title = t;
+        return DisplayTagFields(DecodeTagRecord(BuildTagRecord(h))).title;
+    };
+    struct Case {
+        const char* name;
+        bool fromRecord;
+        CLyricsHeader shown;
+        CLyricsHeader header; // after
+        CLyricsHeader exact;
+    };
+    const Case cases[] = {
+        {"no block, no record",
+         false,
+         {},
+         {.artist = "Bjork", .title = title},
+         {.artist = "Björk"}},
+        {"our record cut the title",
+         true,
+         {.artist = "Bjork", .title = ours(title)},
+         {.artist = "Bjork", .title = title},
+         {.artist = "Björk"}},
+        {"another's record, Latin-1 bytes",
+         true,
+         {.artist = record(title, "Bj\xF6rk").artist, .title = record(title, "").title},
+         {.artist = "Bjork", .title = title},
+         {.artist = "Björk"}},
+        {"the block's closest form",
+         false,
+         {.artist = "Bjork", .title = title},
+         {.artist = "Bjork", .title = title},
+         {.artist = "Björk"}},
+        {"values of the user's own stay",
+         false,
+         {.artist = "Other", .title = "Mine"},
+         {.artist = "Other", .title = "Mine"},
+         {}},
+        {"a cut the block did not make stays",
+         false,
+         {.artist = "Bjork", .title = ours(title)},
+         {.artist = "Bjork", .title = ours(title)},
+         {.artist = "Björk"}},
+    };
+    CId3v2Lyrics tag;
+    tag.title = title;
+    tag.artist = "Björk";
+    for (const Case& c : cases) {
+        CLyricsHeader header = c.shown;
+        CLyricsHeader exact;
+        TakeId3v2Fields(tag, c.fromRecord, header, exact);
+        EXPECT_EQ(header, c.header) << c.name;
+        EXPECT_EQ(exact, c.exact) << c.name;
+    }
 }

@@ -1,6 +1,7 @@
 #include "player/mpris/MediaPlayer2.h"
 
 #include "engine/vox_engine.h"
+#include "lyrics/HeaderFields.h"
 #include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 #include "player/session/PlayerSession.h"
@@ -94,16 +95,20 @@ QVariantMap CMediaPlayer2::Metadata() const {
     if (model.CurrentIndex() < 0) {
         return metadata;
     }
-    // The lyrics' own header names the song when it has one; else the playlist's name does.
-    const lyrics::CLyricsHeader& header = model.Lyrics().header;
-    const QString title = FromAnsi(header.title);
+    // The lyrics' own header names the song when it has one; else the playlist's name does. A
+    // name CP949 cannot hold shows as the ID3v2 tag has it ("Björk"), not in its CP949 form.
+    const lyrics::CLyricsDocument& song = model.Lyrics();
+    const auto field = [&song](std::string lyrics::CLyricsHeader::*member) {
+        return QString::fromStdString(lyrics::FieldText(song, member));
+    };
+    const QString title = field(&lyrics::CLyricsHeader::title);
     metadata.insert(QStringLiteral("xesam:title"),
                     title.isEmpty() ? model.CurrentDisplayName() : title);
-    if (!header.artist.empty()) {
-        metadata.insert(QStringLiteral("xesam:artist"), QStringList{FromAnsi(header.artist)});
+    if (const QString artist = field(&lyrics::CLyricsHeader::artist); !artist.isEmpty()) {
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList{artist});
     }
-    if (!header.album.empty()) {
-        metadata.insert(QStringLiteral("xesam:album"), FromAnsi(header.album));
+    if (const QString album = field(&lyrics::CLyricsHeader::album); !album.isEmpty()) {
+        metadata.insert(QStringLiteral("xesam:album"), album);
     }
     metadata.insert(QStringLiteral("xesam:url"),
                     LocalFileUrl(model.CurrentPath()).toString(QUrl::FullyEncoded));

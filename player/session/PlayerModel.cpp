@@ -26,6 +26,7 @@ bool CPlayerModel::MakeSelectionCurrent() {
         return false;
     }
     m_current = m_selected;
+    m_playlist.SetPlaying(m_current);
     m_currentName = entry->DisplayName();
     m_currentPath = entry->path;
     return true;

@@ -513,7 +513,7 @@ bool CPlayerSession::LoadLyrics(const QByteArray& path) {
     m_lineText.clear();
     m_follower = CLineFollower();
     lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(path.toStdString());
-    lyrics::CLyricsDocument document{std::move(timed.header), {}};
+    lyrics::CLyricsDocument document{std::move(timed.header), {}, std::move(timed.exact)};
     if (timed.source == lyrics::LyricsSource::None) {
         m_model.SetLyrics(std::move(document));
         m_lyricsLoaded = false;

@@ -1,6 +1,8 @@
 #include "player/session/PlaylistModel.h"
 
+#include <QColor>
 #include <QFile>
+#include <QFont>
 
 QString CPlaylistEntry::DisplayName() const {
     return QFile::decodeName(name);
@@ -24,8 +26,34 @@ QVariant CPlaylistModel::data(const QModelIndex& index, int role) const {
         return m_decoration.isNull() ? QVariant() : QVariant(m_decoration);
     case PathRole:
         return entry->path;
+    case Qt::FontRole:
+        if (index.row() == m_playing) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return QVariant();
+    case Qt::ForegroundRole:
+        return index.row() == m_playing ? QVariant(QColor(Qt::black)) : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        return index.row() == m_playing ? QVariant(QStringLiteral("재생 중")) : QVariant();
     default:
         return QVariant();
+    }
+}
+
+void CPlaylistModel::SetPlaying(int i) {
+    const int before = m_playing;
+    m_playing = Entry(i) ? i : -1;
+    if (m_playing != before) {
+        MarkChanged(before);
+        MarkChanged(m_playing);
+    }
+}
+
+void CPlaylistModel::MarkChanged(int i) {
+    if (Entry(i)) {
+        emit dataChanged(index(i), index(i), {Qt::FontRole, Qt::ForegroundRole});
     }
 }
 
@@ -56,12 +84,18 @@ void CPlaylistModel::Remove(int i) {
     }
     beginRemoveRows(QModelIndex(), i, i);
     m_entries.erase(m_entries.begin() + i);
+    if (i == m_playing) {
+        m_playing = -1;
+    } else if (i < m_playing) {
+        --m_playing;
+    }
     endRemoveRows();
 }
 
 void CPlaylistModel::Clear() {
     beginResetModel();
     m_entries.clear();
+    m_playing = -1;
     endResetModel();
 }
 
@@ -70,6 +104,9 @@ void CPlaylistModel::Exchange(int a, int b) {
         return;
     }
     std::swap(m_entries[a], m_entries[b]);
+    if (m_playing == a || m_playing == b) {
+        m_playing = m_playing == a ? b : a;
+    }
     emit dataChanged(index(a), index(a));
     emit dataChanged(index(b), index(b));
 }

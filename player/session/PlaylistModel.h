@@ -28,6 +28,12 @@ public:
     // The picture in front of every row.
     void SetDecoration(const QPixmap& picture) { m_decoration = picture; }
 
+    // The entry that plays is marked (dark and bold; the others keep the list's grey). The mark
+    // stays with its entry when entries are removed or exchanged, and goes with it when it is
+    // removed.
+    void SetPlaying(int i);
+    int Playing() const { return m_playing; }
+
     int Count() const { return static_cast<int>(m_entries.size()); }
     const CPlaylistEntry* Entry(int i) const;
     const std::vector<CPlaylistEntry>& Entries() const { return m_entries; }
@@ -39,6 +45,9 @@ public:
     void Exchange(int a, int b);
 
 private:
+    void MarkChanged(int i);
+
     std::vector<CPlaylistEntry> m_entries;
     QPixmap m_decoration;
+    int m_playing = -1;
 };

@@ -69,9 +69,11 @@ private slots:
         // Another skin while the third line shows: the same line, in the new skin at once.
         auto* skins = static_cast<CSkinDlg*>(player.Window(CPlayerDlg::SkinList));
         player.ToggleSkinList();
-        const auto found = skins->TitleList()->findItems("karaoke", Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        skins->TitleList()->setCurrentItem(found.first());
+        const int karaoke = skins->Paths().indexOf(folder.SkinPath("karaoke.htm"));
+        QVERIFY(karaoke >= 0);
+        QCOMPARE(skins->TitleList()->item(karaoke)->text(),
+                 QStringLiteral("노래방")); // its <title>
+        skins->TitleList()->setCurrentRow(karaoke);
         skins->ApplySelectedSkin();
         QCOMPARE(lyrics->SkinTemplate(), folder.SkinPath("karaoke.htm"));
         QVERIFY(folder.Read(lyrics->PagePath()).contains("Image/stage.png"));

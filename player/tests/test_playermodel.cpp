@@ -1,6 +1,8 @@
 // The player's model: moving the selection through the playlist and making it current.
 #include "player/session/PlayerModel.h"
 
+#include <QColor>
+#include <QFont>
 #include <QTest>
 
 class PlayerModelTest : public QObject {
@@ -50,15 +52,17 @@ private slots:
         QCOMPARE(model.PathOf(model.CurrentIndex()), QByteArray("/music/b.mp3"));
     }
 
-    // The current index after a deletion from [a, b, c] while b is current.
+    // The current index after a deletion from [a, b, c] while b is current, and the row the
+    // list marks as playing (none once the playing entry is gone).
     void removalKeepsTheCurrentEntry_data() {
         QTest::addColumn<int>("removed");
         QTest::addColumn<int>("current");
         QTest::addColumn<QByteArray>("path");
-        QTest::newRow("an entry before it") << 0 << 0 << QByteArray("b");
-        QTest::newRow("an entry after it") << 2 << 1 << QByteArray("b");
+        QTest::addColumn<int>("marked");
+        QTest::newRow("an entry before it") << 0 << 0 << QByteArray("b") << 0;
+        QTest::newRow("an entry after it") << 2 << 1 << QByteArray("b") << 1;
         QTest::newRow("the current entry: the index names the one that took its place")
-            << 1 << 1 << QByteArray("c");
+            << 1 << 1 << QByteArray("c") << -1;
     }
     void removalKeepsTheCurrentEntry() {
         QFETCH(int, removed);
@@ -74,6 +78,31 @@ private slots:
         QVERIFY(model.RemoveSelected());
         QCOMPARE(model.CurrentIndex(), current);
         QCOMPARE(model.PathOf(model.CurrentIndex()), path);
+        QFETCH(int, marked);
+        QCOMPARE(model.Playlist().Playing(), marked);
+    }
+
+    // The playing entry is drawn dark and bold, the others in the list's grey; the mark goes
+    // with its entry when entries change places, and a clear takes it away.
+    void thePlayingEntryIsMarked() {
+        CPlayerModel model;
+        for (const char* name : {"a", "b", "c"}) {
+            model.AddTrack(name, name);
+        }
+        CPlaylistModel& rows = model.Playlist();
+        QCOMPARE(rows.Playing(), -1);
+        model.Select(1);
+        QVERIFY(model.MakeSelectionCurrent());
+        QVERIFY(rows.data(rows.index(1), Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(rows.data(rows.index(1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        QVERIFY(!rows.data(rows.index(0), Qt::FontRole).isValid());
+        QVERIFY(!rows.data(rows.index(0), Qt::ForegroundRole).isValid());
+        rows.Exchange(1, 2);
+        QCOMPARE(rows.Playing(), 2);
+        rows.Exchange(0, 1);
+        QCOMPARE(rows.Playing(), 2);
+        model.Clear();
+        QCOMPARE(rows.Playing(), -1);
     }
 };
 

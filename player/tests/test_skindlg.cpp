@@ -5,6 +5,8 @@
 #include "widgets/IconButton.h"
 
 #include <QListWidget>
+#include <QMap>
+#include <QTemporaryDir>
 
 class SkinDlgTest : public QObject {
     Q_OBJECT
@@ -69,6 +71,46 @@ private slots:
 
         list.CloseButton()->click();
         QCOMPARE(operations.hideSkinList, 1);
+    }
+
+    // Each template under its own title (its <title>, whitespace folded; else its file name,
+    // also for a link that leads out of the Skins folder), the one in force marked.
+    void titlesAndTheSkinInForce() {
+        CSkinsFixture skins;
+        skins.Write("night.htm", "<HTML><HEAD><TITLE> \xb9\xe3 \r\n \xc7\xcf\xb4\xc3 </TITLE>"
+                                 "</HEAD><BODY>VOXLIRO</BODY></HTML>");
+        skins.Write("empty.htm", "<title> </title>VOXLIRO");
+        QTemporaryDir outside;
+        QFile title(outside.filePath("away.htm"));
+        QVERIFY(title.open(QIODevice::WriteOnly));
+        title.write("<title>away</title>");
+        title.close();
+        QVERIFY(QFile::link(title.fileName(), skins.SkinPath("link.htm")));
+        CountingOperations operations;
+        CSkinDlg list(operations, QDir::currentPath() + "/Skins", nullptr);
+        QMap<QString, QString> shown; // path -> title
+        for (int i = 0; i < list.TitleList()->count(); ++i) {
+            shown[list.Paths()[i]] = list.TitleList()->item(i)->text();
+        }
+        QCOMPARE(shown.value(skins.SkinPath("night.htm")), QStringLiteral("밤 하늘"));
+        QCOMPARE(shown.value(skins.SkinPath("empty.htm")), QStringLiteral("empty"));
+        QCOMPARE(shown.value(skins.SkinPath("link.htm")), QStringLiteral("link"));
+        QCOMPARE(shown.value(skins.SkinPath("basic.htm")), QStringLiteral("basic"));
+
+        const auto inForce = [&list] { return list.Paths().value(list.RowInForce()); };
+        QCOMPARE(inForce(), skins.SkinPath("basic.htm"));
+        const int night = list.Paths().indexOf(skins.SkinPath("night.htm"));
+        list.TitleList()->setCurrentRow(night);
+        list.ApplySelectedSkin();
+        QCOMPARE(inForce(), skins.SkinPath("night.htm"));
+        QVERIFY(list.TitleList()->item(night)->font().bold());
+        QVERIFY(!list.TitleList()
+                     ->item(list.Paths().indexOf(skins.SkinPath("basic.htm")))
+                     ->font()
+                     .bold());
+        list.RefreshSkinList(); // the mark stays over a rescan
+        QCOMPARE(inForce(), skins.SkinPath("night.htm"));
+        QVERIFY(list.TitleList()->item(list.RowInForce())->font().bold());
     }
 
     void noSkinsFolder() {

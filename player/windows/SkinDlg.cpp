@@ -1,5 +1,7 @@
 #include "player/windows/SkinDlg.h"
 
+#include "platform/CheckedFile.h"
+#include "platform/CodePage.h"
 #include "player/windows/ListLook.h"
 #include "player/windows/PlayerOperations.h"
 #include "widgets/IconButton.h"
@@ -34,6 +36,34 @@ QListWidget* MakeTitleList(QWidget* parent) {
     return list;
 }
 
+// A title is read from the head of the file; a skin is a few KB.
+constexpr qint64 MaxTitleRead = 64 * 1024;
+
+// What a template calls itself: the text of its <title> (CP949, whitespace folded), else its
+// file name. Only a regular file inside the Skins folder is read, as the pane reads templates.
+QString TemplateTitle(const QFileInfo& entry, const QString& folder) {
+    const QString fallback = entry.completeBaseName();
+    const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    if (!entry.canonicalFilePath().startsWith(inside)) {
+        return fallback;
+    }
+    const std::optional<QByteArray> bytes =
+        ReadRegularFile(QFile::encodeName(entry.filePath()), MaxTitleRead);
+    if (!bytes) {
+        return fallback;
+    }
+    const QByteArray lower = bytes->toLower();
+    const qsizetype open = lower.indexOf("<title");
+    const qsizetype start = open < 0 ? -1 : lower.indexOf('>', open);
+    const qsizetype end = start < 0 ? -1 : lower.indexOf("</title", start);
+    if (end < 0) {
+        return fallback;
+    }
+    const QString title =
+        FromAnsi(bytes->mid(start + 1, end - start - 1).toStdString()).simplified();
+    return title.isEmpty() ? fallback : title;
+}
+
 } // namespace
 
 CSkinDlg::CSkinDlg(CPlayerOperations& player, const QString& skinsFolder, QWidget* owner)
@@ -44,7 +74,26 @@ CSkinDlg::CSkinDlg(CPlayerOperations& player, const QString& skinsFolder, QWidge
     connect(m_apply, &CIconButton::clicked, this, [this] { ApplySelectedSkin(); });
     connect(m_titles, &QListWidget::itemDoubleClicked, this, [this] { ApplySelectedSkin(); });
     RefreshSkinList();
-    m_player.ApplySkin(m_skinsFolder + QStringLiteral("/basic.htm"));
+    Apply(m_skinsFolder + QStringLiteral("/basic.htm"));
+}
+
+void CSkinDlg::Apply(const QString& path) {
+    m_inForce = path;
+    m_player.ApplySkin(path);
+    MarkInForce();
+}
+
+void CSkinDlg::MarkInForce() {
+    const int inForce = RowInForce();
+    for (int row = 0; row < m_titles->count(); ++row) {
+        QListWidgetItem* item = m_titles->item(row);
+        QFont font = item->font();
+        font.setBold(row == inForce);
+        item->setFont(font);
+        item->setForeground(row == inForce ? QBrush(Qt::black) : QBrush());
+        item->setData(Qt::AccessibleDescriptionRole,
+                      row == inForce ? QStringLiteral("사용 중") : QString());
+    }
 }
 
 void CSkinDlg::RefreshSkinList() {
@@ -57,14 +106,15 @@ void CSkinDlg::RefreshSkinList() {
                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QFileInfo entry(entries.next());
-        const QString title = entry.completeBaseName();
-        if (title.compare(QLatin1String("page"), Qt::CaseInsensitive) == 0 ||
-            title.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) {
+        const QString name = entry.completeBaseName();
+        if (name.compare(QLatin1String("page"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) {
             continue;
         }
-        m_titles->addItem(new QListWidgetItem(icon, title));
+        m_titles->addItem(new QListWidgetItem(icon, TemplateTitle(entry, folder)));
         m_paths.append(folder + QLatin1Char('/') + entry.fileName());
     }
+    MarkInForce();
 }
 
 void CSkinDlg::ApplySelectedSkin() {
@@ -72,5 +122,5 @@ void CSkinDlg::ApplySelectedSkin() {
     if (row < 0 || !m_titles->currentItem()->isSelected()) {
         return;
     }
-    m_player.ApplySkin(m_paths.value(row));
+    Apply(m_paths.value(row));
 }

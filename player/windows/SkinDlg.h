@@ -1,8 +1,9 @@
 #pragma once
 // The player's skin list window: the lyrics page templates of the Skins folder, docked to the
-// main window. A template is applied with the apply button or a double-click (the main window
-// hands it to the lyrics window); every start of the player begins with "basic.htm", and the
-// choice is kept nowhere.
+// main window, each under its own title (its <title>, else its file name), the one in force
+// marked. A template is applied with the apply button or a double-click (the main window hands
+// it to the lyrics window); every start of the player begins with "basic.htm", and the choice is
+// kept nowhere.
 
 #include "player/windows/CompanionWindow.h"
 
@@ -24,12 +25,18 @@ public:
 
     QListWidget* TitleList() const { return m_titles; }
     const QStringList& Paths() const { return m_paths; }
+    // The row of the template in force, -1 when it is not listed.
+    int RowInForce() const { return m_paths.indexOf(m_inForce); }
     CIconButton* ApplyButton() const { return m_apply; }
 
 private:
+    void Apply(const QString& path);
+    void MarkInForce();
+
     CPlayerOperations& m_player;
     QString m_skinsFolder;
     QListWidget* m_titles;
     QStringList m_paths; // row i: the full path of the template titled in row i
+    QString m_inForce;
     CIconButton* m_apply;
 };

@@ -27,7 +27,9 @@ bool TakeText(const Json& value, const std::string& name, std::string& out, std:
     return true;
 }
 
-bool ReadHeader(const Json& j, lyrics::CLyricsHeader& header, std::string& error) {
+// A header field CP949 cannot hold is taken too: whole for the ID3v2 tag, in its closest CP949
+// form for the block and the ID3v1 record.
+bool ReadHeader(const Json& j, lyrics::CLyricsDocument& document, std::string& error) {
     if (!j.is_object()) {
         error = "header: expected an object";
         return false;
@@ -39,8 +41,17 @@ bool ReadHeader(const Json& j, lyrics::CLyricsHeader& header, std::string& error
             error = "header." + key + ": unknown field";
             return false;
         }
-        if (!TakeText(value, "header." + key, header.*(field->member), error))
+        if (!value.is_string()) {
+            error = "header." + key + ": expected a string";
             return false;
+        }
+        const std::string text = value.get<std::string>();
+        if (const auto converted = lyrics::Utf8ToCp949(text)) {
+            document.header.*(field->member) = *converted;
+        } else {
+            document.header.*(field->member) = lyrics::Utf8ToCp949Closest(text);
+            document.exact.*(field->member) = text;
+        }
     }
     return true;
 }
@@ -143,7 +154,7 @@ std::optional<lyrics::CLyricsDocument> DocumentFromJson(std::string_view text, s
     }
     lyrics::CLyricsDocument document;
     for (const auto& [key, value] : j.items()) {
-        const bool ok = key == "header"  ? ReadHeader(value, document.header, error)
+        const bool ok = key == "header"  ? ReadHeader(value, document, error)
                         : key == "lines" ? ReadLines(value, document.lines, error)
                                          : (error = key + ": unknown field", false);
         if (!ok)

@@ -131,13 +131,6 @@ std::string TailProblem(const lyrics::CSongTail& tail) {
     }
 }
 
-// The header a file already has: from its lyrics block, else from a tag of another program
-// (as a user sees its fields; a genre byte outside the list reads as "Unknown", which the save
-// writes back as that same byte).
-lyrics::CLyricsHeader HeaderOf(const lyrics::CSongTail& tail) {
-    return tail.hasBlock ? tail.Document().header : tail.TagHeader();
-}
-
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -327,11 +320,13 @@ int CLiro::ImportLrc(const std::string& file, const std::string& lrc) {
     auto lines = lyrics::LrcSyncLinesExact(lyrics::ReadLrc(text), error);
     if (!lines)
         return Fail(lrc + ": " + error);
-    const lyrics::CSongTail tail = lyrics::ReadSongTail(file);
-    if (!tail.Readable())
-        return Fail(file + ": " + TailProblem(tail));
+    // The song keeps every field it has, the ID3v2 tag's whole.
+    lyrics::CTimedLyrics song = lyrics::LoadTimedLyrics(file);
+    if (!song.tail.Readable())
+        return Fail(file + ": " + TailProblem(song.tail));
     lyrics::CLyricsDocument document;
-    document.header = HeaderOf(tail);
+    document.header = std::move(song.header);
+    document.exact = std::move(song.exact);
     document.lines = std::move(*lines);
     return Store(file, document, lrc);
 }
@@ -346,6 +341,12 @@ int CLiro::Store(const std::string& file, const lyrics::CLyricsDocument& documen
         return Fail(message);
     }
     m_out << file << " 로 저장하였습니다.\n";
+    if (!outcome.approximatedFields.empty()) {
+        std::string names;
+        for (const std::string_view name : outcome.approximatedFields)
+            names += (names.empty() ? "header." : ", header.") + std::string(name);
+        m_out << lyrics::ApproximatedFieldsText(names) << '\n';
+    }
     if (outcome.unwrittenLines > 0) {
         const std::size_t first = document.lines.size() - outcome.unwrittenLines + 1;
         m_out << lyrics::UnwrittenLinesText(outcome.unwrittenLines, first) << '\n';

@@ -174,6 +174,19 @@ TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
               0u)
         << partly.out;
     EXPECT_EQ(lyrics::ReadSongTail(song).Document().lines.size(), 1u);
+
+    // A name CP949 cannot hold: whole in the ID3v2 tag, its closest form in the block, and the
+    // message says so once.
+    const std::string foreign =
+        Write("foreign.json",
+              R"({"header":{"artist":"Björk","title":"Café"},"lines":[{"start":"1","text":"a"}]})");
+    const Result named = Run({"save", song, foreign});
+    EXPECT_EQ(named.out, song + " 로 저장하였습니다.\nheader.artist, header.title: 가사 블록과 "
+                                "ID3v1 태그에는 CP949에 없는 글자를 가장 가까운 글자로 바꿔 "
+                                "저장했습니다. ID3v2 태그에는 그대로 저장했습니다.\n");
+    EXPECT_EQ(ReadId3v2(song)->artist, "Björk");
+    EXPECT_EQ(ReadId3v2(song)->title, "Café");
+    EXPECT_EQ(lyrics::ReadSongTail(song).Document().header.artist, "Bjork");
 }
 
 TEST_F(Liro, ParseReadsFilesAndStandardInput) {
@@ -201,8 +214,6 @@ TEST_F(Liro, RefusalsWriteNothing) {
         {R"({"header":{},"lines":[]})", "입력된 가사가 없습니다. 작업 후 저장하세요!"},
         {R"({"header":{},"lines":[{"start":"","text":"a"},{"start":"5","text":"b"}]})",
          "입력된 가사가 없습니다. 작업 후 저장하세요!"},
-        {R"({"header":{"title":"🎵"},"lines":[{"start":"5","text":"a"}]})",
-         "DOC: header.title: text that CP949 cannot represent"},
         {R"({"lines":[{"start":"5","text":"a"},{"start":"6","text":"é ✓"}]})",
          "DOC: lines[1].text: text that CP949 cannot represent"},
         {R"({"lines":[{"start":"1.5","text":"a"}]})",
