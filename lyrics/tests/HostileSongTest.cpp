@@ -62,8 +62,6 @@ TEST(HostileSong, DeeplyNestedChaptersAreKeptByteForByte) {
 }
 
 TEST(HostileSong, TagsReadAndRenderInMemoryLinearInTheirSize) {
-    if (!testlimits::kAddressSpaceLimitsHold)
-        GTEST_SKIP() << "address-space limits do not hold under sanitizers";
     const std::string many = ManyTxxx(20000);
     const std::string hugeSylt = Frame("SYLT", std::string(kSyltHead) + EmptySyltEntries(1600000));
     const std::string bomb = Bomb("PRIV", 64 * kMiB);
@@ -110,8 +108,6 @@ TEST(HostileSong, CompressedFramesAndLongLyricsWithinTheBoundsAreRead) {
 // A 50 MB picture: a reading holds the tag once and for as long as it reads; a save holds the
 // old tag and its own frames, and writes the kept ones from the old tag's buffer.
 TEST(HostileSong, APictureIsNotCopiedByReadingOrSaving) {
-    if (!testlimits::kAddressSpaceLimitsHold)
-        GTEST_SKIP() << "address-space limits do not hold under sanitizers";
     const testfiles::TempFolder folder;
     const std::filesystem::path song = folder.path() / "picture.mp3";
     const std::string picture = Picture(50 * kMiB);
@@ -130,8 +126,6 @@ TEST(HostileSong, APictureIsNotCopiedByReadingOrSaving) {
 
 // 2,000 stamps on one text of 990 KB: the lines' texts are bounded in all.
 TEST(HostileSong, ALongTextWithManyStampsIsBounded) {
-    if (!testlimits::kAddressSpaceLimitsHold)
-        GTEST_SKIP() << "address-space limits do not hold under sanitizers";
     const std::string lrc = StampedLongText(2000, 990000);
     EXPECT_TRUE(WithinAddressSpace(64 * kMiB, [&] {
         const CLrc read = ReadLrc(lrc);
