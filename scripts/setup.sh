@@ -33,7 +33,7 @@ packages=(
     # spoken Korean lines for the stamp-snapping experiment (bench/editor/snap_stamps)
     espeak-ng
     # the Debian package: its build, its checks, and opening a song from a plain window manager
-    dpkg-dev debhelper lintian appstream openbox xdg-utils x11-utils
+    dpkg-dev debhelper lintian appstream openbox xdg-utils file x11-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then
