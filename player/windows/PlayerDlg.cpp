@@ -11,6 +11,7 @@
 #include "player/windows/PlaylistDlg.h"
 #include "player/windows/SeekSlider.h"
 #include "player/windows/SkinDlg.h"
+#include "player/windows/TextBox.h"
 #include "player/windows/VolumeSlider.h"
 #include "widgets/IconButton.h"
 
@@ -82,6 +83,7 @@ void PaintText(QLabel* label, const QColor& text) {
     label->setPalette(palette);
     // Opaque, so that changing the text repaints the label alone and never the window under it.
     label->setAutoFillBackground(true);
+    FitTextToBox(label);
 }
 
 } // namespace
@@ -214,6 +216,16 @@ void CPlayerDlg::ConnectSession() {
     connect(session, &CPlayerSession::TimeChanged, this, [this] { update(TimeArea); });
     connect(session, &CPlayerSession::StreamInfoChanged, TextControl(1012), &QLabel::setText);
     connect(session, &CPlayerSession::DragShown, TextControl(1013), &QLabel::setText);
+    // A moved lyrics offset shows in the title line for a moment, then the title scrolls on.
+    m_notice.setSingleShot(true);
+    m_notice.setInterval(NoticeMs);
+    connect(session, &CPlayerSession::LyricsOffsetChanged, this, [this](int ms) {
+        TextControl(1013)->setText(ms == 0 ? QStringLiteral("가사 시간: 원래대로")
+                                           : QStringLiteral("가사 시간: %1%2초")
+                                                 .arg(ms > 0 ? QStringLiteral("+") : QString())
+                                                 .arg(QString::number(ms / 1000.0, 'f', 1)));
+        m_notice.start();
+    });
     connect(session, &CPlayerSession::PositionChanged, this, [this](int tenths) {
         if (!m_session.IsDragging()) {
             m_seek->SetPos(tenths);
@@ -319,7 +331,7 @@ void CPlayerDlg::Hide(Companion which) {
 }
 
 void CPlayerDlg::ScrollTitleStep() {
-    if (m_session.IsDragging()) {
+    if (m_session.IsDragging() || m_notice.isActive()) {
         return;
     }
     if (QLabel* title = TextControl(1013)) {
