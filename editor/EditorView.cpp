@@ -2,6 +2,7 @@
 
 #include "editor/MyEditorApp.h"
 #include "editor/MyEditorDoc.h"
+#include "editor/ReactionDialog.h"
 #include "editor/ShiftDialog.h"
 #include "platform/SettingsStore.h"
 #include "playback/PreviewPlayer.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSlider>
+#include <QSpinBox>
 #include <QToolTip>
 
 #include <algorithm>
@@ -33,6 +35,8 @@ enum : int {
     IdSaveChanges = 1027,
     IdWaveform = 1070,
     IdSpeed = 1071,
+    IdOffset = 1072,
+    IdCalibrate = 1073,
 };
 
 // The speeds offered, in percent, in the order of the speed box and of the actions.
@@ -87,6 +91,10 @@ CWindowTemplate Dialog131() {
             {IdWaveform, ControlKind::Static, QString(), QRect(6, 131, 270, 58), None},
             {-1, ControlKind::Label, QStringLiteral("재생 속도 :"), QRect(6, 194, 36, 8), None},
             {IdSpeed, ControlKind::ComboBox, QString(), QRect(43, 191, 40, 13), None},
+            {-1, ControlKind::Label, QStringLiteral("반응 보정 :"), QRect(92, 194, 36, 8), None},
+            {IdOffset, ControlKind::Static, QString(), QRect(129, 191, 50, 13), None},
+            {IdCalibrate, ControlKind::Button, QStringLiteral("박자 맞추기..."),
+             QRect(184, 191, 56, 13), None},
         }};
 }
 
@@ -184,6 +192,8 @@ void CEditorView::DoDataExchange() {
     m_controls.Bind(IdTimeDisplay, &m_timeDisplay);
     m_controls.Bind(IdLengthDisplay, &m_lengthDisplay);
     m_controls.Bind(IdWaveform, &m_strip);
+    m_offsetBox = new QSpinBox;
+    m_controls.Bind(IdOffset, m_offsetBox);
     for (size_t i = 0; i < kButtons.size(); ++i) {
         m_controls.Bind(kButtons[i].id, &m_buttons[i]);
     }
@@ -195,6 +205,7 @@ void CEditorView::ConnectMessages() {
     m_controls.OnClicked(IdPlay, this, &CEditorView::OnPlay);
     m_controls.OnClicked(IdPause, this, &CEditorView::OnPause);
     m_controls.OnClicked(IdSaveChanges, this, &CEditorView::OnSaveChanges);
+    m_controls.OnClicked(IdCalibrate, this, &CEditorView::CalibrateReaction);
     m_slider = Control<QSlider>(IdSlider);
     m_preview.SetSlider(m_slider, this, [this] { OnSliderOther(); });
     connect(&m_list, &CTimingList::SelectionChanged, this, &CEditorView::OnSelectionChanged);
@@ -215,6 +226,10 @@ void CEditorView::ConnectMessages() {
     m_speedBox->setCurrentIndex(int(kSpeeds.size()) - 1);
     connect(m_speedBox, &QComboBox::activated, this,
             [this](int index) { SetSpeed(kSpeeds[size_t(index)]); });
+    m_offsetBox->setRange(CReactionMeter::kMinOffset, CReactionMeter::kMaxOffset);
+    m_offsetBox->setSingleStep(10);
+    m_offsetBox->setSuffix(QStringLiteral(" ms"));
+    connect(m_offsetBox, &QSpinBox::valueChanged, this, &CEditorView::SetReactionOffset);
     CreateActions();
 }
 
@@ -283,6 +298,11 @@ void CEditorView::OnInitialUpdate() {
     NameControl(IdTimeDisplay, QStringLiteral("현재 시간"));
     NameControl(IdLengthDisplay, QStringLiteral("총 재생시간"), true);
     NameControl(IdSpeed, QStringLiteral("재생 속도"), true);
+    NameControl(IdOffset, QStringLiteral("반응 보정"), true);
+    m_offsetBox->setToolTip(QStringLiteral(
+        "누른 때에서 이만큼 뺀 시간을 시작시간으로 씁니다 (밀리초, 줄과 글자 모두)"));
+    Control(IdCalibrate)
+        ->setToolTip(QStringLiteral("딸깍 소리 여덟 번에 맞춰 눌러 반응 지연을 잽니다"));
     m_speedBox->setToolTip(QStringLiteral("음높이는 그대로 두고 느리게 재생합니다 (Ctrl+1, 2, 3)"));
     for (CDigitDisplay* display : {&m_timeDisplay, &m_lengthDisplay}) {
         display->setAccessibleDescription(QStringLiteral("0.1초 단위"));
@@ -300,6 +320,12 @@ void CEditorView::OnInitialUpdate() {
     if (valid && leadIn >= 0) {
         m_leadIn = std::min(leadIn, 60000);
     }
+    const int offset =
+        settings.Value(QStringLiteral("Settings"), QStringLiteral("ReactionOffset")).toInt(&valid);
+    m_preview.reactionOffset =
+        valid ? std::clamp(offset, CReactionMeter::kMinOffset, CReactionMeter::kMaxOffset) : 0;
+    const QSignalBlocker quiet(m_offsetBox);
+    m_offsetBox->setValue(int(m_preview.reactionOffset));
 }
 
 int CEditorView::LineCount() const {
@@ -435,6 +461,7 @@ void CEditorView::OnStamp() {
     }
     CTimingListModel& rows = m_document.Lines();
     const int steps = rows.History().index();
+    m_preview.TakeTimeNow();
     if (m_currentRow >= 0 && m_currentRow < LineCount() - 1 &&
         rows.Start(m_currentRow) != m_preview.lastStart) {
         m_lineEditor.SetText(QString());
@@ -580,6 +607,38 @@ void CEditorView::ShowPlayingRow() {
 
 void CEditorView::ShowEnvelope() {
     m_strip.SetEnvelope(m_envelope.Envelope(), m_envelope.Pending());
+}
+
+void CEditorView::SetReactionOffset(int ms) {
+    ms = std::clamp(ms, CReactionMeter::kMinOffset, CReactionMeter::kMaxOffset);
+    {
+        const QSignalBlocker quiet(m_offsetBox);
+        m_offsetBox->setValue(ms);
+    }
+    if (ms == m_preview.reactionOffset) {
+        return;
+    }
+    m_preview.reactionOffset = ms;
+    m_preview.TakeTime();
+    CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+    settings.SetValue(QStringLiteral("Settings"), QStringLiteral("ReactionOffset"), ms);
+    if (!settings.Sync()) {
+        ShowWhy(m_offsetBox,
+                QStringLiteral("설정 파일에 쓰지 못했습니다: %1").arg(settings.FilePath()));
+    }
+}
+
+void CEditorView::CalibrateReaction() {
+    OnPause();
+    CReactionDialog dialog(this);
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int answer = dialog.exec();
+    if (focus) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    if (answer == QDialog::Accepted && dialog.Lag()) {
+        SetReactionOffset(*dialog.Lag());
+    }
 }
 
 void CEditorView::SetSpeed(int percent) {

@@ -20,6 +20,7 @@ class CMyEditorDoc;
 class QAction;
 class QComboBox;
 class QSlider;
+class QSpinBox;
 
 class CEditorView : public CFormView {
     Q_OBJECT
@@ -69,6 +70,12 @@ public:
     int Speed() const { return m_speed; }
     void SetSpeed(int percent);
     CWaveformStrip& Strip() { return m_strip; }
+    // Milliseconds taken off every stamp for the user's own lag (setting [Settings]
+    // ReactionOffset; 0 when unset), set in the box beside the speed or measured by "박자 맞추기".
+    int ReactionOffset() const { return int(m_preview.reactionOffset); }
+    void SetReactionOffset(int ms);
+    // "박자 맞추기": measures the user's lag and, when the user takes it, sets it as the offset.
+    void CalibrateReaction();
 
 protected:
     void DoDataExchange() override;
@@ -128,6 +135,7 @@ private:
     qint64 m_nextStart = 0; // tenths of a second
     int m_speed = 100;
     QComboBox* m_speedBox = nullptr;
+    QSpinBox* m_offsetBox = nullptr;
     CLineMarks m_lineMarks;
     CWaveformStrip m_strip;
     CSongEnvelope m_envelope;

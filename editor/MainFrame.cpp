@@ -23,6 +23,13 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+namespace {
+
+// Asked before another song replaces unsaved work, with the close question's buttons and rule.
+const QString kOpenQuestion = QStringLiteral("저장하고 다른 파일을 여시겠습니까?");
+
+} // namespace
+
 CMainFrame::CMainFrame(CMyEditorDoc& document, const QByteArray& commandLinePath)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -51,6 +58,10 @@ bool CMainFrame::Create() {
         return false;
     }
     m_sourceView = AddScreen<CSourceView>(&m_sourceId);
+    if (m_sourceView) {
+        // Dropped files open another song too.
+        m_sourceView->SetOpenGuard([this] { return MayLeaveWork(kOpenQuestion); });
+    }
     m_editorView = AddScreen<CEditorView>(&m_editorId);
     m_savingView = AddScreen<CSavingView>(&m_savingId);
     m_splitter->ShowView(m_sourceId);
@@ -151,28 +162,33 @@ void CMainFrame::ResizeParentToFit(CFormView* view) {
     RecalcLayout();
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+bool CMainFrame::MayLeaveWork(const QString& question) {
     if (!m_document.IsModified()) {
-        event->accept();
-        return;
+        return true;
     }
     // Cancel (and Escape with it) keeps the window and the work as they are; only No discards.
-    QMessageBox ask(QMessageBox::Question, CMyEditorApp::AppName,
-                    QStringLiteral("저장하고 종료 하시겠습니까?"),
+    QMessageBox ask(QMessageBox::Question, CMyEditorApp::AppName, question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     ask.setEscapeButton(QMessageBox::Cancel);
     switch (ask.exec()) {
     case QMessageBox::No:
-        event->accept();
-        return;
+        return true;
     case QMessageBox::Yes:
-        // Stay open on the save screen so that the user can save and close again.
+        // The save screen, so that the user can save and then go on.
         ShowScreen(SaveScreen);
         break;
     default:
         break;
     }
-    event->ignore();
+    return false;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (MayLeaveWork(QStringLiteral("저장하고 종료 하시겠습니까?"))) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 namespace {
@@ -208,6 +224,10 @@ void CMainFrame::CreateActions() {
     // Ctrl+O and "MP3 열기" open an MP3 file on the source screen; Ctrl+S and "저장" save on the
     // save screen.
     connect(m_actions[OpenSong], &QAction::triggered, this, [this] {
+        // Another song replaces the work: the close question's rule first.
+        if (!MayLeaveWork(kOpenQuestion)) {
+            return;
+        }
         ShowScreen(SourceScreen);
         if (m_sourceView) {
             m_sourceView->OnOpenMp3();

@@ -87,6 +87,11 @@ public:
     // Shrinks the frame by what the view's pane has beyond the view's form, never growing it.
     void ResizeParentToFit(CFormView* view);
 
+    // Before the work is left (the window closed, another song opened): with unsaved work,
+    // asks `question` with 예 / 아니요 / 취소. True to go on: no unsaved work, or No. Yes shows the
+    // save screen so that the user can save; 취소 and Escape keep the window and the work.
+    bool MayLeaveWork(const QString& question);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

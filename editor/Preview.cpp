@@ -73,6 +73,13 @@ bool CPreview::Poll() {
 }
 
 void CPreview::TakeTime() {
-    lastStart = lyrics::StampAt(position);
-    currentTime = lastStart.value_or(lyrics::CTime()).Tenths();
+    currentTime = lyrics::StampAt(position).value_or(lyrics::CTime()).Tenths();
+    lastStart = lyrics::StampAt(std::max<qint64>(0, position - reactionOffset));
+}
+
+void CPreview::TakeTimeNow() {
+    if (m_player) {
+        position = m_player->GetPosition();
+    }
+    TakeTime();
 }

@@ -40,15 +40,23 @@ public:
     void ResetTimes();
     // Asks the player for its position; true when it equals the length: the song has ended.
     bool Poll();
-    // The start time of the position becomes the last start, its number the current time.
+    // The start time of the position becomes the current time, and less the reaction offset
+    // the last start.
     void TakeTime();
+    // Asks the player for its position and takes its time: a stamp is the song's position at
+    // the press, not at the last tick (in the song's time at every speed).
+    void TakeTimeNow();
 
     qint64 position = 0;     // milliseconds
     qint64 length = 0;       // milliseconds
     qint64 currentTime = 0;  // tenths of a second
     qint64 lengthTenths = 0; // tenths of a second
-    // The start time a stamp writes now: the position, none under 100 ms.
+    // The start time a stamp writes now: the position less the reaction offset, none under
+    // 100 ms. Line and unit stamps alike take it.
     std::optional<lyrics::CTime> lastStart;
+    // How long after hearing a moment the user presses, in milliseconds (setting
+    // [Settings] ReactionOffset, 0 when unset); taken off every stamp.
+    qint64 reactionOffset = 0;
     bool drag = false; // the slider's thumb is being dragged
     QTimer timer;      // polls the player every tenth of a second while it plays
 

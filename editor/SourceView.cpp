@@ -223,10 +223,18 @@ void CSourceView::OnOpenMp3() {
 }
 
 void CSourceView::DropFiles(const QList<QUrl>& urls) {
+    QList<QByteArray> songs;
     for (const QUrl& url : urls) {
-        if (url.isLocalFile()) {
-            TakeMp3File(LocalPathOfUrl(url));
+        if (url.isLocalFile() && IsMpegAudioName(LocalPathOfUrl(url))) {
+            songs.append(LocalPathOfUrl(url));
         }
+    }
+    // Only a drop that would open a song asks about the work it replaces.
+    if (songs.isEmpty() || (m_mayOpen && !m_mayOpen())) {
+        return;
+    }
+    for (const QByteArray& song : songs) {
+        TakeMp3File(song);
     }
 }
 

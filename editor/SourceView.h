@@ -9,6 +9,7 @@
 #include "widgets/TexturedButton.h"
 
 #include <array>
+#include <functional>
 
 class CMyEditorDoc;
 class QLineEdit;
@@ -40,6 +41,8 @@ public:
     bool TakeMp3File(const QByteArray& path);
 
     int PreviewState() const { return m_state; }
+    // Asked before dropped files open another song; false leaves the work as it is.
+    void SetOpenGuard(std::function<bool()> mayOpen) { m_mayOpen = std::move(mayOpen); }
     // "MP3 열기": a song chosen in a dialog becomes the document's (TakeMp3File).
     void OnOpenMp3();
 
@@ -76,6 +79,7 @@ private:
     QLineEdit* m_pathBox = nullptr;
 
     bool m_fillingBox = false; // the screen itself is changing the lyrics box
+    std::function<bool()> m_mayOpen;
 
     int m_state = NoPlayer;
     CPreview m_preview;

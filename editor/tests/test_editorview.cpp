@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(TimeDisplay()->Value(), 0);
     }
 
-    void stampWritesTheLastTickTime() {
+    void stampWritesThePositionOfThePress() {
         Load({"0", "", "", ""});
         Doc()->SetModified(false);
         Click(IdPlay);
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(Timing()->CurrentRow(), 1);
         QCOMPARE(LineEditor()->Text(), QStringLiteral("l1"));
         QVERIFY(Doc()->IsModified());
-        // A second press before the next tick writes nothing.
+        // A second press at the same position writes nothing.
         Click(IdStamp);
         QCOMPARE(Starts(), QStringList({"0", "123", "", ""}));
         PlayTo(1000, 133);

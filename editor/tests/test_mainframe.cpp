@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <future>
 
@@ -308,6 +309,76 @@ private slots:
         if (!closed) {
             QCOMPARE(Shown(), screen);
             QVERIFY(m_session->doc->IsModified()); // the work is still there to save
+        }
+    }
+
+    // Opening another song with unsaved work asks first, by the close question's rule: Ctrl+O
+    // and a dropped song alike.
+    void openingAnotherSongAsksFirst_data() {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("opens"); // goes on to open
+        QTest::addColumn<int>("screen"); // shown after the question, when it does not open
+        QTest::newRow("saved: no question") << 1 << int(QMessageBox::Yes) << false << true << 0;
+        QTest::newRow("unsaved, Yes: the save screen")
+            << 0 << int(QMessageBox::Yes) << true << false << 3;
+        QTest::newRow("unsaved, No: opens") << 0 << int(QMessageBox::No) << true << true << 0;
+        QTest::newRow("unsaved, Cancel: stays as it was")
+            << 0 << int(QMessageBox::Cancel) << true << false << 2;
+        QTest::newRow("unsaved, Escape: stays as it was")
+            << 0 << int(QMessageBox::NoButton) << true << false << 2;
+    }
+    void openingAnotherSongAsksFirst() {
+        QFETCH(int, saved);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, opens);
+        QFETCH(int, screen);
+        StartOnTheSong();
+        const QByteArray first = m_session->doc->Mp3Path();
+        QTemporaryDir folder;
+        const QString other = folder.filePath(QStringLiteral("other.mp3"));
+        QVERIFY(QFile::copy(SongPath(), other));
+        for (const bool drop : {false, true}) {
+            QVERIFY(m_session->doc->OpenSong(first));
+            ClickNavigation(1001);
+            m_session->doc->SetModified(saved == 0);
+            bool dialogShown = false;
+            QTimer reject;
+            connect(&reject, &QTimer::timeout, this, [&dialogShown] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    dialogShown = true;
+                    dialog->reject();
+                }
+            });
+            reject.start(5);
+            MessageBoxAnswer box(static_cast<QMessageBox::StandardButton>(answer));
+            if (drop) {
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(other)});
+                CSourceView* source = m_frame->SourceView();
+                QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                      Qt::NoModifier);
+                QCoreApplication::sendEvent(source, &enter);
+                QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QCoreApplication::sendEvent(source, &event);
+                QCOMPARE(m_session->doc->Mp3Path() == QFile::encodeName(other), opens);
+            } else {
+                m_frame->Action(CMainFrame::OpenSong)->trigger();
+                QCOMPARE(dialogShown, opens);
+            }
+            QCOMPARE(box.asked, asked);
+            if (asked) {
+                QCOMPARE(box.text, QStringLiteral("저장하고 다른 파일을 여시겠습니까?"));
+                QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            }
+            if (!opens) {
+                QCOMPARE(Shown(), screen);
+                QCOMPARE(m_session->doc->Mp3Path(), first);
+                QVERIFY(m_session->doc->IsModified()); // the work is still there to save
+            }
         }
     }
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace {
 
 enum { IdLyricsBox = 1006, IdPathBox = 1045, IdOpenMp3 = 1044, IdLoadLines = 1009 };
@@ -274,6 +276,11 @@ private slots:
         title->setText(QStringLiteral("제목"));
         const QString before = SongPath();
 
+        // A drop over unsaved work asks first; No goes on to open (its timer, started first,
+        // answers the first box).
+        std::optional<MessageBoxAnswer> goOn;
+        if (!commandLine)
+            goOn.emplace(QMessageBox::No);
         MessageBoxAnswer answer(QMessageBox::Ok);
         if (commandLine) {
             m_editor = std::make_unique<EditorSession>();
@@ -281,6 +288,7 @@ private slots:
             title = m_editor->frame->SavingView()->Control<QLineEdit>(CSavingView::IdTitle);
         } else {
             Drop(m_editor->source, {QUrl::fromLocalFile(path)});
+            QVERIFY(goOn->asked);
         }
         QVERIFY(answer.asked);
         QCOMPARE(answer.text, expected);

@@ -179,6 +179,28 @@ private slots:
         QCOMPARE(speed->currentText(), QStringLiteral("1배"));
     }
 
+    // The reaction offset comes off every stamp, is kept in the settings and read at start.
+    void reactionOffsetComesOffStamps() {
+        Load({"0", "", ""});
+        Timing()->SetReactionOffset(230);
+        QTest::mouseClick(m_editor->Button(Timing(), IdPlay), Qt::LeftButton);
+        AdvanceClock(5000);
+        QTRY_COMPARE(Time(), 50);
+        m_editor->Click(Timing(), IdStamp);
+        QCOMPARE(Doc()->Lines().StartValue(1).Ms(), 4770);
+        // Early in the song a stamp stays at or above 0: under 100 ms it is untimed, as always.
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->Start(SongPath()));
+        QCOMPARE(Timing()->ReactionOffset(), 230);
+        Load({"0", "", ""});
+        QTest::mouseClick(m_editor->Button(Timing(), IdPlay), Qt::LeftButton);
+        AdvanceClock(300);
+        QTRY_COMPARE(Time(), 3);
+        m_editor->Click(Timing(), IdStamp);
+        QCOMPARE(Starts(), QStringList({"0", "", ""}));
+        Timing()->SetReactionOffset(0);
+    }
+
     // A sitting through the accessibility interface alone: the waveform is there, a mark is
     // moved, a passage plays at half speed and is stamped there, and the move is undone.
     void sittingThroughTheAccessibilityInterface() {
