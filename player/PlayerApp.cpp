@@ -7,8 +7,8 @@
 #include "player/windows/PlayerDlg.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
