@@ -1,6 +1,6 @@
 // ReadSongTail on arbitrary files (held in memory files): no crash, reads stay inside the file,
-// the size trailer counts only directly before the tag (or the end), and a found block's text
-// and audio part add up to what stands before the tag.
+// the parts of the tail (the block, APE tags, Lyrics3v2 blocks) lie between the audio and the
+// tag without overlapping, and a found block's text is the file's bytes there.
 
 #include "fuzz/Require.h"
 #include "lyrics/Markup.h"
@@ -28,14 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(tail.tagged == (size >= 128 && bytes.substr(size - 128, 3) == "TAG"));
     Require(tail.tagRecord == (tail.tagged ? bytes.substr(size - 128) : std::string_view()));
     const auto before = static_cast<std::int64_t>(size) - (tail.tagged ? 128 : 0);
+    Require(tail.audioLength >= 0 && tail.audioLength <= before);
+    Require(tail.others.size() <= static_cast<std::size_t>(kMaxTailParts));
+    std::int64_t at = tail.audioLength;
+    for (const CTailPart& part : tail.others) {
+        Require(part.start >= at && part.end > part.start && part.end <= before);
+        const std::string_view bytesOf = bytes.substr(static_cast<std::size_t>(part.start),
+                                                      static_cast<std::size_t>(part.Size()));
+        Require(part.kind == CTailPart::Kind::Ape
+                    ? bytesOf.substr(bytesOf.size() - 32, 8) == "APETAGEX"
+                    : bytesOf.starts_with("LYRICSBEGIN") && bytesOf.ends_with("LYRICS200"));
+        at = part.end;
+    }
     if (!tail.hasBlock) {
-        Require(tail.audioLength == before && tail.blockText.empty());
+        Require(tail.blockText.empty());
         return 0;
     }
-    Require(tail.audioLength >= 0 &&
-            tail.audioLength + static_cast<std::int64_t>(tail.blockText.size()) == before);
+    const auto end = tail.blockStart + static_cast<std::int64_t>(tail.blockText.size());
+    Require(tail.blockStart >= tail.audioLength && end <= before);
+    for (const CTailPart& part : tail.others)
+        Require(end <= part.start || tail.blockStart >= part.end);
     Require(tail.blockText ==
-            bytes.substr(static_cast<std::size_t>(tail.audioLength), tail.blockText.size()));
+            bytes.substr(static_cast<std::size_t>(tail.blockStart), tail.blockText.size()));
     // The block ends in "<size>N</size>", N being the bytes in front of that trailer.
     const std::string& text = tail.blockText;
     const std::size_t open = text.rfind("<size>");

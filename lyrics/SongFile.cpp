@@ -131,6 +131,10 @@ private:
     // lock).
     enum class Step { Done, Replaced, Changed, Failed };
     Step Attempt(int folderFd, const std::string& name, Deadline until);
+    // Copies the song's bytes from `start` to `end` into the copy: nothing when all came, else
+    // the step that ends the attempt.
+    std::optional<Step> CopyPart(CTemporaryCopy& copy, CRegularFile& song, std::int64_t start,
+                                 std::int64_t end);
     struct CFrontTag {
         CId3v2Bytes bytes; // empty when the song has none
         // A tag that claims to run past the audio, or beyond what is read: left as audio.
@@ -226,23 +230,43 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name, Dead
         return fail(WriteFailureOf(copy.Error()));
     if (!copy.Append(newTag))
         return fail(WriteFailureOf(copy.Error()));
-    switch (copy.AppendFrom(song, layout->audioLength - oldTagSize, oldTagSize)) {
-    case CopyResult::All:
-        break;
-    case CopyResult::SourceEnded:
-        return Step::Changed; // the song shrank under us
-    case CopyResult::ReadError:
-        return fail(SaveFailure::ReadFailed);
-    case CopyResult::WriteError:
+    // The audio, the new block, other programs' APE tags and Lyrics3v2 blocks whole and in
+    // their order where their readers look (right before the tag), then the tag.
+    const std::string_view tail(tail_);
+    const std::string_view record = tail.substr(tail.size() - kTagRecordSize);
+    if (const auto step = CopyPart(copy, song, oldTagSize, layout->audioLength))
+        return *step;
+    if (!copy.Append(tail.substr(0, tail.size() - kTagRecordSize)))
         return fail(WriteFailureOf(copy.Error()));
+    for (const CTailPart& part : layout->others) {
+        if (const auto step = CopyPart(copy, song, part.start, part.end))
+            return *step;
     }
-    if (!copy.Append(tail_))
+    if (!copy.Append(record))
         return fail(WriteFailureOf(copy.Error()));
     if (!StillTheSong(folderFd, name, song, seen))
         return Step::Changed;
     if (!copy.Replace(name))
         return fail(WriteFailureOf(copy.Error()));
     return Step::Done;
+}
+
+std::optional<CSongSaver::Step> CSongSaver::CopyPart(CTemporaryCopy& copy, CRegularFile& song,
+                                                     std::int64_t start, std::int64_t end) {
+    switch (copy.AppendFrom(song, end - start, start)) {
+    case CopyResult::All:
+        return std::nullopt;
+    case CopyResult::SourceEnded:
+        return Step::Changed; // the song shrank under us
+    case CopyResult::ReadError:
+        failure_ = SaveFailure::ReadFailed;
+        return Step::Failed;
+    case CopyResult::WriteError:
+        failure_ = WriteFailureOf(copy.Error());
+        return Step::Failed;
+    }
+    failure_ = SaveFailure::WriteFailed;
+    return Step::Failed;
 }
 
 std::optional<CSongSaver::CFrontTag> CSongSaver::ReadFrontTag(CRegularFile& song,
@@ -301,8 +325,7 @@ CSongTail ReadSongTail(CRegularFile& file) {
             return tail;
         }
         const auto size = static_cast<std::size_t>(layout->BlockSize());
-        if (!file.ReadAt(layout->audioLength, size, tail.blockText) ||
-            tail.blockText.size() != size)
+        if (!file.ReadAt(layout->blockStart, size, tail.blockText) || tail.blockText.size() != size)
             return tail;
     }
     tail.status = CSongTail::Status::Readable;
@@ -313,6 +336,8 @@ CSongTail ReadSongTail(CRegularFile& file) {
         tail.tagFields = DecodeTagRecord(tail.tagRecord);
     }
     tail.hasBlock = layout->hasBlock;
+    tail.blockStart = layout->blockStart;
+    tail.others = layout->others;
     tail.audioLength = layout->audioLength;
     return tail;
 }
@@ -334,7 +359,7 @@ CSaveOutcome SaveSong(const std::string& path, const CLyricsDocument& document,
         outcome.failure = SaveFailure::NoFile;
         return outcome;
     }
-    std::string tail = *markup + SizeTrailer(markup->size()) + BuildTagRecord(document.header);
+    std::string tail = WrittenBlock(*markup) + BuildTagRecord(document.header);
     outcome.failure = CSongSaver(std::move(tail), document, options).Save(path);
     if (!outcome)
         return outcome;

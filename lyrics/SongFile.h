@@ -3,6 +3,7 @@
 // it. Every program that reads or writes lyrics goes through these two operations.
 
 #include "lyrics/LyricsDocument.h"
+#include "lyrics/Mp3Tail.h"
 #include "lyrics/TagRecord.h"
 
 #include <cstdint>
@@ -41,7 +42,12 @@ struct CSongTail {
     CTagFields tagFields;  // when tagged
     std::string tagRecord; // the 128 raw bytes, when tagged
     bool hasBlock = false;
-    std::string blockText; // markup and size trailer, when hasBlock
+    std::string blockText;       // markup and size trailer, when hasBlock
+    std::int64_t blockStart = 0; // where blockText begins, when hasBlock
+    // Other programs' APE tags and Lyrics3v2 blocks between the audio and the tag, in file
+    // order; a save keeps them whole right before the tag, its block before them.
+    std::vector<CTailPart> others;
+    // The bytes before everything the tail holds: what a save keeps as audio.
     std::int64_t audioLength = 0;
 
     bool Readable() const { return status == Status::Readable; }

@@ -29,7 +29,7 @@ run() {
 }
 
 run fuzz_parse_markup fuzz/seeds/markup/*
-run fuzz_read_tail tests/fixtures/*.mp3
+run fuzz_read_tail tests/fixtures/*.mp3 fuzz/seeds/tail/*
 run fuzz_id3v2 tests/fixtures/id3v2*.mp3 fuzz/seeds/id3v2/*
 run fuzz_lrc fuzz/seeds/lrc/*
 run fuzz_playlist fuzz/seeds/playlist/*

@@ -116,7 +116,7 @@ std::vector<std::string> MakeSongs(const fs::path& dir, std::array<int, 4>& coun
         switch (i % 4) {
         case 0: { // the suite's own block and ID3v1 tag
             const std::string markup = *ComposeMarkup(doc);
-            Spit(song, audio + markup + SizeTrailer(markup.size()) + BuildTagRecord(h));
+            Spit(song, audio + WrittenBlock(markup) + BuildTagRecord(h));
             break;
         }
         case 1:

@@ -449,8 +449,8 @@ private slots:
         QCOMPARE(bytes.left(m_audio.size()), m_audio);
         QCOMPARE(back.audioLength, m_audio.size());
         const std::string markup = ComposeMarkup(back.Document()).value();
-        QCOMPARE(bytes.size(), m_audio.size() + qsizetype(markup.size()) +
-                                   qsizetype(std::to_string(markup.size()).size()) + 13 + 128);
+        QCOMPARE(bytes.size(),
+                 m_audio.size() + qsizetype(lyrics::WrittenBlock(markup).size()) + 128);
         QCOMPARE(back.Document().lines, testlines::Tenths({{"5", "only"}}));
         QCOMPARE(back.Document().header.title, std::string("B"));
         QCOMPARE(bytes.back(), char(38)); // "Gospel"

@@ -53,7 +53,7 @@ CLyricsDocument Doc(const std::string& title, std::size_t textBytes = 4) {
 std::string Tail(const CLyricsDocument& doc) {
     const std::string markup = *ComposeMarkup(doc);
     const CLyricsHeader& h = doc.header;
-    return markup + "<size>" + std::to_string(markup.size()) + "</size>" + BuildTagRecord(h);
+    return WrittenBlock(markup) + BuildTagRecord(h);
 }
 
 // A song without an ID3v2 tag after a save: the tag the save adds, the audio, the tail.

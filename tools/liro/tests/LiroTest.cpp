@@ -138,8 +138,8 @@ TEST_F(Liro, SaveWritesWhatComposeAndTagPrint) {
     const auto newTag = static_cast<std::size_t>(Id3v2TagSize(now));
     ASSERT_GT(newTag, 0u);
     EXPECT_EQ(ReadId3v2(song)->title, "새 노래");
-    EXPECT_EQ(now.substr(newTag), audio.substr(oldTag) + markup.out + "<size>" +
-                                      std::to_string(markup.out.size()) + "</size>" + tag.out);
+    EXPECT_EQ(now.substr(newTag),
+              audio.substr(oldTag) + lyrics::WrittenBlock(markup.out) + tag.out);
     EXPECT_EQ(markup.out.substr(0, 35), *Utf8ToCp949("<liro><header><artist>가수</artist>"));
 
     // What show prints of it reads back as the same document.
