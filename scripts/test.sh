@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: format check, the Release build's tests
-# (warnings are errors, as users and packagers build), the same tests under AddressSanitizer +
+# (warnings are errors, as users and packagers build; with them the Debian package is built,
+# checked by lintian, installed, used and purged), the same tests under AddressSanitizer +
 # UndefinedBehaviorSanitizer, the threaded parts (engine, playback, the player's spectrum and
 # playback control) under ThreadSanitizer, and a short fuzz run. The last line counts the tests that ran.
 set -euo pipefail
@@ -23,8 +24,8 @@ run_tests() {
     rm -f "$log"
 }
 
-echo "== release build and tests"
-scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release
+echo "== release build and tests (the Debian package too: built, installed, used and purged)"
+scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DVOX_PACKAGE_TEST=ON
 run_tests --test-dir build/release -j2
 
 # The sanitizer builds keep line tables only (-g1): reports still name files and lines, and
