@@ -49,6 +49,12 @@ done
 [[ $'\n'$("$root/bin/voxliro-play" --output null --unthrottled "$song")$'\n' == *$'\n78 3\n'* ]] ||
     fail "the installed voxliro-play did not play $song"
 
+# A file manager hands MP3 files to both: the player takes many, the editor one.
+for pair in voxliro:%F voxliro-editor:%f; do
+    entry=$root/share/applications/${pair%%:*}.desktop
+    grep -qx "Exec=/usr/bin/[A-Z_]* ${pair#*:}" "$entry" || fail "$entry does not take ${pair#*:}"
+    grep -qx 'MimeType=audio/mpeg;' "$entry" || fail "$entry takes no MP3 files"
+done
 for entry in "$root"/share/applications/*.desktop; do
     exec_line=$(grep '^Exec=' "$entry")
     [[ $exec_line == Exec=/usr/bin/* ]] || fail "$entry: $exec_line is not under the prefix"
