@@ -31,7 +31,7 @@ packages=(
     # audio tools used by the fixture and demo generators and by the benchmarks
     mpg123 sox libsox-fmt-mp3 lame imagemagick
     # the Debian package: its build, its checks, and opening a song from a plain window manager
-    dpkg-dev debhelper lintian appstream openbox xdg-utils x11-utils
+    dpkg-dev debhelper lintian appstream openbox xdg-utils file x11-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then

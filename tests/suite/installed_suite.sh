@@ -144,6 +144,18 @@ class=$(xprop -id "$(window --name '^VOXLIRO PLAYER$')" WM_CLASS)
 desktop_entry=$(dbus-send "${mpris[@]}" org.freedesktop.DBus.Properties.Get \
     string:org.mpris.MediaPlayer2 string:DesktopEntry)
 [[ $desktop_entry == *'"voxliro-VOXLIRO"'* ]] || fail "the media interface names $desktop_entry"
+# A song opened with xdg-open (no desktop environment; the player the user's choice for MP3
+# files) reaches the running player through the menu entry's command.
+cp "$install/demo.mp3" "$work/opened.mp3"
+xdg-mime default voxliro-VOXLIRO.desktop audio/mpeg
+XDG_CURRENT_DESKTOP= xdg-open "$work/opened.mp3" || fail "xdg-open failed with status $?"
+for _ in $(seq 50); do
+    metadata=$(dbus-send "${mpris[@]}" org.freedesktop.DBus.Properties.Get \
+        string:org.mpris.MediaPlayer2.Player string:Metadata 2>/dev/null || true)
+    [[ $metadata == *opened.mp3* ]] && break
+    sleep 0.2
+done
+[[ $metadata == *opened.mp3* ]] || fail "xdg-open did not reach the player: $metadata"
 
 # The editor from the menu entry.
 run_entry "$menu/VOXLIRO 편집기.desktop"
