@@ -34,3 +34,4 @@ run fuzz_id3v2 tests/fixtures/id3v2*.mp3 fuzz/seeds/id3v2/*
 run fuzz_lrc fuzz/seeds/lrc/*
 run fuzz_playlist fuzz/seeds/playlist/*
 run fuzz_line_text fuzz/seeds/line_text/*
+run fuzz_tag_limit fuzz/seeds/tag_limit/* resources/player/Skins/*.htm

@@ -80,10 +80,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write templates in %s\n", folder.c_str());
         return 1;
     }
+    const std::optional<CPageTemplate> basicTemplate = CPageTemplate::Read(basic);
+    const std::optional<CPageTemplate> headingsTemplate = CPageTemplate::Read(headings);
+    if (!basicTemplate || !headingsTemplate) {
+        std::fprintf(stderr, "cannot read templates in %s\n", folder.c_str());
+        return 1;
+    }
     std::printf("template fill, 50,000 nested <b>: %.3f ms\n",
-                BestMs([&] { sink += FillTemplate(basic, nested)->size(); }));
+                BestMs([&] { sink += basicTemplate->Fill(nested)->size(); }));
     std::printf("template fill, 200,000 <h5> in a line, picture line: %.3f ms\n",
-                BestMs([&] { sink += FillTemplate(headings, "<img src=a.png>")->size(); }));
+                BestMs([&] { sink += headingsTemplate->Fill("<img src=a.png>")->size(); }));
     ::unlink(basic.c_str());
     ::unlink(headings.c_str());
     return sink == 0;

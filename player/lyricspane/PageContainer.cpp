@@ -87,6 +87,7 @@ CPageContainer::CPageContainer(const CSkinAccess& access) : m_access(access) {}
 void CPageContainer::StartPage(const QString& folder) {
     m_folder = folder;
     m_caption.clear();
+    m_pictures.StartPage();
 }
 
 QString CPageContainer::Resolve(const QString& link, const QString& baseFile) const {

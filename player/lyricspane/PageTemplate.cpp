@@ -45,28 +45,33 @@ std::string FillTemplateLine(std::string_view line, std::string_view text, bool 
     return filled;
 }
 
-std::optional<std::string> FillTemplate(const std::string& templatePath, std::string_view text) {
-    // A regular file only, opened without waiting: a template that is a FIFO or a device (or a
-    // link to one) would stall the window or never end.
-    lyrics::CRegularFile file(AT_FDCWD, templatePath, O_RDONLY);
-    std::string whole;
-    if (!file.Valid() || file.Status().st_size > static_cast<off_t>(MaxPageSize) ||
-        !file.ReadAt(0, static_cast<size_t>(file.Status().st_size), whole)) {
+std::optional<CPageTemplate> CPageTemplate::Read(const std::string& path) {
+    lyrics::CRegularFile file(AT_FDCWD, path, O_RDONLY | O_NOFOLLOW);
+    std::string bytes;
+    if (!file.Valid() || file.Status().st_size > static_cast<off_t>(MaxPageBytes) ||
+        !file.ReadAt(0, static_cast<size_t>(file.Status().st_size), bytes)) {
         return std::nullopt;
     }
+    return CPageTemplate(std::move(bytes));
+}
+
+CPageTemplate::CPageTemplate(std::string bytes)
+    : m_bytes(std::move(bytes)), m_placeholders(CountPlaceholders(m_bytes)) {}
+
+std::optional<std::string> CPageTemplate::Fill(std::string_view text) const {
     // Each placeholder takes the whole text: a template full of them and a long line would make
-    // a page of their product.
-    if (CountPlaceholders(whole) >
-        (MaxPageSize - whole.size()) / std::max<size_t>(text.size(), 1)) {
+    // a page of their product. (The template's own bytes are within the bound.)
+    const size_t growth = text.size() > Placeholder.size() ? text.size() - Placeholder.size() : 0;
+    if (growth > 0 && m_placeholders > (MaxPageBytes - m_bytes.size()) / growth) {
         return std::nullopt;
     }
     const bool media = IsMediaLine(text);
     std::string page;
     size_t from = 0;
-    while (from < whole.size()) {
-        size_t end = whole.find('\n', from);
-        end = end == std::string::npos ? whole.size() : end + 1;
-        page += FillTemplateLine(std::string_view(whole).substr(from, end - from), text, media);
+    while (from < m_bytes.size()) {
+        size_t end = m_bytes.find('\n', from);
+        end = end == std::string::npos ? m_bytes.size() : end + 1;
+        page += FillTemplateLine(std::string_view(m_bytes).substr(from, end - from), text, media);
         from = end;
     }
     return page;

@@ -20,25 +20,15 @@ QString CSkinAccess::PathOf(const QUrl& url) {
     return url.path();
 }
 
-void CSkinAccess::AllowFile(const QString& path) {
-    const QString real = QFileInfo(path).canonicalFilePath();
-    if (!real.isEmpty() && !m_files.contains(real)) {
-        m_files.append(real);
-    }
-}
-
-bool CSkinAccess::Allows(const QUrl& url) const {
-    const QString path = PathOf(url);
+QString CSkinAccess::AllowedFile(const QString& path) const {
     if (path.isEmpty()) {
-        return false;
+        return QString();
     }
     const QString real = QFileInfo(path).canonicalFilePath();
-    if (real.isEmpty()) {
-        return false;
-    }
     const QString folder = QFileInfo(m_folder).canonicalFilePath();
-    return (!folder.isEmpty() && real.startsWith(folder + QLatin1Char('/'))) ||
-           m_files.contains(real);
+    return !real.isEmpty() && !folder.isEmpty() && real.startsWith(folder + QLatin1Char('/'))
+               ? real
+               : QString();
 }
 
 bool CSkinAccess::AllowsFolder(const QString& folder) const {

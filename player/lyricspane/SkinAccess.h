@@ -1,10 +1,9 @@
 #pragma once
-// What the lyrics pane may load: files inside the Skins folder, and the rendered page wherever it
-// had to be written. Addresses of pages and their pictures are local paths under a scheme of our
-// own, so that nothing else (the network, other local files) can be named at all.
+// What the lyrics pane may load: files inside the Skins folder, wherever a link in it points.
+// Addresses of pages and their pictures are local paths under a scheme of our own, so that
+// nothing else (the network, other local files) can be named at all.
 
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 class CSkinAccess {
@@ -17,15 +16,14 @@ public:
     static QUrl UrlOf(const QString& path);
     static QString PathOf(const QUrl& url);
 
-    // One more file outside the folder that may be loaded (the rendered page's fallback).
-    void AllowFile(const QString& path);
-    // Whether the address names a file inside the folder, or an allowed file, after every
-    // symbolic link is followed; files that do not exist are refused.
-    bool Allows(const QUrl& url) const;
+    // The canonical path of a file inside the folder after every symbolic link is followed;
+    // empty for a file that does not exist or lies elsewhere.
+    QString AllowedFile(const QString& path) const;
+    // Whether the address names such a file.
+    bool Allows(const QUrl& url) const { return !AllowedFile(PathOf(url)).isEmpty(); }
     // Whether a folder is the Skins folder or inside it, links followed.
     bool AllowsFolder(const QString& folder) const;
 
 private:
     QString m_folder;
-    QStringList m_files;
 };

@@ -2,7 +2,9 @@
 
 #include "lyrics/CodePage.h"
 #include "platform/CheckedFile.h"
+#include "player/lyricspane/LayoutBound.h"
 #include "player/lyricspane/MasterStyle.h"
+#include "player/lyricspane/PageTemplate.h"
 #include "player/lyricspane/TagLimit.h"
 
 #include <QFile>
@@ -25,59 +27,20 @@ litehtml::context& RendererContext() {
 
 // The page's CP949 bytes as the renderer's UTF-8, nested no deeper than it can take. The renderer
 // reads up to a NUL: a NUL in the page shows as the replacement character, so the rest still shows.
-std::string PageTextOf(const QByteArray& bytes) {
-    std::string text = LimitOpeningTags(
-        lyrics::Cp949ToUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))));
+std::string PageTextOf(std::string_view bytes) {
+    std::string text = LimitOpeningTags(lyrics::Cp949ToUtf8(bytes));
     for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at)) {
         text.replace(at, 1, "\xEF\xBF\xBD");
     }
     return text;
 }
 
-} // namespace
-
-CWebBrowser2::CWebBrowser2(const QString& skinsFolder, QWidget* parent)
-    : QWidget(parent), m_access(skinsFolder), m_container(m_access) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setContextMenuPolicy(Qt::NoContextMenu);
-    setAcceptDrops(false);
-}
-
-CWebBrowser2::~CWebBrowser2() {
-    // The pages refer to the container's fonts: they go first.
-    m_document.reset();
-    m_sungDocument.reset();
-}
-
-void CWebBrowser2::Navigate(const QString& path) {
-    m_document.reset();
-    m_sungDocument.reset();
-    m_sungPicture = QImage();
-    m_unitBoxes.clear();
-    m_sung = m_drawnSung = 0;
-    m_shown.clear();
-    m_container.StartPage(QFileInfo(path).absolutePath());
-    const QString real = QFileInfo(path).canonicalFilePath();
-    std::optional<QByteArray> bytes;
-    if (!real.isEmpty() && m_access.Allows(CSkinAccess::UrlOf(path))) {
-        bytes = ReadRegularFile(QFile::encodeName(real), MaxPageBytes);
+// What shows of a page: the text of every element that is displayed (the title and style sheets
+// are not), blocks and breaks apart by a space.
+std::string TextOf(const std::shared_ptr<litehtml::document>& document) {
+    if (!document || !document->root()) {
+        return std::string();
     }
-    if (bytes) {
-        m_shown = QFileInfo(path).absoluteFilePath();
-        const std::string text = PageTextOf(*bytes);
-        m_container.SetClientSize(size());
-        m_document =
-            litehtml::document::createFromUTF8(text.c_str(), &m_container, &RendererContext());
-    }
-    Draw();
-}
-
-QString CWebBrowser2::PageText() const {
-    if (!m_document || !m_document->root()) {
-        return QString();
-    }
-    // What shows: the text of every element that is displayed (the title and style sheets are
-    // not), its white space collapsed.
     litehtml::tstring text;
     const std::function<void(const litehtml::element::ptr&)> collect =
         [&](const litehtml::element::ptr& element) {
@@ -96,8 +59,94 @@ QString CWebBrowser2::PageText() const {
                 collect(element->get_child(int(i)));
             }
         };
-    collect(m_document->root());
-    return QString::fromStdString(text).simplified();
+    collect(document->root());
+    return text;
+}
+
+std::string EscapedHtml(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+} // namespace
+
+CWebBrowser2::CWebBrowser2(const QString& skinsFolder, QWidget* parent)
+    : QWidget(parent), m_access(skinsFolder), m_container(m_access) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+}
+
+CWebBrowser2::~CWebBrowser2() {
+    // The pages refer to the container's fonts: they go first.
+    m_document.reset();
+    m_sungDocument.reset();
+}
+
+void CWebBrowser2::Navigate(const QString& path) {
+    const QString real = m_access.AllowedFile(path);
+    std::optional<QByteArray> bytes;
+    if (!real.isEmpty()) {
+        bytes = ReadRegularFile(QFile::encodeName(real), qint64(MaxPageBytes));
+    }
+    if (!bytes) {
+        Load(QString(), std::string_view());
+        return;
+    }
+    Load(path, std::string_view(bytes->constData(), size_t(bytes->size())));
+}
+
+void CWebBrowser2::ShowPage(const QString& path, std::string_view page) {
+    Load(path, page);
+}
+
+void CWebBrowser2::Load(const QString& path, std::string_view page) {
+    m_document.reset();
+    m_sungDocument.reset();
+    m_sungPicture = QImage();
+    m_unitBoxes.clear();
+    m_sung = m_drawnSung = 0;
+    m_asText = false;
+    m_shown.clear();
+    if (path.isEmpty()) {
+        Draw(); // nothing the pane may read: an empty page
+        return;
+    }
+    m_container.StartPage(QFileInfo(path).absolutePath());
+    m_container.SetClientSize(size());
+    m_shown = QFileInfo(path).absoluteFilePath();
+    const std::string text = PageTextOf(page);
+    m_document = litehtml::document::createFromUTF8(text.c_str(), &m_container, &RendererContext());
+    // A page the renderer could not lay out in a few milliseconds (boxes it lays out again
+    // and again, nested deep) shows its text instead: the window thread is never held up.
+    m_asText = m_document && !WithinLayoutBound(m_document->root());
+    if (m_asText) {
+        const std::string plain =
+            "<html><body><p>" + EscapedHtml(TextOf(m_document)) + "</p></body></html>";
+        m_document =
+            litehtml::document::createFromUTF8(plain.c_str(), &m_container, &RendererContext());
+    }
+    Draw();
+}
+
+QString CWebBrowser2::PageText() const {
+    return QString::fromStdString(TextOf(m_document)).simplified();
 }
 
 void CWebBrowser2::SetSungPage(const std::string* sungPage) {
@@ -105,9 +154,9 @@ void CWebBrowser2::SetSungPage(const std::string* sungPage) {
     m_sungPicture = QImage();
     m_unitBoxes.clear();
     m_sung = m_drawnSung = 0;
-    if (sungPage && m_document) {
-        const std::string text = PageTextOf(
-            QByteArray::fromRawData(sungPage->data(), static_cast<qsizetype>(sungPage->size())));
+    // A page drawn as its text has no units to sweep.
+    if (sungPage && m_document && !m_asText) {
+        const std::string text = PageTextOf(*sungPage);
         m_sungDocument =
             litehtml::document::createFromUTF8(text.c_str(), &m_container, &RendererContext());
     }

@@ -3,7 +3,7 @@
 // the two navigation operations the lyrics window uses, and draws it in the player's own process.
 // Pages are laid out and drawn once when they arrive (and again when the pane is resized); a
 // repaint only shows the finished picture. Nothing in a page runs, nothing is fetched, and no
-// file outside the Skins folder (and the allowed page) is read.
+// file outside the Skins folder is read.
 
 #include "player/lyricspane/PageContainer.h"
 #include "player/lyricspane/SkinAccess.h"
@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CWebBrowser2 : public QWidget {
@@ -25,9 +26,9 @@ public:
     // cannot, leaves it with an empty page.
     void Navigate(const QString& path);
     void Navigate2(const QString& path) { Navigate(path); }
-
-    // A file outside the Skins folder that may be loaded too (the rendered page's fallback).
-    void AllowFile(const QString& path) { m_access.AllowFile(path); }
+    // Shows a page whose bytes are at hand, as though loaded from path (its relative links
+    // resolve beside it): the page just written is drawn without being read back.
+    void ShowPage(const QString& path, std::string_view page);
 
     // The path of the page shown (empty when it could not be read), its title and its text.
     QString ShownPath() const { return m_shown; }
@@ -35,11 +36,14 @@ public:
     QString PageText() const;
     // The page as drawn, at the pane's size.
     const QImage& Picture() const { return m_picture; }
+    // Whether the page shown was too costly to lay out and is drawn as its plain text.
+    bool ShownAsText() const { return m_asText; }
 
-    // A page whose units sweep, after Navigate: `sungPage` (CP949, from memory) is the page
+    // A page whose units sweep, after ShowPage: `sungPage` (CP949, from memory) is the page
     // laid out the same in the skin's sung style, and shows through where units are sung. The
     // units are the shown page's elements with a "data-unit" attribute, numbered from 0; their
-    // places are taken once, here. Nothing (or a page without units) ends the sweep.
+    // places are taken once, here. Nothing (or a page without units, or one drawn as text) ends
+    // the sweep.
     void SetSungPage(const std::string* sungPage);
     bool Sweeps() const { return !m_unitBoxes.empty(); }
     // Units 0 up to `units` are drawn sung, the last one in part (2.5: half of unit 2), by its
@@ -48,14 +52,12 @@ public:
     // What the last drawing showed sung, in units.
     double DrawnSungUnits() const { return m_drawnSung; }
 
-    // Largest page the pane reads.
-    static constexpr qint64 MaxPageBytes = qint64{128} << 20;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Load(const QString& path, std::string_view page);
     void Draw();
     void DrawDocument(litehtml::document* document, QImage& picture);
     void FindUnits();
@@ -66,6 +68,7 @@ private:
     std::shared_ptr<litehtml::document> m_document;
     QString m_shown;
     QImage m_picture;
+    bool m_asText = false;
     std::shared_ptr<litehtml::document> m_sungDocument;
     QImage m_sungPicture;
     std::vector<std::vector<QRect>> m_unitBoxes; // per unit, in reading order

@@ -6,10 +6,14 @@
 #include "lyrics/SongFile.h"
 #include "platform/CodePage.h"
 #include "platform/SettingsStore.h"
+#include "player/lyricspane/PageTemplate.h"
 #include "player/lyricspane/SkinAccess.h"
 #include "widgets/IconButton.h"
 
 #include <QStandardPaths>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,6 +188,124 @@ private slots:
                            "/\">\r\n<html><body><img src=\"Image/dot.png\"></body></html>\n");
         QCOMPARE(Shown(lyrics), lyrics.FallbackPagePath());
         QCOMPARE(RedPixels(lyrics), 16 * 16);
+    }
+
+    // The page is drawn from memory: where neither the Skins folder nor the cache folder can take
+    // it, the line shows all the same.
+    void lineShowsWhereNoPageCanBeWritten() {
+        CSkinsFixture skins;
+        const QString song = SongWithLines(skins.Folder());
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        QVERIFY(QDir().mkpath(lyrics.PagePath() + QStringLiteral("/blocked")));
+        QFile::remove(lyrics.FallbackPagePath());
+        QVERIFY(QDir().mkpath(lyrics.FallbackPagePath() + QStringLiteral("/blocked")));
+        lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
+        QVERIFY(window.session.LoadLyrics(QFile::encodeName(song)));
+        QCOMPARE(Shown(lyrics), lyrics.PagePath());
+        QCOMPARE(lyrics.Browser()->PageText(), QStringLiteral("첫째 줄"));
+        QVERIFY(QDir(lyrics.FallbackPagePath()).removeRecursively());
+    }
+
+    // Templates come from regular files inside the Skins folder only, read once when applied,
+    // and within the page bound; any other is refused and the pane keeps the page it shows.
+    void templatesFromTheSkinsFolderOnly_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a template") << "template" << true;
+        QTest::newRow("a link to a template of the folder") << "link within" << true;
+        QTest::newRow("a link to a file outside") << "link out" << false;
+        QTest::newRow("a folder of the name") << "folder" << false;
+        QTest::newRow("over the page bound") << "large" << false;
+    }
+
+    void templatesFromTheSkinsFolderOnly() {
+        QFETCH(QString, kind);
+        QFETCH(bool, shown);
+        CSkinsFixture skins;
+        const QByteArray night = "<p>night VOXLIRO</p>";
+        skins.Write("night.htm", night);
+        QFile outside(skins.Folder() + "/outside.htm");
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.write(night);
+        outside.close();
+        const QString path = skins.SkinPath("chosen.htm");
+        if (kind == "template") {
+            skins.Write("chosen.htm", night);
+        } else if (kind == "link within") {
+            QVERIFY(QFile::link(skins.SkinPath("night.htm"), path));
+        } else if (kind == "link out") {
+            QVERIFY(QFile::link(outside.fileName(), path));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            skins.Write("chosen.htm", night + QByteArray(int(MaxPageBytes), ' '));
+        }
+        const QString song = SongWithLines(skins.Folder());
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
+        QVERIFY(window.session.LoadLyrics(QFile::encodeName(song)));
+        const QByteArray before = skins.Read(lyrics.PagePath());
+        lyrics.ApplySkin(path);
+        QCOMPARE(lyrics.SkinTemplate(), path);
+        // Read once: the template's file changing afterwards changes nothing until applied.
+        skins.Write("night.htm", "<p>changed VOXLIRO</p>");
+        window.session.TakePosition(120);
+        const QString third = QStringLiteral("셋째 줄");
+        if (shown) {
+            QCOMPARE(lyrics.Browser()->PageText(), QStringLiteral("night ") + third);
+        } else {
+            QCOMPARE(skins.Read(lyrics.PagePath()), before);
+            QCOMPARE(lyrics.Browser()->PageText(), QStringLiteral("첫째 줄"));
+        }
+    }
+
+    // Templates of megabytes cost the player gigabytes once filled and parsed: each is refused
+    // whole, under an address-space limit a few hundred megabytes above what the player holds,
+    // and the pane keeps its page. (AddressSanitizer reserves terabytes: there the rows only
+    // check the refusal.)
+    void largeTemplatesAreRefusedWithinMemory_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("8 MB of words") << "<p>" + QByteArray("word ").repeated(1600000) + "VOXLIRO";
+        QTest::newRow("16 MB of inline style")
+            << "<style>" + QByteArray(".a{color:red}").repeated(1230000) + "</style>VOXLIRO";
+        QTest::newRow("2 million placeholders") << QByteArray("VOXLIRO ").repeated(2000000);
+    }
+
+    void largeTemplatesAreRefusedWithinMemory() {
+        QFETCH(QByteArray, bytes);
+        CSkinsFixture skins;
+        skins.Write("large.htm", bytes);
+        bytes.clear();
+        const QString song = SongWithLines(skins.Folder());
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        lyrics.SetSkinTemplate(skins.SkinPath("basic.htm"));
+        QVERIFY(window.session.LoadLyrics(QFile::encodeName(song)));
+        const QByteArray before = skins.Read(lyrics.PagePath());
+        const pid_t child = fork();
+        if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            const long pages =
+                statm.open(QIODevice::ReadOnly) ? statm.readAll().split(' ')[0].toLong() : 0;
+            const rlim_t held = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+            const rlimit limit{held + (rlim_t(256) << 20), held + (rlim_t(256) << 20)};
+            if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+                _exit(3);
+            }
+#endif
+            lyrics.ApplySkin(skins.SkinPath("large.htm"));
+            window.session.TakePosition(120);
+            const bool kept = skins.Read(lyrics.PagePath()) == before &&
+                              lyrics.Browser()->PageText() == QStringLiteral("첫째 줄");
+            _exit(kept ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the player died");
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     // An installation's Skins folder is shared by its users and stays as it was installed, even

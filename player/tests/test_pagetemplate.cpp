@@ -1,5 +1,6 @@
 // Filling a skin template with a lyric line: placeholders, media lines, long template lines, a
-// template that is not there; and the page written beside its place and renamed over it.
+// template that is not there or over the page bound; and the page written beside its place and
+// renamed over it, never through a link.
 #include "player/lyricspane/PageFile.h"
 #include "player/lyricspane/PageTemplate.h"
 
@@ -64,32 +65,52 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        const auto page = FillTemplate(QFile::encodeName(path).toStdString(), "<img src=x>");
+        const auto filled = CPageTemplate::Read(QFile::encodeName(path).toStdString());
+        QVERIFY(filled);
+        const auto page = filled->Fill("<img src=x>");
         QVERIFY(page);
         QByteArray expected = content;
         expected.replace("<h5>", "").replace("</h5>", "").replace("VOXLIRO", "<img src=x>");
         QCOMPARE(QByteArray::fromStdString(*page), expected);
-        QVERIFY(!FillTemplate(QFile::encodeName(dir.filePath("none.htm")).toStdString(), "x"));
+        QVERIFY(!CPageTemplate::Read(QFile::encodeName(dir.filePath("none.htm")).toStdString()));
     }
 
-    // Every placeholder takes the whole line: a template full of them with a long line would make
-    // a page of their product, and is refused like a template that cannot be read.
-    void refusesAPageOfTheirProduct() {
+    // A skin is a few KB: a template over the page bound is refused like one that cannot be
+    // read, and so is a fill whose page would pass it (every placeholder takes the whole line:
+    // a template full of them with a long line would make a page of their product).
+    void refusesPagesOverTheBound_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lineBytes");
+        QTest::addColumn<int>("pageBytes"); // -1: refused
+        QTest::newRow("placeholders times a short line")
+            << QByteArray("VOXLIRO").repeated(5000) << 2 << 10000;
+        QTest::newRow("placeholders times a long line")
+            << QByteArray("VOXLIRO").repeated(5000) << 8 * 1024 << -1; // 40 MB
+        QTest::newRow("a template at the bound")
+            << QByteArray(int(MaxPageBytes) - 7, 'w') + "VOXLIRO" << 7 << int(MaxPageBytes);
+        QTest::newRow("a template at the bound, a longer line")
+            << QByteArray(int(MaxPageBytes) - 7, 'w') + "VOXLIRO" << 8 << -1;
+        QTest::newRow("a template over the bound")
+            << QByteArray(int(MaxPageBytes) + 1, 'w') << 1 << -1;
+    }
+
+    void refusesPagesOverTheBound() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lineBytes);
+        QFETCH(int, pageBytes);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("t.htm"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("VOXLIRO").repeated(20000));
+        file.write(bytes);
         file.close();
-        const std::string templatePath = QFile::encodeName(path).toStdString();
-        QVERIFY(!FillTemplate(templatePath, std::string(8 * 1024, 'x'))); // 160 MB
-        const auto page = FillTemplate(templatePath, "xy");
-        QVERIFY(page);
-        QCOMPARE(page->size(), size_t(40000));
+        const auto read = CPageTemplate::Read(QFile::encodeName(path).toStdString());
+        const auto page = read ? read->Fill(std::string(size_t(lineBytes), 'x')) : std::nullopt;
+        QCOMPARE(page ? int(page->size()) : -1, pageBytes);
     }
 
-    // A template that is a FIFO is no template: nothing waits for a writer. (Whoever opens it to
-    // read is let go at once, so a fault shows as a page rather than a hang.)
+    // A template that is a FIFO (or a folder) is no template: nothing waits for a writer.
+    // (Whoever opens it to read is let go at once, so a fault shows as a page rather than a hang.)
     void onlyARegularFileIsATemplate() {
         QTemporaryDir dir;
         const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe.htm")));
@@ -104,11 +125,11 @@ private slots:
                 ::usleep(1000);
             }
         });
-        const bool filled = FillTemplate(pipe.toStdString(), "x").has_value();
+        const bool read = CPageTemplate::Read(pipe.toStdString()).has_value();
         stop = true;
         writer.join();
-        QVERIFY(!filled);
-        QVERIFY(!FillTemplate(QFile::encodeName(dir.path()).toStdString(), "x"));
+        QVERIFY(!read);
+        QVERIFY(!CPageTemplate::Read(QFile::encodeName(dir.path()).toStdString()));
     }
 
     // The page replaces the old one whole and leaves no temporary file; where it cannot be put,

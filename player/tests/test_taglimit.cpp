@@ -1,5 +1,5 @@
-// The nesting bound on pages: opening tags of content elements past the limit go, their text and
-// everything else stays.
+// The bounds on pages: opening tags of content elements past the count or nested past the depth
+// go, their text and everything else stays.
 #include "player/lyricspane/TagLimit.h"
 
 #include <QTest>
@@ -10,27 +10,48 @@ private slots:
     void limits_data() {
         QTest::addColumn<QByteArray>("html");
         QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("depth");
         QTest::addColumn<QByteArray>("kept");
         QTest::newRow("under the limit")
-            << QByteArray("<p><b>x</b></p>") << 2 << QByteArray("<p><b>x</b></p>");
-        QTest::newRow("past the limit") << QByteArray("<b><i a=\"1\"><u>x</u></i></b>y") << 1
+            << QByteArray("<p><b>x</b></p>") << 2 << 9 << QByteArray("<p><b>x</b></p>");
+        QTest::newRow("past the limit") << QByteArray("<b><i a=\"1\"><u>x</u></i></b>y") << 1 << 9
                                         << QByteArray("<b>x</u></i></b>y");
         QTest::newRow("empty elements do not count")
-            << QByteArray("<br><img src=a.png><B>x<BR>") << 1
+            << QByteArray("<br><img src=a.png><B>x<BR>") << 1 << 1
             << QByteArray("<br><img src=a.png><B>x<BR>");
         QTest::newRow("comments and closing tags pass")
-            << QByteArray("<!-- <b><b> --></b><b>a<b>") << 1
+            << QByteArray("<!-- <b><b> --></b><b>a<b>") << 1 << 9
             << QByteArray("<!-- <b><b> --></b><b>a");
-        QTest::newRow("not tags") << QByteArray("a < b <3 <") << 0 << QByteArray("a < b <3 <");
+        QTest::newRow("not tags") << QByteArray("a < b <3 < </ x") << 0 << 0
+                                  << QByteArray("a < b <3 < </ x");
         QTest::newRow("unclosed tag at the end")
-            << QByteArray("x<b class=") << 0 << QByteArray("x");
+            << QByteArray("x<b class=") << 0 << 9 << QByteArray("x");
+        QTest::newRow("nested past the depth")
+            << QByteArray("<table><tr><td><table><tr><td>x</td></tr></table></td></tr></table>")
+            << 99 << 4 << QByteArray("<table><tr><td><table>x</td></tr></table></td></tr></table>");
+        QTest::newRow("closed elements free their depth")
+            << QByteArray("<b>1</b><i>2</i><u><s>3</s></u>") << 99 << 1
+            << QByteArray("<b>1</b><i>2</i><u>3</s></u>");
+        QTest::newRow("a closing tag ends what opened inside its element")
+            << QByteArray("<div><p><b>x</div><i>y") << 99 << 3
+            << QByteArray("<div><p><b>x</div><i>y");
+        QTest::newRow("a closing tag of nothing open ends nothing")
+            << QByteArray("<b></i><u>x") << 99 << 1 << QByteArray("<b></i>x");
+        QTest::newRow("elements the parser closes still count")
+            << QByteArray("<p>a<p>b<p>c") << 99 << 2 << QByteArray("<p>a<p>bc");
+        QTest::newRow("no new tag out of what a dropped one leaves")
+            << QByteArray("<b><<b>b>x") << 1 << 9 << QByteArray("<b>&lt;b>x");
+        QTest::newRow("names in any case")
+            << QByteArray("<B>x</b><I>y") << 99 << 1 << QByteArray("<B>x</b><I>y");
     }
 
     void limits() {
         QFETCH(QByteArray, html);
         QFETCH(int, limit);
+        QFETCH(int, depth);
         QFETCH(QByteArray, kept);
-        QCOMPARE(QByteArray::fromStdString(LimitOpeningTags(html.toStdString(), limit)), kept);
+        QCOMPARE(QByteArray::fromStdString(LimitOpeningTags(html.toStdString(), limit, depth)),
+                 kept);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "SkinsFixture.h"
 #include "lyrics/SongFile.h"
 #include "platform/CodePage.h"
+#include "player/lyricspane/PageTemplate.h"
 #include "player/lyricspane/SkinAccess.h"
 
 #include <QTcpServer>
@@ -64,7 +65,7 @@ private slots:
         QTest::newRow("missing file") << "voxskin://SKINS/none.htm" << false;
         QTest::newRow("up and out") << "voxskin://SKINS/../secret.txt" << false;
         QTest::newRow("link out") << "voxskin://SKINS/out.htm" << false;
-        QTest::newRow("allowed outside file") << "voxskin://ROOT/cache.htm" << true;
+        QTest::newRow("link within") << "voxskin://SKINS/within.htm" << true;
         QTest::newRow("outside file") << "voxskin://ROOT/secret.txt" << false;
         QTest::newRow("system file") << "voxskin:///etc/passwd" << false;
         QTest::newRow("file scheme") << "file://SKINS/basic.htm" << false;
@@ -78,13 +79,11 @@ private slots:
         QFETCH(bool, allowed);
         CSkinsFixture skins;
         skins.WritePicture("Image/dot.png", 4);
-        for (const char* name : {"secret.txt", "cache.htm"}) {
-            QFile file(skins.Folder() + '/' + name);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        QFile secret(skins.Folder() + "/secret.txt");
+        QVERIFY(secret.open(QIODevice::WriteOnly));
         QVERIFY(QFile::link(skins.Folder() + "/secret.txt", skins.SkinPath("out.htm")));
+        QVERIFY(QFile::link(skins.SkinPath("basic.htm"), skins.SkinPath("within.htm")));
         CSkinAccess access(skins.Skins());
-        access.AllowFile(skins.Folder() + "/cache.htm");
         address.replace("SKINS", skins.Skins()).replace("ROOT", skins.Folder());
         QCOMPARE(access.Allows(QUrl(address)), allowed);
     }
@@ -126,7 +125,7 @@ private slots:
             << "<a href=\"file:///etc/passwd\">passwd</a><a href=\"../secret.txt\">up</a>"
                "<meta http-equiv=refresh content=\"0;url=" +
                    web + "/refresh\"><meta http-equiv=refresh content=\"0;url=../secret.txt\">";
-        QTest::newRow("1 MB line") << QByteArray(1 << 20, 'w');
+        QTest::newRow("a line near the page bound") << QByteArray(int(MaxPageBytes) - 1000, 'w');
         QTest::newRow("deeply nested") << QByteArray("<b>").repeated(20000);
     }
 
@@ -187,6 +186,57 @@ private slots:
         const QImage shown = lyrics.Browser()->Picture();
         QCOMPARE(CountNear(shown, Qt::red), 0);
         QCOMPARE(CountNear(shown, Qt::green), 40 * 40);
+    }
+
+    // Tables nested deep in a line or a template would hold the window thread for seconds to
+    // minutes (each level multiplies the layout passes): past the bound the page shows as its
+    // text. A skin's few nested tables are drawn as always, and so are other boxes nested deep.
+    void deepBoxesShowAsText_data() {
+        QTest::addColumn<QByteArray>("opening");
+        QTest::addColumn<QByteArray>("closing");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("inTemplate");
+        QTest::addColumn<bool>("asText");
+        const QByteArray table = "<table><tr><td>", tableEnd = "</td></tr></table>";
+        QTest::newRow("20 tables in a line") << table << tableEnd << 20 << false << true;
+        QTest::newRow("20 tables in a template") << table << tableEnd << 20 << true << true;
+        QTest::newRow("20 tables by style") << QByteArray("<div style=\"display:table\">")
+                                            << QByteArray("</div>") << 20 << false << true;
+        // Boxes sized by their content cost little more than plain ones; depth is bounded
+        // before the page is parsed.
+        QTest::newRow("20 inline blocks") << QByteArray("<span style=\"display:inline-block\">")
+                                          << QByteArray("</span>") << 20 << false << false;
+        QTest::newRow("100 floats") << QByteArray("<div style=\"float:left\">")
+                                    << QByteArray("</div>") << 100 << false << false;
+        QTest::newRow("100 absolute boxes") << QByteArray("<div style=\"position:absolute\">")
+                                            << QByteArray("</div>") << 100 << false << false;
+        QTest::newRow("a skin's 3 tables") << table << tableEnd << 3 << true << false;
+        QTest::newRow("500 plain blocks")
+            << QByteArray("<div>") << QByteArray("</div>") << 500 << false << false;
+    }
+
+    void deepBoxesShowAsText() {
+        QFETCH(QByteArray, opening);
+        QFETCH(QByteArray, closing);
+        QFETCH(int, levels);
+        QFETCH(bool, inTemplate);
+        QFETCH(bool, asText);
+        const QByteArray words = Cp949(QStringLiteral("깊은 줄"));
+        const QByteArray nested = opening.repeated(levels) + "VOXLIRO" + closing.repeated(levels);
+        CSkinsFixture skins;
+        skins.Write("deep.htm", "<html><body><p>top</p>" +
+                                    (inTemplate ? nested : QByteArray("VOXLIRO")) +
+                                    "</body></html>");
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        lyrics.show();
+        lyrics.ApplySkin(skins.SkinPath("deep.htm"));
+        QVERIFY(ShowLine(window, skins.Folder(),
+                         inTemplate ? words : QByteArray(nested).replace("VOXLIRO", words)));
+        QCOMPARE(lyrics.Browser()->ShownPath(), lyrics.PagePath());
+        QCOMPARE(lyrics.Browser()->ShownAsText(), asText);
+        QCOMPARE(lyrics.Browser()->PageText(), QStringLiteral("top 깊은 줄"));
+        QVERIFY(CountNear(lyrics.Browser()->Picture(), Qt::black) > 50); // the text is drawn
     }
 
     // A NUL cannot come from a song's lines, but a page file may hold one: what follows it shows.

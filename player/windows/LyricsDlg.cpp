@@ -17,12 +17,11 @@
 CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session, QWidget* owner)
     : CCompanionWindow({207, QSize(341, 252), 1113, QPoint(327, 3)}, owner,
                        [&player] { player.HideLyrics(); }),
-      m_session(session) {
+      m_session(session), m_skinsFolder(session.Files().SkinsFolder()), m_access(m_skinsFolder) {
     m_skin =
         AddButton(1071, QRect(6, 20, 55, 18), 240, 237, QStringLiteral("스킨 목록 보이기/숨기기"));
     connect(m_skin, &CIconButton::clicked, this, [&player] { player.ToggleSkinList(); });
 
-    m_skinsFolder = session.Files().SkinsFolder();
     m_idlePage = m_skinsFolder + QStringLiteral("/main.htm");
     m_pagePath = m_skinsFolder + QStringLiteral("/page.htm");
     m_fallbackPage = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
@@ -53,36 +52,46 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
     ShowIdlePage();
 }
 
+void CLyricsDlg::SetSkinTemplate(const QString& path) {
+    m_templatePath = path;
+    const QString real = m_access.AllowedFile(path);
+    m_template =
+        real.isEmpty() ? std::nullopt : CPageTemplate::Read(QFile::encodeName(real).toStdString());
+    m_sungStyle = m_template && DefinesSungStyle(m_template->Fill("").value_or(std::string()));
+}
+
 void CLyricsDlg::RenderLine() {
-    const std::string templatePath = QFile::encodeName(m_templatePath).toStdString();
-    const lyrics::CSyncLine* line = m_session.CurrentSyncLine();
-    // A line timed by units sweeps in a skin that has a sung style; any other shows as it is.
-    const bool sweeps = line && line->HasUnitTiming() &&
-                        DefinesSungStyle(FillTemplate(templatePath, "").value_or(std::string()));
     m_frames.stop();
-    const std::optional<std::string> page = FillTemplate(
-        templatePath, sweeps ? LineWithUnitSpans(*line, false) : m_session.CurrentLineText());
-    if (!page) {
+    if (!m_template) {
         return; // no template: the pane keeps its page
     }
-    QString shown = m_pagePath;
-    if (!m_session.Files().OwnSkinsFolder() ||
-        !WritePageReplacing(QFile::encodeName(m_pagePath), *page)) {
+    const lyrics::CSyncLine* line = m_session.CurrentSyncLine();
+    // A line timed by units sweeps in a skin that has a sung style; any other shows as it is.
+    const bool sweeps = line && line->HasUnitTiming() && m_sungStyle;
+    const std::optional<std::string> page =
+        m_template->Fill(sweeps ? LineWithUnitSpans(*line, false) : m_session.CurrentLineText());
+    if (!page) {
+        return; // a page over the bound: the pane keeps its page
+    }
+    if (m_session.Files().OwnSkinsFolder() &&
+        WritePageReplacing(QFile::encodeName(m_pagePath), *page)) {
+        m_browser->ShowPage(m_pagePath, *page);
+    } else {
         // An installation's Skins folder, or one the user may not write: the page goes to the
-        // cache folder, its links still resolved in the Skins folder.
-        const std::string base = "<base href=\"" +
-                                 CSkinAccess::UrlOf(m_skinsFolder).toEncoded().toStdString() +
-                                 "/\">\r\n";
+        // cache folder, its links still resolved in the Skins folder. Where it cannot go either,
+        // the line shows all the same.
+        const std::string based = "<base href=\"" +
+                                  CSkinAccess::UrlOf(m_skinsFolder).toEncoded().toStdString() +
+                                  "/\">\r\n" + *page;
         QDir().mkpath(QFileInfo(m_fallbackPage).path());
-        if (WritePageReplacing(QFile::encodeName(m_fallbackPage), base + *page)) {
-            m_browser->AllowFile(m_fallbackPage);
-            shown = m_fallbackPage;
+        if (WritePageReplacing(QFile::encodeName(m_fallbackPage), based)) {
+            m_browser->ShowPage(m_fallbackPage, based);
+        } else {
+            m_browser->ShowPage(m_pagePath, *page);
         }
     }
-    m_browser->Navigate(shown);
     if (sweeps) {
-        const std::optional<std::string> sung =
-            FillTemplate(templatePath, LineWithUnitSpans(*line, true));
+        const std::optional<std::string> sung = m_template->Fill(LineWithUnitSpans(*line, true));
         m_browser->SetSungPage(sung ? &*sung : nullptr);
         m_sweep = CUnitSweep(*line, m_session.NextLineStartMs());
         Sweep();
@@ -113,7 +122,7 @@ void CLyricsDlg::ShowIdlePage() {
 }
 
 void CLyricsDlg::ApplySkin(const QString& path) {
-    m_templatePath = path;
+    SetSkinTemplate(path);
     if (m_session.LyricsLoaded()) {
         RenderLine();
     }

@@ -1,16 +1,20 @@
 #pragma once
 // The player's lyrics window above the main window, docked to it. While a song with lyrics plays
 // it shows the session's line being sung as a page in its browser pane: the line poured into the
-// chosen skin template, written as the Skins folder's page.htm and loaded. Its skin button shows
+// chosen skin template (read once, when the skin is chosen), written as the Skins folder's
+// page.htm and drawn from memory. Its skin button shows
 // or hides the skin list window. A line timed by units, in a skin with a sung style, sweeps: the
 // part sung is drawn in that style, moved at the display's pace while the sweep moves, and only
 // then.
 
+#include "player/lyricspane/PageTemplate.h"
+#include "player/lyricspane/SkinAccess.h"
 #include "player/session/UnitSweep.h"
 #include "player/windows/CompanionWindow.h"
 
 #include <QString>
 #include <QTimer>
+#include <optional>
 #include <string>
 
 class CPlayerOperations;
@@ -28,8 +32,10 @@ public:
     // The page shown while nothing with lyrics plays.
     void ShowIdlePage();
 
-    // The template for the lines from the next line change on.
-    void SetSkinTemplate(const QString& path) { m_templatePath = path; }
+    // The template for the lines from the next line change on, read now. One that is not a
+    // regular file inside the Skins folder (wherever a link points), or is over the page bound,
+    // renders nothing: the pane keeps its page.
+    void SetSkinTemplate(const QString& path);
     // The same, and the current line again at once when lyrics are loaded.
     void ApplySkin(const QString& path);
 
@@ -55,6 +61,9 @@ private:
     QString m_pagePath;
     QString m_fallbackPage;
     QString m_templatePath;
+    std::optional<CPageTemplate> m_template;
+    bool m_sungStyle = false; // the template styles sung units
+    CSkinAccess m_access;
     CUnitSweep m_sweep;
     QTimer m_frames;
 };
