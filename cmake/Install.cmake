@@ -8,11 +8,14 @@
 include(GNUInstallDirs)
 set(VOX_ENGINE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/voxliro)
 set(VOX_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/voxliro)
-# The same folders seen from the programs' folder, which the programs are built with.
+# The same folders seen from the programs' folder, which the programs are built with (the player
+# looks for the engine and its data there).
 file(RELATIVE_PATH VOX_ENGINE_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${VOX_ENGINE_INSTALL_DIR})
 file(RELATIVE_PATH VOX_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${VOX_DATA_INSTALL_DIR})
+add_compile_definitions(VOX_ENGINE_FROM_BIN="${VOX_ENGINE_FROM_BIN}"
+                        VOX_DATA_FROM_BIN="${VOX_DATA_FROM_BIN}")
 
 # Runtime paths. The loader reads an empty entry as the working folder, so a library lying there
 # would be loaded; CMake, when it edits a target's rpath at install time, gives the build tree's

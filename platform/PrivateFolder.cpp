@@ -37,13 +37,17 @@ QString PrivateFolder() {
         if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
             continue;
         }
-        const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
-        QDir().mkpath(QFileInfo(folder).path());
-        if ((::mkdir(path.constData(), 0700) == 0 || errno == EEXIST) && MakePrivate(path)) {
-            return QFile::decodeName(path);
+        if (MakePrivateFolder(folder)) {
+            return QDir::cleanPath(folder);
         }
     }
     return QString();
+}
+
+bool MakePrivateFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    QDir().mkpath(QFileInfo(folder).path());
+    return (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST) && MakePrivate(path);
 }
 
 bool PeerIsThisUser(qintptr socketDescriptor) {

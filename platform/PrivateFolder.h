@@ -11,5 +11,9 @@
 // The folder's path; empty when no folder that is the user's alone can be had.
 QString PrivateFolder();
 
+// Makes the folder at path (its parents as needed) the user's alone, by the same rules: made 0700
+// when missing; false for a link, a folder of another user's, or anything else.
+bool MakePrivateFolder(const QString& path);
+
 // Whether the process at the other end of a connected local socket runs as this user.
 bool PeerIsThisUser(qintptr socketDescriptor);

@@ -41,6 +41,10 @@ QString CSpecialFolders::ConfigHome() {
     return FromEnvironment("XDG_CONFIG_HOME", Home() + "/.config");
 }
 
+QString CSpecialFolders::UninstallStage() {
+    return FromEnvironment("XDG_CACHE_HOME", Home() + "/.cache") + "/voxliro-uninstall";
+}
+
 // Reads a line such as XDG_DESKTOP_DIR="$HOME/Desktop" from user-dirs.dirs, the file the desktop
 // keeps these folders in.
 QString CSpecialFolders::UserDir(const char* key, const QString& fallbackName) {

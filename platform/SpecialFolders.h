@@ -14,6 +14,10 @@ public:
     static QString ConfigHome();
     static QString Desktop();   // XDG_DESKTOP_DIR, ~/Desktop
     static QString Templates(); // XDG_TEMPLATES_DIR, ~/Templates
+    // Where the uninstaller's second stage runs: "voxliro-uninstall" in the user's cache folder
+    // ($XDG_CACHE_HOME, ~/.cache). Not the Templates folder: file managers offer what lies there
+    // as templates for new documents.
+    static QString UninstallStage();
     // Where desktop entries for menus go: the user's applications folder, or the local
     // system-wide one for root.
     static QString Applications();

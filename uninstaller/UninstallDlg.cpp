@@ -36,34 +36,35 @@ CWindowTemplate CUninstallDlg::Template() {
 
 void CUninstallDlg::Run() {
     CUninstallation::CloseRunningPrograms();
-    const QString templates = CSpecialFolders::Templates();
-    // The program's own folder is the installation folder; the second stage runs in Templates.
-    if (CUninstallation::IsSecondStage(QDir::currentPath(), templates))
-        RemoveAndReport(templates);
+    const QString stage = CSpecialFolders::UninstallStage();
+    // The program's own folder is the installation folder; the second stage runs in the stage
+    // folder.
+    if (CUninstallation::IsSecondStage(QDir::currentPath(), stage))
+        RemoveAndReport(stage);
     else
-        AskAndStartSecondStage(QCoreApplication::applicationDirPath(), templates);
+        AskAndStartSecondStage(QCoreApplication::applicationDirPath(), stage);
     close();
 }
 
-void CUninstallDlg::AskAndStartSecondStage(const QString& installFolder, const QString& templates) {
+void CUninstallDlg::AskAndStartSecondStage(const QString& installFolder, const QString& stage) {
     if (QMessageBox::question(this, Title,
                               QStringLiteral("VOXLIRO를 시스템에서 제거 하시겠습니까?"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         return;
     }
-    if (!CUninstallation::WriteRemovalList(installFolder, templates) ||
-        !CUninstallation::StartSecondStage(templates)) {
+    if (!CUninstallation::WriteRemovalList(installFolder, stage) ||
+        !CUninstallation::StartSecondStage(stage)) {
         QMessageBox::warning(this, Title,
                              QStringLiteral("제거 목록을 %1 폴더에 쓰지 못해 제거할 수 "
                                             "없습니다.")
-                                 .arg(templates));
+                                 .arg(stage));
     }
 }
 
-void CUninstallDlg::RemoveAndReport(const QString& templates) {
-    const CUninstallation::Result result = CUninstallation::RemoveListed(templates);
+void CUninstallDlg::RemoveAndReport(const QString& stage) {
+    const CUninstallation::Result result = CUninstallation::RemoveListed(stage);
     if (!result.listFound)
-        return; // a copy left in Templates from an earlier run ends silently
+        return; // a copy left in the stage folder by an earlier run ends silently
     // The removal is reported as done only when the list named something and all of it went.
     const bool removed = result.entries > 0 && result.failed.isEmpty();
     QString text = removed ? QStringLiteral("VOXLIRO를 제거 했습니다.")

@@ -17,8 +17,8 @@ public:
     void Run();
 
 private:
-    void AskAndStartSecondStage(const QString& installFolder, const QString& templates);
-    void RemoveAndReport(const QString& templates);
+    void AskAndStartSecondStage(const QString& installFolder, const QString& stage);
+    void RemoveAndReport(const QString& stage);
 
     CTemplateControls m_controls;
 };

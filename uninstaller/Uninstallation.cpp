@@ -2,6 +2,7 @@
 
 #include "platform/CheckedFile.h"
 #include "platform/CloseRequestClient.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SuiteLayout.h"
 
@@ -109,15 +110,17 @@ void CUninstallation::CloseRunningPrograms() {
         CCloseRequestClient::SendCloseRequest(EditorTitle);
 }
 
-bool CUninstallation::IsSecondStage(const QString& currentFolder, const QString& templates) {
-    const QString resolved = QFileInfo(templates).canonicalFilePath();
+bool CUninstallation::IsSecondStage(const QString& currentFolder, const QString& stage) {
+    const QString resolved = QFileInfo(stage).canonicalFilePath();
     return !resolved.isEmpty() && QFileInfo(currentFolder).canonicalFilePath() == resolved;
 }
 
-bool CUninstallation::WriteRemovalList(const QString& installFolder, const QString& templates) {
-    QDir().mkpath(templates);
-    // A program started in the Templates folder is never an installation to remove.
-    if (IsSecondStage(installFolder, templates))
+bool CUninstallation::WriteRemovalList(const QString& installFolder, const QString& stage) {
+    // The second stage runs what lies there: no other user may have put it there.
+    if (!MakePrivateFolder(stage))
+        return false;
+    // A program started in the stage folder is never an installation to remove.
+    if (IsSecondStage(installFolder, stage))
         return false;
     const QByteArray text = ComposeRemovalList(
         QFile::encodeName(CSpecialFolders::Desktop()),
@@ -128,14 +131,14 @@ bool CUninstallation::WriteRemovalList(const QString& installFolder, const QStri
         return false;
     const auto copy = [&](const char* name) {
         return CopyLocalFileReplacing(QFile::encodeName(installFolder + '/' + name),
-                                      QFile::encodeName(templates + '/' + name))
+                                      QFile::encodeName(stage + '/' + name))
             .Ok();
     };
     return copy(UninstallProgram) && copy(RemovalList);
 }
 
-bool CUninstallation::StartSecondStage(const QString& templates) {
-    return QProcess::startDetached(templates + '/' + UninstallProgram, {}, templates);
+bool CUninstallation::StartSecondStage(const QString& stage) {
+    return QProcess::startDetached(stage + '/' + UninstallProgram, {}, stage);
 }
 
 CUninstallation::Result CUninstallation::RemoveListed(const QString& folder) {
@@ -169,6 +172,9 @@ CUninstallation::Result CUninstallation::RemoveListed(const QString& folder) {
             result.failed.append(path);
     }
     QFile::remove(list);
+    // The running copy may go: the system keeps its file until it ends.
+    QFile::remove(folder + '/' + UninstallProgram);
+    QDir().rmdir(folder);
     if (const QString tool = QStandardPaths::findExecutable("update-desktop-database");
         !tool.isEmpty()) {
         QProcess::execute(tool, {CSpecialFolders::Applications()});

@@ -171,15 +171,16 @@ gone "$editor" || fail "the editor was not closed"
 sleep 1
 press Return --name '^VOXLIRO_UNINSTALL$' || fail "no final message"
 gone "$uninstaller" || fail "the uninstaller did not end"
-# The second stage runs from the Templates folder and ends silently.
+# The second stage runs from its folder in the cache, ends silently and takes its copy away.
+stage="$HOME/.cache/voxliro-uninstall"
 for _ in $(seq 100); do
-    pgrep -f "^$HOME/Templates/VOXLIRO_UNINSTALL" >/dev/null || break
+    pgrep -f "^$stage/VOXLIRO_UNINSTALL" >/dev/null || break
     sleep 0.2
 done
+[ ! -e "$stage" ] || fail "the second stage left $stage"
 
-# Left besides: the uninstaller's copy and the desktop's menu cache (refreshed, not ours).
-after=$(files | grep -v -e '^./Templates/VOXLIRO_UNINSTALL$' \
-    -e '^./.local/share/applications/mimeinfo.cache$' || true)
+# Left besides: the desktop's menu cache (refreshed, not ours).
+after=$(files | grep -v -e '^./.local/share/applications/mimeinfo.cache$' || true)
 [ "$after" = "$before" ] || fail "left behind: $(diff <(echo "$before") <(echo "$after"))"
 [ ! -e "$install" ] || fail "the installation folder remains"
 [ ! -e "$menu" ] || fail "the menu folder remains"

@@ -39,12 +39,11 @@ QStringList FilesBelow(const QString& folder) {
     return files;
 }
 
-// What the programs leave besides the installation: the uninstaller's copy in Templates and the
-// desktop's menu cache where its tool is installed (refreshed, not ours).
+// What the programs leave besides the installation: the desktop's menu cache where its tool is
+// installed (refreshed, not ours). The uninstaller's second stage takes its copy away.
 QStringList WithoutLeftovers(QStringList files) {
     files.removeIf([](const QString& file) {
-        return file.startsWith("Templates/VOXLIRO_UNINSTALL=") ||
-               file.startsWith(".local/share/applications/mimeinfo.cache=") ||
+        return file.startsWith(".local/share/applications/mimeinfo.cache=") ||
                file.startsWith(".filler=");
     });
     return files;
@@ -124,7 +123,7 @@ private slots:
             WriteFile(source + '/' + name, name);
         WriteFile(source + "/skin.dat", "Skins/basic.htm\r\n");
         install = home + "/.local/share/voxliro";
-        templates = CSpecialFolders::Templates();
+        templates = CSpecialFolders::UninstallStage();
     }
     void cleanup() {
         m_disk.reset();

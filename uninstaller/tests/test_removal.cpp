@@ -191,6 +191,26 @@ private slots:
         QVERIFY(!QFile::exists(real + "/Templates/uninstall.dat"));
     }
 
+    // The second stage runs the copy it finds in its folder: a folder that is a link, or that
+    // lets others in, is not used as it is. A missing one is made the user's alone.
+    void theStageFolderIsTheUsersAlone() {
+        const QString install = m_temp.path() + "/stage-test/voxliro";
+        WriteFile(install + "/VOXLIRO_UNINSTALL", "uninstaller");
+        QDir().mkpath(m_temp.path() + "/stage-test/elsewhere");
+        const QString link = m_temp.path() + "/stage-test/link";
+        QFile::link(m_temp.path() + "/stage-test/elsewhere", link);
+        QVERIFY(!CUninstallation::WriteRemovalList(install, link));
+        QVERIFY(!QFile::exists(link + "/VOXLIRO_UNINSTALL"));
+
+        const QString stage = m_temp.path() + "/stage-test/cache/voxliro-uninstall";
+        QVERIFY(CUninstallation::WriteRemovalList(install, stage));
+        QCOMPARE(QFileInfo(stage).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(QFile::setPermissions(stage, QFileDevice::Permissions(0x7777)));
+        QVERIFY(CUninstallation::WriteRemovalList(install, stage));
+        QCOMPARE(QFileInfo(stage).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(Read(stage + "/VOXLIRO_UNINSTALL"), QByteArray("uninstaller"));
+    }
+
     void secondStageRemovesOnlyWhatItMay() {
         const QString templates = home + "/Templates", install = home + "/apps/voxliro";
         WriteFile(install + "/VOXLIRO", "program");
@@ -222,6 +242,8 @@ private slots:
              {"/outside/keep.txt", "/voxliro/keep.txt", "/Music/VOXLIRO.desktop", "/.bashrc"})
             QCOMPARE(Read(home + kept), QByteArray("the user's"));
         QVERIFY(!QFile::exists(templates + "/uninstall.dat"));
+        // The stage folder goes with the program's copy in it.
+        QVERIFY(!QFileInfo::exists(templates));
         // Run again: no list, nothing to do, nothing to say.
         QVERIFY(!CUninstallation::RemoveListed(templates).listFound);
     }
