@@ -8,6 +8,8 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
     # libraries
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+    # Qt's Wayland plugin: the player runs natively where a Wayland session has no XWayland
+    qt6-wayland
     # Qt's own texts (dialog buttons) in Korean
     qt6-translations-l10n
     libmpg123-dev libsdl2-dev nlohmann-json3-dev
@@ -18,6 +20,8 @@ packages=(
     liblitehtml-dev libtag1-dev zlib1g-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev xvfb xauth desktop-file-utils dbus-daemon dbus-bin libglib2.0-bin
+    # a headless Wayland compositor for the player's native Wayland test
+    weston
     xdg-user-dirs
     # peers the benchmarks measure against side by side (never linked), and window grabs
     qmmp xdotool
