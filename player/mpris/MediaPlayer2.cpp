@@ -56,6 +56,13 @@ CMediaPlayer2::CMediaPlayer2(CPlayerSession& session) : QObject(&session), m_ses
             Announce({QStringLiteral("Metadata")});
         }
     });
+    // Before the first line starts no line is sung, also after a seek back to there.
+    connect(&session, &CPlayerSession::PositionChanged, this, [this] {
+        if (m_session.BeforeFirstLine() != m_beforeFirstLine) {
+            m_beforeFirstLine = !m_beforeFirstLine;
+            Announce({QStringLiteral("Metadata")});
+        }
+    });
     // What the engine really does, paused included (the play mode says what the user asked).
     connect(&session, &CPlayerSession::EngineStateReported, this, [this](int state) {
         if (state != m_engineState) {
@@ -112,9 +119,10 @@ QVariantMap CMediaPlayer2::Metadata() const {
     }
     metadata.insert(QStringLiteral("xesam:url"),
                     LocalFileUrl(model.CurrentPath()).toString(QUrl::FullyEncoded));
-    // The lyric line being sung, as text.
+    // The lyric line being sung, as text; none before the first line starts.
     if (m_session.LyricsLoaded()) {
-        metadata.insert(QStringLiteral("xesam:asText"), m_session.CurrentLinePlainText());
+        metadata.insert(QStringLiteral("xesam:asText"),
+                        m_session.BeforeFirstLine() ? QString() : m_session.CurrentLinePlainText());
     }
     const int range = m_session.Duration();
     if (range > 0) {

@@ -36,7 +36,8 @@ private:
 
     CPlayerSession& m_session;
     int m_engineState = 0;
-    std::size_t m_lyricLine = 0; // the lyric line last announced
+    std::size_t m_lyricLine = 0;    // the lyric line last announced
+    bool m_beforeFirstLine = false; // as last announced
 };
 
 // org.mpris.MediaPlayer2: the application.

@@ -44,6 +44,13 @@ CLineFollower::Decision CLineFollower::OnPlayPosition(std::uint32_t pos) const {
     return decision;
 }
 
+bool CLineFollower::BeforeFirstLine(std::uint32_t pos) const {
+    if (pos > m_lead) {
+        pos -= m_lead;
+    }
+    return !m_starts.empty() && pos < m_starts.front();
+}
+
 void CLineFollower::MoveTo(std::size_t k) {
     if (k + 1 == m_starts.size()) {
         m_cur = StartOf(k);

@@ -28,6 +28,8 @@ public:
 
     // What a report means; changes nothing.
     Decision OnPlayPosition(std::uint32_t position) const;
+    // Whether a report comes before the first line starts, by the same rule lines are matched.
+    bool BeforeFirstLine(std::uint32_t position) const;
     // Line k becomes the current line.
     void MoveTo(std::size_t k);
 

@@ -126,6 +126,11 @@ public:
     // The same line as plain text, as it is told to the desktop and to screen readers (lines are
     // HTML: stripped, never laid out, since a document would load the style sheets a line names).
     QString CurrentLinePlainText() const;
+    // Whether the song has not reached its first line yet: the window shows the first line
+    // already, but nothing is being sung.
+    bool BeforeFirstLine() const {
+        return m_lyricsLoaded && m_follower.BeforeFirstLine(static_cast<std::uint32_t>(m_position));
+    }
     // The current line as read, its unit starts included (none before lyrics are loaded), and
     // when the line after it starts (none for the last line).
     const lyrics::CSyncLine* CurrentSyncLine() const;

@@ -72,6 +72,16 @@ private slots:
         QCOMPARE(follower.Next2Start(), 100000u);
         QCOMPARE(follower.Index(), std::size_t(2));
     }
+
+    // Before the first line: by the rule lines are matched with, the lead included.
+    void beforeTheFirstLine() {
+        const CLineFollower plain({20, 50}), led({20, 50}, 5);
+        QVERIFY(plain.BeforeFirstLine(19));
+        QVERIFY(!plain.BeforeFirstLine(20));
+        QVERIFY(led.BeforeFirstLine(24));
+        QVERIFY(!led.BeforeFirstLine(25));
+        QVERIFY(!CLineFollower().BeforeFirstLine(0));
+    }
 };
 
 QTEST_GUILESS_MAIN(LineFollowerTest)

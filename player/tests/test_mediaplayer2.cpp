@@ -95,6 +95,9 @@ private slots:
         // A song with lyrics is named by them, and the line being sung comes as text.
         call("Next");
         QCOMPARE(player.Session().Model().CurrentIndex(), 1);
+        // Nothing is sung before the first line starts at 1.0 s.
+        read("Metadata").value<QDBusArgument>() >> metadata;
+        QCOMPARE(metadata.value("xesam:asText").toString(), QString());
         h.Settle(1100);
         read("Metadata").value<QDBusArgument>() >> metadata;
         QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("시험 노래"));
@@ -102,6 +105,14 @@ private slots:
         QCOMPARE(metadata.value("xesam:asText").toString(), QStringLiteral("하나 둘 셋"));
         QCOMPARE(metadata.value("xesam:url").toString(),
                  QString::fromLatin1("file://" + folder + "/%B3%EB%B7%A1.mp3"));
+        // A seek back before the first line: no line, not the one sung before the seek.
+        player.Session().SeekTo(5);
+        h.Settle();
+        read("Metadata").value<QDBusArgument>() >> metadata;
+        QCOMPARE(metadata.value("xesam:asText").toString(), QString());
+        h.Settle(600);
+        read("Metadata").value<QDBusArgument>() >> metadata;
+        QCOMPARE(metadata.value("xesam:asText").toString(), QStringLiteral("하나 둘 셋"));
 
         call("PlayPause");
         QCOMPARE(read("PlaybackStatus").toString(), QStringLiteral("Paused"));
