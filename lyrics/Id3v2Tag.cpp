@@ -619,7 +619,16 @@ bool ReadTag(CRegularFile& file, std::int64_t size, ByteVector& bytes) {
 }
 
 // The tag a save writes, for the old tag's bytes (empty when the song has none).
-std::optional<std::string> Render(const ByteVector& old, const CLyricsDocument& document) {
+std::size_t PiecesSize(const std::vector<ByteVector>& pieces) {
+    std::size_t size = 0;
+    for (const ByteVector& piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+// Its pieces in order (header, frames, padding), the kept frames sharing the old tag's buffer.
+std::optional<std::vector<ByteVector>> Render(const ByteVector& old,
+                                              const CLyricsDocument& document) {
     // Only the frames a save may replace are read (a 2.2 tag's, which are carried over in their
     // 2.4 form, all but chapters, which 2.2 does not have); the others are copied as they stand.
     const CFrameReader reader([](unsigned version, const ByteVector& id) {
@@ -628,13 +637,13 @@ std::optional<std::string> Render(const ByteVector& old, const CLyricsDocument& 
     std::optional<CSplitTag> split = old.isEmpty() ? std::nullopt : SplitTag(old, reader);
     // Frames that cannot all be told apart would be lost or mangled in a new tag.
     if (split && !split->whole)
-        return StdString(old);
+        return std::vector<ByteVector>{old};
     // A 2.2 tag's frames carried over are rendered by TagLib in their 2.4 form (TagLib writes
     // no 2.2), so such a tag becomes a 2.4 one.
     const unsigned version = split && split->version != 3 ? 4 : 3;
-    // The new frames, then the kept ones (sharing the old tag's buffer), joined once at the end.
-    // The fields' whole texts: the header holds only the closest CP949 form of some.
-    std::vector<ByteVector> frames;
+    // The header's place, the new frames, then the kept ones. The fields' whole texts: the
+    // header holds only the closest CP949 form of some.
+    std::vector<ByteVector> frames(1);
     for (const CHeaderField& field : kHeaderFields) {
         const std::string text = FieldText(document, field.member);
         if (!text.empty() && !field.frame.empty() && field.frame != kCommentFrame)
@@ -720,12 +729,9 @@ std::optional<std::string> Render(const ByteVector& old, const CLyricsDocument& 
     ID3v2::Header header;
     header.setMajorVersion(version);
     header.setTagSize(static_cast<unsigned int>(size));
-    std::string out = StdString(header.render());
-    out.reserve(out.size() + size);
-    for (const ByteVector& frame : frames)
-        out.append(frame.data(), frame.size());
-    out.append(kPadding, '\0');
-    return out;
+    frames.front() = header.render();
+    frames.emplace_back(kPadding, '\0');
+    return frames;
 }
 
 } // namespace
@@ -792,11 +798,57 @@ std::int64_t CId3v2Bytes::Size() const {
 }
 
 std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document) {
-    return Render(Bytes(old), document);
+    const auto pieces = Render(Bytes(old), document);
+    if (!pieces)
+        return std::nullopt;
+    std::string out;
+    out.reserve(PiecesSize(*pieces));
+    for (const ByteVector& piece : *pieces)
+        out.append(piece.data(), piece.size());
+    return out;
 }
 
-std::optional<std::string> RenderId3v2(const CId3v2Bytes& old, const CLyricsDocument& document) {
-    return Render(old.m_buffer->bytes, document);
+struct CRenderedId3v2::CPieces {
+    std::vector<ByteVector> pieces;
+};
+
+CRenderedId3v2::CRenderedId3v2() : m_pieces(std::make_unique<CPieces>()) {}
+CRenderedId3v2::~CRenderedId3v2() = default;
+CRenderedId3v2::CRenderedId3v2(CRenderedId3v2&&) noexcept = default;
+CRenderedId3v2& CRenderedId3v2::operator=(CRenderedId3v2&&) noexcept = default;
+
+std::int64_t CRenderedId3v2::Size() const {
+    return static_cast<std::int64_t>(PiecesSize(m_pieces->pieces));
+}
+
+bool CRenderedId3v2::WriteTo(const std::function<bool(std::string_view)>& write) const {
+    // Small pieces (frames of a few bytes, thousands of them) are gathered into writes of a
+    // fixed size; a large one is written from where it lies.
+    constexpr std::size_t kGather = 64 * 1024;
+    std::string gathered;
+    for (const ByteVector& piece : m_pieces->pieces) {
+        if (gathered.size() + piece.size() > kGather && !gathered.empty()) {
+            if (!write(gathered))
+                return false;
+            gathered.clear();
+        }
+        if (piece.size() >= kGather) {
+            if (!write(std::string_view(piece.data(), piece.size())))
+                return false;
+        } else {
+            gathered.append(piece.data(), piece.size());
+        }
+    }
+    return gathered.empty() || write(gathered);
+}
+
+std::optional<CRenderedId3v2> RenderId3v2(const CId3v2Bytes& old, const CLyricsDocument& document) {
+    auto pieces = Render(old.m_buffer->bytes, document);
+    if (!pieces)
+        return std::nullopt;
+    CRenderedId3v2 rendered;
+    rendered.m_pieces->pieces = *std::move(pieces);
+    return rendered;
 }
 
 } // namespace lyrics

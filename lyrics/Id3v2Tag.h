@@ -6,6 +6,7 @@
 #include "lyrics/LyricsDocument.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,8 @@ std::optional<CId3v2Lyrics> ParseId3v2(std::string_view tag, std::string_view au
 // of the whole tag) is given back as it is. Nothing when the tag would exceed the format's 256 MB.
 std::optional<std::string> RenderId3v2(std::string_view old, const CLyricsDocument& document);
 
+class CRenderedId3v2;
+
 // A song's tag read for a save, held once, in the buffer its rendering works on.
 class CId3v2Bytes {
 public:
@@ -102,13 +105,33 @@ public:
     std::int64_t Size() const;
 
 private:
-    friend std::optional<std::string> RenderId3v2(const CId3v2Bytes& old,
-                                                  const CLyricsDocument& document);
+    friend std::optional<CRenderedId3v2> RenderId3v2(const CId3v2Bytes& old,
+                                                     const CLyricsDocument& document);
     struct CBuffer;
     std::unique_ptr<CBuffer> m_buffer;
 };
 
+// A tag RenderId3v2 made from a tag read from its song: its bytes in pieces, the frames it keeps
+// still in the old tag's buffer, so that a save holds the old tag and the new frames only.
+class CRenderedId3v2 {
+public:
+    CRenderedId3v2();
+    ~CRenderedId3v2();
+    CRenderedId3v2(CRenderedId3v2&&) noexcept;
+    CRenderedId3v2& operator=(CRenderedId3v2&&) noexcept;
+
+    std::int64_t Size() const;
+    // Hands the pieces to `write` in order; false as soon as it gives false.
+    bool WriteTo(const std::function<bool(std::string_view)>& write) const;
+
+private:
+    friend std::optional<CRenderedId3v2> RenderId3v2(const CId3v2Bytes& old,
+                                                     const CLyricsDocument& document);
+    struct CPieces;
+    std::unique_ptr<CPieces> m_pieces;
+};
+
 // RenderId3v2 for a tag read from its song.
-std::optional<std::string> RenderId3v2(const CId3v2Bytes& old, const CLyricsDocument& document);
+std::optional<CRenderedId3v2> RenderId3v2(const CId3v2Bytes& old, const CLyricsDocument& document);
 
 } // namespace lyrics

@@ -215,12 +215,11 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name, Dead
     if (!oldTag)
         return fail(SaveFailure::ReadFailed);
     const std::int64_t oldTagSize = oldTag->bytes.Size();
-    std::string newTag;
+    std::optional<CRenderedId3v2> newTag;
     if (oldTagSize > 0 || (options_.addId3v2 && !oldTag->broken)) {
-        auto rendered = RenderId3v2(oldTag->bytes, document_);
-        if (!rendered)
+        newTag = RenderId3v2(oldTag->bytes, document_);
+        if (!newTag)
             return fail(SaveFailure::WriteFailed);
-        newTag = *std::move(rendered);
     }
 
     CTemporaryCopy copy(folderFd);
@@ -228,7 +227,8 @@ CSongSaver::Step CSongSaver::Attempt(int folderFd, const std::string& name, Dead
         return fail(WriteFailureOf(copy.Error()));
     if (!copy.TakeOwnershipAndMode(seen))
         return fail(WriteFailureOf(copy.Error()));
-    if (!copy.Append(newTag))
+    // The new tag in pieces: the frames it keeps are written from the old tag's buffer.
+    if (newTag && !newTag->WriteTo([&copy](std::string_view piece) { return copy.Append(piece); }))
         return fail(WriteFailureOf(copy.Error()));
     // The audio, the new block, other programs' APE tags and Lyrics3v2 blocks whole and in
     // their order where their readers look (right before the tag), then the tag.

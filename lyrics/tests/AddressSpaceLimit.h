@@ -2,7 +2,8 @@
 // Runs a piece of work in a child process whose address space may grow by at most a given
 // number of bytes beyond what the test process already maps: a reader that holds more than it
 // should fails to allocate there and the child reports it, while the test process carries on.
-// Sanitizers map far more address space than they use, so such limits mean nothing under them.
+// Sanitizers map far more address space than they use: under them the work runs unlimited, for
+// the sanitizers' own checks.
 
 #include <cstdio>
 #include <functional>
@@ -38,7 +39,7 @@ inline bool WithinAddressSpace(std::size_t extra, const std::function<bool()>& w
     const pid_t child = ::fork();
     if (child == 0) {
         const rlimit rl{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &rl) != 0)
+        if (kAddressSpaceLimitsHold && ::setrlimit(RLIMIT_AS, &rl) != 0)
             ::_exit(3);
         bool ok = false;
         try {

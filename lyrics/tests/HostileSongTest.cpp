@@ -62,8 +62,6 @@ TEST(HostileSong, DeeplyNestedChaptersAreKeptByteForByte) {
 }
 
 TEST(HostileSong, TagsReadAndRenderInMemoryLinearInTheirSize) {
-    if (!testlimits::kAddressSpaceLimitsHold)
-        GTEST_SKIP() << "address-space limits do not hold under sanitizers";
     const std::string many = ManyTxxx(20000);
     const std::string hugeSylt = Frame("SYLT", std::string(kSyltHead) + EmptySyltEntries(1600000));
     const std::string bomb = Bomb("PRIV", 64 * kMiB);
@@ -108,10 +106,8 @@ TEST(HostileSong, CompressedFramesAndLongLyricsWithinTheBoundsAreRead) {
 }
 
 // A 50 MB picture: a reading holds the tag once and for as long as it reads; a save holds the
-// old tag and the new one.
+// old tag and its own frames, and writes the kept ones from the old tag's buffer.
 TEST(HostileSong, APictureIsNotCopiedByReadingOrSaving) {
-    if (!testlimits::kAddressSpaceLimitsHold)
-        GTEST_SKIP() << "address-space limits do not hold under sanitizers";
     const testfiles::TempFolder folder;
     const std::filesystem::path song = folder.path() / "picture.mp3";
     const std::string picture = Picture(50 * kMiB);
@@ -122,7 +118,7 @@ TEST(HostileSong, APictureIsNotCopiedByReadingOrSaving) {
         return ReadId3v2(path) && LoadTimedLyrics(path).header.title == "Old" &&
                ReadSongTail(path).Readable();
     }));
-    EXPECT_TRUE(WithinAddressSpace(128 * kMiB, [&] { return bool(SaveSong(path, NewSong())); }));
+    EXPECT_TRUE(WithinAddressSpace(72 * kMiB, [&] { return bool(SaveSong(path, NewSong())); }));
     const std::string saved = testfiles::Slurp(song);
     EXPECT_NE(saved.find(picture), std::string::npos);
     EXPECT_EQ(ReadId3v2(path)->title, "New");
@@ -130,8 +126,6 @@ TEST(HostileSong, APictureIsNotCopiedByReadingOrSaving) {
 
 // 2,000 stamps on one text of 990 KB: the lines' texts are bounded in all.
 TEST(HostileSong, ALongTextWithManyStampsIsBounded) {
-    if (!testlimits::kAddressSpaceLimitsHold)
-        GTEST_SKIP() << "address-space limits do not hold under sanitizers";
     const std::string lrc = StampedLongText(2000, 990000);
     EXPECT_TRUE(WithinAddressSpace(64 * kMiB, [&] {
         const CLrc read = ReadLrc(lrc);
