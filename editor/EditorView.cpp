@@ -4,6 +4,7 @@
 #include "editor/MyEditorDoc.h"
 #include "editor/ReactionDialog.h"
 #include "editor/ShiftDialog.h"
+#include "lyrics/CodePage.h"
 #include "platform/SettingsStore.h"
 #include "playback/PreviewPlayer.h"
 
@@ -19,6 +20,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -145,6 +147,26 @@ const std::array<ActionLook, CEditorView::ActionCount> kActions = {{
      "재생/멈춤",
      "재생하거나 멈춥니다 (Space, Ctrl+Space)",
      {Qt::CTRL | Qt::Key_Space}},
+    {CEditorView::WordMode,
+     "단어 타이밍",
+     "선택한 줄을 단어(음절)마다 입력합니다: 입력 단추가 다음 단어의 시작시간을 넣습니다 (Ctrl+W)",
+     {Qt::CTRL | Qt::Key_W}},
+    {CEditorView::Syllables,
+     "음절/단어로 나누기",
+     "단어 타이밍에서 선택한 줄을 한글 음절마다, 또는 다시 단어마다 나눕니다 (Ctrl+Shift+W)",
+     {Qt::CTRL | Qt::SHIFT | Qt::Key_W}},
+    {CEditorView::TakeBackUnit,
+     "마지막 단어 입력 취소",
+     "단어 타이밍에서 이 줄의 마지막으로 넣은 단어 시작시간을 지웁니다 (Backspace)",
+     {QKeyCombination(Qt::Key_Backspace)}},
+    {CEditorView::PreviousUnit,
+     "앞 단어 선택",
+     "단어 타이밍에서 앞 단어를 선택합니다 (←)",
+     {QKeyCombination(Qt::Key_Left)}},
+    {CEditorView::NextUnit,
+     "다음 단어 선택",
+     "단어 타이밍에서 다음 단어를 선택합니다 (→)",
+     {QKeyCombination(Qt::Key_Right)}},
     {CEditorView::SpeedHalf,
      "0.5배 속도",
      "음높이는 그대로 두고 절반 속도로 재생합니다 (Ctrl+1)",
@@ -164,7 +186,8 @@ const char* const kKeyHelp =
     "Space 재생/멈춤 (재생 중 입력 단추에서는 입력) · Enter, 더블클릭 이 줄 다시 듣기 (재생 중 "
     "입력 단추에서는 입력) · ↑↓ 줄 이동 · Alt+←→ 또는 [ ] 0.1초 옮기기 (Shift와 함께 1초) · "
     "Ctrl+T 시간 옮기기 · Ctrl+Z 되돌리기 · Ctrl+Shift+Z, Ctrl+Y 다시 실행 · Ctrl+1, 2, 3 "
-    "0.5배, 0.75배, 보통 속도";
+    "0.5배, 0.75배, 보통 속도 · Ctrl+W 단어 타이밍 (←→ 단어 선택, Alt+←→ 또는 [ ] 선택한 단어 "
+    "옮기기, Backspace 마지막 단어 취소, Ctrl+Shift+W 음절/단어로 나누기)";
 
 // A press that does nothing says why beside the button, without a dialog to dismiss.
 void ShowWhy(QWidget* button, const QString& reason) {
@@ -175,7 +198,7 @@ void ShowWhy(QWidget* button, const QString& reason) {
 
 CEditorView::CEditorView(CMyEditorDoc& document)
     : CFormView(Dialog131()), m_document(document), m_list(document.Lines()),
-      m_lineMarks(document.Lines()) {
+      m_lineMarks(document.Lines()), m_unitMarks(document.Lines()) {
     connect(&m_preview.timer, &QTimer::timeout, this, &CEditorView::OnTimer);
     // Another song: the old one stops playing here, and its waveform goes.
     connect(&m_document, &CMyEditorDoc::SongOpened, this, [this] {
@@ -216,6 +239,12 @@ void CEditorView::ConnectMessages() {
     m_lineEditor.installEventFilter(this);
     m_buttons[0].installEventFilter(this);
     m_strip.AddLane(&m_lineMarks);
+    // The current line's units, a lane of their own (empty outside word mode).
+    m_strip.AddLane(&m_unitMarks);
+    connect(&m_unitMarks, &CUnitMarks::UnitChosen, this, [this](int unit) {
+        m_selectedUnit = unit;
+        ShowUnits();
+    });
     connect(&m_lineMarks, &CLineMarks::RowChosen, this, &CEditorView::GoToLine);
     connect(&m_strip, &CWaveformStrip::SeekRequested, this,
             [this](qint64 ms) { SeekTo((ms + 50) / 100); });
@@ -251,6 +280,22 @@ void CEditorView::CreateActions() {
     connect(m_actions[Shift], &QAction::triggered, this, &CEditorView::ShiftTimes);
     connect(m_actions[Replay], &QAction::triggered, this, [this] { ReplayLine(m_currentRow); });
     connect(m_actions[PlayPause], &QAction::triggered, this, &CEditorView::OnPlayPause);
+    m_actions[WordMode]->setCheckable(true);
+    connect(m_actions[WordMode], &QAction::toggled, this, &CEditorView::SetWordMode);
+    connect(m_actions[Syllables], &QAction::triggered, this, &CEditorView::OnSyllables);
+    connect(m_actions[TakeBackUnit], &QAction::triggered, this, &CEditorView::OnTakeBackUnit);
+    connect(m_actions[PreviousUnit], &QAction::triggered, this, [this] { SelectUnit(-1); });
+    connect(m_actions[NextUnit], &QAction::triggered, this, [this] { SelectUnit(1); });
+    // The word mode's own keys only in word mode: outside it the arrows and Backspace keep their
+    // usual work.
+    for (const Action action : {Syllables, TakeBackUnit, PreviousUnit, NextUnit}) {
+        m_actions[action]->setEnabled(false);
+    }
+    connect(&m_document.Lines(), &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_wordMode) {
+            ShowUnits();
+        }
+    });
     for (size_t i = 0; i < kSpeeds.size(); ++i) {
         connect(m_actions[SpeedHalf + int(i)], &QAction::triggered, this,
                 [this, i] { SetSpeed(kSpeeds[i]); });
@@ -398,10 +443,16 @@ void CEditorView::OnSelectionChanged() {
     if (row < 0) {
         return;
     }
+    if (row != m_currentRow) {
+        m_selectedUnit = -1;
+    }
     m_currentRow = row;
     m_lineEditor.SetText(m_list.Rows().Text(row));
     ScrollAhead(row);
     ShowPlayingRow();
+    if (m_wordMode) {
+        ShowUnits();
+    }
 }
 
 void CEditorView::OnPlay() {
@@ -457,6 +508,10 @@ void CEditorView::OnTimer() {
 void CEditorView::OnStamp() {
     if (m_state != Playing) {
         ShowWhy(&m_buttons[0], QStringLiteral("노래가 재생되는 동안에만 입력할 수 있습니다."));
+        return;
+    }
+    if (m_wordMode) {
+        OnStampUnit();
         return;
     }
     CTimingListModel& rows = m_document.Lines();
@@ -685,6 +740,10 @@ void CEditorView::OnUndo(bool redo) {
 }
 
 void CEditorView::OnNudge(qint64 tenths) {
+    if (m_wordMode) {
+        NudgeUnit(tenths * 100);
+        return;
+    }
     const CTimingListModel& rows = m_list.Rows();
     if (!rows.IsTimed(m_currentRow)) {
         ShowWhy(&m_list, QStringLiteral("시작시간이 없는 줄은 옮길 수 없습니다."));
@@ -835,4 +894,168 @@ bool CEditorView::eventFilter(QObject* watched, QEvent* event) {
         OnLineEditorFocus();
     }
     return CFormView::eventFilter(watched, event);
+}
+
+// Word mode.
+
+void CEditorView::SetWordMode(bool on) {
+    if (m_wordMode == on) {
+        return;
+    }
+    m_wordMode = on;
+    m_actions[WordMode]->setChecked(on);
+    for (const Action action : {Syllables, TakeBackUnit, PreviousUnit, NextUnit}) {
+        m_actions[action]->setEnabled(on);
+    }
+    if (on) {
+        // The lane takes the line editor's place.
+        m_lane.setParent(m_lineEditor.parentWidget());
+        m_lane.setGeometry(m_lineEditor.geometry());
+        m_lane.setFont(m_lineEditor.font());
+        m_selectedUnit = -1;
+        ShowUnits();
+        m_lineEditor.hide();
+        m_lane.show();
+    } else {
+        m_lane.hide();
+        m_lineEditor.show();
+        m_unitMarks.Show(-1, -1);
+    }
+}
+
+int CEditorView::NextUnitOf(int row) const {
+    const std::vector<std::optional<lyrics::CTime>>& starts = m_list.Rows().Words(row).starts;
+    for (int i = int(starts.size()); i-- > 0;) {
+        if (starts[size_t(i)]) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+void CEditorView::ShowUnits() {
+    const CTimingListModel& rows = m_list.Rows();
+    std::vector<CUnitLane::CUnit> units;
+    if (m_currentRow >= 0 && m_currentRow < LineCount()) {
+        const std::vector<lyrics::CLineUnit> found = rows.Units(m_currentRow);
+        const auto& starts = rows.Words(m_currentRow).starts;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            units.push_back({QString::fromStdString(lyrics::Cp949ToUtf8(found[i].text)),
+                             i < starts.size() ? starts[i] : std::nullopt});
+        }
+    }
+    if (m_selectedUnit >= int(units.size())) {
+        m_selectedUnit = int(units.size()) - 1;
+    }
+    m_lane.Show(std::move(units), NextUnitOf(m_currentRow), m_selectedUnit);
+    m_unitMarks.Show(m_wordMode ? m_currentRow : -1, m_selectedUnit);
+}
+
+void CEditorView::OnStampUnit() {
+    CTimingListModel& rows = m_document.Lines();
+    if (m_currentRow < 0 || !m_preview.Player()) {
+        return;
+    }
+    const std::optional<lyrics::CTime> now = lyrics::StampAt(m_preview.Player()->GetPosition());
+    if (!now) {
+        return;
+    }
+    int row = m_currentRow;
+    int next = NextUnitOf(row);
+    if (next >= int(rows.Units(row).size())) {
+        // The line is timed to its end: the next line, from its first unit.
+        if (row + 1 >= LineCount()) {
+            return;
+        }
+        row = row + 1;
+        next = 0;
+        m_currentRow = row;
+        m_list.SelectRow(row, true);
+        m_list.EnsureVisible(row);
+    }
+    CTimingListModel::CWords words = rows.Words(row);
+    const std::size_t count = rows.Units(row).size();
+    if (next == 0) {
+        words.starts.assign(count, std::nullopt);
+        words.end.reset();
+    }
+    words.starts.resize(count);
+    // A stamp no later than the unit before it (two presses within a poll) writes nothing.
+    if (next > 0 && words.starts[size_t(next - 1)] && *now <= *words.starts[size_t(next - 1)]) {
+        return;
+    }
+    words.starts[size_t(next)] = now;
+    // The line starts with its first unit.
+    const std::optional<lyrics::CTime> start = next == 0 ? now : rows.Start(row);
+    rows.SetWords(row, words, start, QStringLiteral("단어 입력"));
+    m_selectedUnit = next;
+    m_nextStart = NextStartAfter(m_currentRow);
+    ShowUnits();
+}
+
+void CEditorView::OnTakeBackUnit() {
+    CTimingListModel& rows = m_document.Lines();
+    const int last = NextUnitOf(m_currentRow) - 1;
+    if (last < 0) {
+        return;
+    }
+    CTimingListModel::CWords words = rows.Words(m_currentRow);
+    words.starts[size_t(last)].reset();
+    words.end.reset();
+    if (!words.Timed()) {
+        words.starts.clear();
+    }
+    rows.SetWords(m_currentRow, words, rows.Start(m_currentRow), QStringLiteral("단어 입력 취소"));
+    m_selectedUnit = last - 1;
+    ShowUnits();
+}
+
+void CEditorView::SelectUnit(int by) {
+    const int count = int(m_lane.Units().size());
+    if (count == 0) {
+        return;
+    }
+    m_selectedUnit = std::clamp(m_selectedUnit < 0 ? (by > 0 ? 0 : count - 1) : m_selectedUnit + by,
+                                0, count - 1);
+    ShowUnits();
+}
+
+void CEditorView::NudgeUnit(qint64 ms) {
+    CTimingListModel& rows = m_document.Lines();
+    const CTimingListModel::CWords& words = rows.Words(m_currentRow);
+    const int u = m_selectedUnit;
+    if (u < 0 || u >= int(words.starts.size()) || !words.starts[size_t(u)]) {
+        ShowWhy(&m_lane, QStringLiteral("시작시간이 있는 단어를 ←→로 골라야 옮길 수 있습니다."));
+        return;
+    }
+    rows.MoveUnit(m_currentRow, u, words.starts[size_t(u)]->Ms() + ms);
+    ShowUnits();
+}
+
+void CEditorView::OnSyllables() {
+    CTimingListModel& rows = m_document.Lines();
+    if (m_currentRow < 0 || m_currentRow >= LineCount()) {
+        return;
+    }
+    const CTimingListModel::CWords& words = rows.Words(m_currentRow);
+    const lyrics::UnitMode other =
+        words.mode == lyrics::UnitMode::Word ? lyrics::UnitMode::Syllable : lyrics::UnitMode::Word;
+    // The times stay with the units that start where they started.
+    lyrics::CSyncLine line{rows.Start(m_currentRow),
+                           lyrics::Utf8ToCp949Lossy(rows.Text(m_currentRow).toStdString())};
+    std::vector<std::pair<std::size_t, lyrics::CTime>> starts;
+    const std::vector<lyrics::CLineUnit> units = rows.Units(m_currentRow);
+    for (std::size_t i = 0; i < units.size() && i < words.starts.size(); ++i) {
+        if (words.starts[i]) {
+            starts.emplace_back(units[i].source, *words.starts[i]);
+        }
+    }
+    lyrics::TimeUnitsAt(line, starts, other);
+    CTimingListModel::CWords changed{other, line.unitStarts, words.end};
+    changed.starts.resize(rows.Units(m_currentRow, other).size());
+    rows.SetWords(m_currentRow, changed, rows.Start(m_currentRow),
+                  other == lyrics::UnitMode::Syllable ? QStringLiteral("음절로 나누기")
+                                                      : QStringLiteral("단어로 나누기"));
+    m_selectedUnit = -1;
+    ShowUnits();
 }

@@ -11,6 +11,8 @@
 #include "editor/Preview.h"
 #include "editor/SongEnvelope.h"
 #include "editor/TimingList.h"
+#include "editor/UnitLane.h"
+#include "editor/UnitMarks.h"
 #include "editor/WaveformStrip.h"
 #include "widgets/TexturedButton.h"
 
@@ -50,6 +52,11 @@ public:
         Shift,
         Replay,
         PlayPause,
+        WordMode,
+        Syllables,
+        TakeBackUnit,
+        PreviousUnit,
+        NextUnit,
         SpeedHalf,
         SpeedThreeQuarters,
         SpeedFull,
@@ -77,6 +84,14 @@ public:
     // "박자 맞추기": measures the user's lag and, when the user takes it, sets it as the offset.
     void CalibrateReaction();
 
+    // Word mode: the current line's units in a lane where the line editor stands; the stamp
+    // times the next unit (after the line's last, the next line's first), Backspace takes the
+    // last one back, the nudge keys move the selected unit. Each change is one step of the
+    // lines' history.
+    void SetWordMode(bool on);
+    bool WordModeOn() const { return m_wordMode; }
+    const CUnitLane& Lane() const { return m_lane; }
+
 protected:
     void DoDataExchange() override;
     void ConnectMessages() override;
@@ -87,6 +102,7 @@ private:
     void CreateActions();
     void OnUndo(bool redo);
     void OnNudge(qint64 tenths);
+    void NudgeUnit(qint64 ms);
     void OnPlayPause();
     // The row above or below the current one, chosen as a click on it would.
     void StepLine(int by);
@@ -97,6 +113,14 @@ private:
     void ShowEnvelope();
     void ShowPlayingRow();
     void OnStamp();
+    void OnStampUnit();
+    void OnTakeBackUnit();
+    void OnSyllables();
+    void SelectUnit(int by);
+    // The lane shows the current row's units again.
+    void ShowUnits();
+    // The unit the next stamp of a row times: the one after its last timed unit.
+    int NextUnitOf(int row) const;
     void OnDelete();
     void OnPlay();
     void OnPause();
@@ -140,4 +164,8 @@ private:
     CWaveformStrip m_strip;
     CSongEnvelope m_envelope;
     CPreview m_preview;
+    CUnitLane m_lane;
+    CUnitMarks m_unitMarks; // a lane of the strip while word mode is on
+    bool m_wordMode = false;
+    int m_selectedUnit = -1;
 };

@@ -15,6 +15,11 @@ using lyrics::kHeaderFields;
 static_assert(kHeaderFields.size() == CMyEditorDoc::FieldCount);
 
 // The list's own spelling of a value it holds in other letter case.
+// A line's word timing as the timing list keeps it.
+CTimingListModel::CWords WordsOf(const lyrics::CSyncLine& line) {
+    return {line.unitMode, line.unitStarts, line.unitsEnd};
+}
+
 void TakeListSpelling(CStoredText& field, const QStringList& choices) {
     const auto match = std::find_if(choices.begin(), choices.end(), [&field](const QString& c) {
         return c.compare(field.Text(), Qt::CaseInsensitive) == 0;
@@ -26,10 +31,13 @@ void TakeListSpelling(CStoredText& field, const QStringList& choices) {
 // An LRC file's lines as the list's rows, texts exact (a character CP949 lacks is named only when
 // the work is saved).
 QList<CTimingListModel::Row> LrcRows(const lyrics::CLrc& lrc) {
+    // The word stamps as units of the texts (CP949, as the rows' units are found).
+    const std::vector<lyrics::CSyncLine> timed = lyrics::LrcSyncLines(lrc);
     QList<CTimingListModel::Row> rows;
     rows.reserve(static_cast<qsizetype>(lrc.lines.size()));
-    for (const lyrics::CLrcLine& line : lrc.lines)
-        rows.append({line.start, CStoredText(QString::fromStdString(line.text))});
+    for (std::size_t i = 0; i < lrc.lines.size(); ++i)
+        rows.append({lrc.lines[i].start, CStoredText(QString::fromStdString(lrc.lines[i].text)),
+                     WordsOf(timed[i])});
     return rows;
 }
 
@@ -91,7 +99,7 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     } else {
         rows.reserve(static_cast<qsizetype>(timed.lines.size()));
         for (const lyrics::CSyncLine& line : timed.lines)
-            rows.append({line.start, CStoredText::FromFile(line.text)});
+            rows.append({line.start, CStoredText::FromFile(line.text), WordsOf(line)});
     }
     m_lines.Append(rows);
     m_modified = false;
@@ -138,8 +146,16 @@ QByteArray CMyEditorDoc::LrcText() const {
         header.*kHeaderFields[f].member = m_fields[f].Text().toStdString();
     std::vector<lyrics::CLrcLine> lines;
     for (int i = 0; i < m_lines.Count(); ++i) {
-        if (m_lines.IsTimed(i))
-            lines.push_back({m_lines.StartValue(i), m_lines.Text(i).toStdString()});
+        if (!m_lines.IsTimed(i))
+            continue;
+        lyrics::CSyncLine line{m_lines.Start(i),
+                               lyrics::Utf8ToCp949Lossy(m_lines.Text(i).toStdString())};
+        const CTimingListModel::CWords& words = m_lines.Words(i);
+        line.unitMode = words.mode;
+        line.unitStarts = words.starts;
+        line.unitsEnd = words.end;
+        lines.push_back(
+            {m_lines.StartValue(i), m_lines.Text(i).toStdString(), 0, lyrics::LrcWordStamps(line)});
     }
     return QByteArray::fromStdString(lyrics::LrcText(header, lines));
 }
@@ -192,6 +208,10 @@ std::optional<lyrics::CLyricsDocument> CMyEditorDoc::StoredDocument(CForeignText
         line.start = m_lines.Start(i);
         if (!stored(m_lines.StoredText(i), {std::string(), i}, line.text))
             return std::nullopt;
+        const CTimingListModel::CWords& words = m_lines.Words(i);
+        line.unitMode = words.mode;
+        line.unitStarts = words.starts;
+        line.unitsEnd = words.end;
     }
     return document;
 }

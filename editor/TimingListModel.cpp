@@ -1,5 +1,7 @@
 #include "editor/TimingListModel.h"
 
+#include "lyrics/CodePage.h"
+
 #include <QUndoCommand>
 
 #include <algorithm>
@@ -48,20 +50,48 @@ private:
     PackedStarts m_after;
 };
 
+// A text, with the word timing it keeps.
 class CTimingListModel::CTextStep : public QUndoCommand {
 public:
-    CTextStep(CTimingListModel& model, int row, CStoredText before, CStoredText after)
+    CTextStep(CTimingListModel& model, int row, CStoredText before, CStoredText after,
+              CWords wordsBefore, CWords wordsAfter)
         : QUndoCommand(QStringLiteral("가사 고치기")), m_model(model), m_row(row),
-          m_before(std::move(before)), m_after(std::move(after)) {}
-    void redo() override { m_model.PutText(m_row, m_after); }
-    void undo() override { m_model.PutText(m_row, m_before); }
+          m_before(std::move(before)), m_after(std::move(after)),
+          m_wordsBefore(std::move(wordsBefore)), m_wordsAfter(std::move(wordsAfter)) {}
+    void redo() override { m_model.PutText(m_row, m_after, m_wordsAfter); }
+    void undo() override { m_model.PutText(m_row, m_before, m_wordsBefore); }
 
 private:
     CTimingListModel& m_model;
     int m_row;
     CStoredText m_before;
     CStoredText m_after;
+    CWords m_wordsBefore;
+    CWords m_wordsAfter;
 };
+
+// A row's word timing and start.
+class CTimingListModel::CWordsStep : public QUndoCommand {
+public:
+    CWordsStep(CTimingListModel& model, const QString& name, int row, CWords before,
+               MaybeTime startBefore, CWords after, MaybeTime startAfter)
+        : QUndoCommand(name), m_model(model), m_row(row), m_before(std::move(before)),
+          m_after(std::move(after)), m_startBefore(startBefore), m_startAfter(startAfter) {}
+    void redo() override { m_model.PutWords(m_row, m_after, m_startAfter); }
+    void undo() override { m_model.PutWords(m_row, m_before, m_startBefore); }
+
+private:
+    CTimingListModel& m_model;
+    int m_row;
+    CWords m_before;
+    CWords m_after;
+    MaybeTime m_startBefore;
+    MaybeTime m_startAfter;
+};
+
+bool CTimingListModel::CWords::Timed() const {
+    return std::any_of(starts.begin(), starts.end(), [](const MaybeTime& s) { return bool(s); });
+}
 
 // All rows replaced: the step holds the rows that are not shown, and each way swaps them in.
 class CTimingListModel::CReplaceStep : public QUndoCommand {
@@ -90,12 +120,20 @@ int CTimingListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CTimingListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= Count() || role != Qt::DisplayRole) {
+    if (!index.isValid() || index.row() >= Count()) {
+        return {};
+    }
+    if (role == Qt::AccessibleDescriptionRole || role == Qt::ToolTipRole) {
+        return HasWords(index.row()) ? QStringLiteral("단어별 시작시간이 있는 줄") : QVariant();
+    }
+    if (role != Qt::DisplayRole) {
         return {};
     }
     switch (index.column()) {
     case StartColumn:
-        return StartText(index.row());
+        // A line timed word by word is marked beside its start.
+        return HasWords(index.row()) ? StartText(index.row()) + QStringLiteral(" ♪")
+                                     : StartText(index.row());
     case TextColumn:
         return Text(index.row());
     default: {
@@ -144,6 +182,37 @@ lyrics::CTime CTimingListModel::StartValue(int row) const {
 QString CTimingListModel::StartText(int row) const {
     const MaybeTime start = Start(row);
     return start ? QString::fromStdString(lyrics::BlockStartText(*start)) : QString();
+}
+
+const CTimingListModel::CWords& CTimingListModel::Words(int row) const {
+    static const CWords none;
+    return row >= 0 && row < Count() ? m_rows[size_t(row)].words : none;
+}
+
+namespace {
+
+// The CP949 text the units of a row are found in.
+std::string UnitText(const QString& text) {
+    return lyrics::Utf8ToCp949Lossy(text.toStdString());
+}
+
+// A row as the lyrics library's line, for its word timing rules.
+lyrics::CSyncLine LineOf(const QString& text, const CTimingListModel::CWords& words) {
+    lyrics::CSyncLine line{std::nullopt, UnitText(text)};
+    line.unitMode = words.mode;
+    line.unitStarts = words.starts;
+    line.unitsEnd = words.end;
+    return line;
+}
+
+} // namespace
+
+std::vector<lyrics::CLineUnit> CTimingListModel::Units(int row) const {
+    return Units(row, Words(row).mode);
+}
+
+std::vector<lyrics::CLineUnit> CTimingListModel::Units(int row, lyrics::UnitMode mode) const {
+    return lyrics::LineUnits(UnitText(Text(row)), mode);
 }
 
 QString CTimingListModel::Text(int row) const {
@@ -199,16 +268,49 @@ std::vector<MaybeTime> CTimingListModel::StartsFrom(int first, int count) const 
 void CTimingListModel::PutStarts(int first, const std::vector<MaybeTime>& starts) {
     const int last = first + int(starts.size()) - 1;
     for (int i = first; i <= last; ++i) {
-        m_rows[size_t(i)].start = starts[size_t(i - first)];
+        Row& row = m_rows[size_t(i)];
+        const MaybeTime start = starts[size_t(i - first)];
+        // A start that moves takes the line's word timing along; one made or cleared leaves it.
+        if (row.start && start && row.words.Timed()) {
+            const qint64 by = start->Ms() - row.start->Ms();
+            for (MaybeTime& unit : row.words.starts) {
+                if (unit) {
+                    unit = lyrics::CTime::FromMs(unit->Ms() + by);
+                }
+            }
+            if (row.words.end) {
+                row.words.end = lyrics::CTime::FromMs(row.words.end->Ms() + by);
+            }
+        }
+        row.start = start;
     }
     ReindexRange(first, last);
     emit dataChanged(index(first, StartColumn), index(last, ClockColumn), {Qt::DisplayRole});
 }
 
-void CTimingListModel::PutText(int row, const CStoredText& text) {
+void CTimingListModel::PutText(int row, const CStoredText& text, const CWords& words) {
     m_rows[size_t(row)].text = text;
-    const QModelIndex cell = index(row, TextColumn);
-    emit dataChanged(cell, cell, {Qt::DisplayRole});
+    m_rows[size_t(row)].words = words;
+    emit dataChanged(index(row, StartColumn), index(row, ClockColumn), {Qt::DisplayRole});
+}
+
+void CTimingListModel::PutWords(int row, const CWords& words, MaybeTime start) {
+    m_rows[size_t(row)].words = words;
+    m_rows[size_t(row)].start = start;
+    ReindexRange(row, row);
+    emit dataChanged(index(row, StartColumn), index(row, ClockColumn), {Qt::DisplayRole});
+}
+
+void CTimingListModel::SetWords(int row, const CWords& words, MaybeTime start,
+                                const QString& name) {
+    if (row < 0 || row >= Count()) {
+        return;
+    }
+    const Row& now = m_rows[size_t(row)];
+    if (now.words == words && now.start == start) {
+        return;
+    }
+    m_history.push(new CWordsStep(*this, name, row, now.words, now.start, words, start));
 }
 
 void CTimingListModel::SwapRows(std::vector<Row>& rows) {
@@ -234,7 +336,15 @@ void CTimingListModel::SetText(int row, const QString& text) {
         return;
     }
     const CStoredText& before = m_rows[size_t(row)].text;
-    m_history.push(new CTextStep(*this, row, before, CStoredText::Edited(before, text)));
+    const CWords& words = m_rows[size_t(row)].words;
+    CWords kept;
+    if (words.Timed()) {
+        lyrics::CSyncLine line = LineOf(before.Text(), words);
+        lyrics::SetLineText(line, UnitText(text));
+        kept = {line.unitMode, line.unitStarts, line.unitsEnd};
+    }
+    m_history.push(
+        new CTextStep(*this, row, before, CStoredText::Edited(before, text), words, kept));
 }
 
 void CTimingListModel::ClearStartsFrom(int first) {
@@ -282,6 +392,43 @@ bool CTimingListModel::NudgeStart(int row, qint64 ms) {
     }
     m_history.push(new CStartsStep(*this, QStringLiteral("시작시간 조금 옮기기"), row, {start},
                                    {lyrics::CTime::FromMs(moved)}));
+    return true;
+}
+
+std::pair<qint64, qint64> CTimingListModel::UnitRange(int row, int unit, qint64 length) const {
+    const std::vector<MaybeTime>& starts = Words(row).starts;
+    qint64 floor = unit == 0 && IsTimed(row - 1) ? StartValue(row - 1).Ms() : 0;
+    for (int i = unit - 1; i >= 0; --i) {
+        if (starts[size_t(i)]) {
+            floor = starts[size_t(i)]->Ms();
+            break;
+        }
+    }
+    qint64 ceiling = length;
+    for (std::size_t i = size_t(unit) + 1; i < starts.size(); ++i) {
+        if (starts[i]) {
+            ceiling = starts[i]->Ms();
+            break;
+        }
+    }
+    return {floor, std::max(floor, ceiling)};
+}
+
+bool CTimingListModel::MoveUnit(int row, int unit, qint64 ms) {
+    CWords words = Words(row);
+    if (unit < 0 || unit >= int(words.starts.size()) || !words.starts[size_t(unit)]) {
+        return false;
+    }
+    const qint64 at = words.starts[size_t(unit)]->Ms();
+    const auto [floor, ceiling] = UnitRange(row, unit, std::numeric_limits<qint64>::max());
+    // A neighbour already past the unit holds it where it is.
+    const qint64 moved = std::clamp(ms, std::min(floor, at), std::max(ceiling, at));
+    if (moved == at) {
+        return false;
+    }
+    words.starts[size_t(unit)] = lyrics::CTime::FromMs(moved);
+    SetWords(row, words, unit == 0 ? words.starts[0] : Start(row),
+             QStringLiteral("단어 시작시간 옮기기"));
     return true;
 }
 

@@ -12,6 +12,7 @@
 // history.
 
 #include "editor/StoredText.h"
+#include "lyrics/LineUnits.h"
 #include "lyrics/Time.h"
 
 #include <QAbstractTableModel>
@@ -25,9 +26,21 @@
 class CTimingListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // A line's word timing (lyrics/LineUnits.h): the start of each unit of its text in `mode`,
+    // none for a unit not stamped yet, and the end of the last one; empty for a line timed whole.
+    struct CWords {
+        lyrics::UnitMode mode = lyrics::UnitMode::Word;
+        std::vector<std::optional<lyrics::CTime>> starts = {};
+        std::optional<lyrics::CTime> end = {};
+
+        bool Timed() const;
+        bool operator==(const CWords&) const = default;
+    };
+
     struct Row {
         std::optional<lyrics::CTime> start;
         CStoredText text;
+        CWords words = {};
     };
 
     explicit CTimingListModel(QObject* parent = nullptr);
@@ -52,6 +65,12 @@ public:
     // A row's lyric text; empty for a row that does not exist.
     QString Text(int row) const;
     const CStoredText& StoredText(int row) const { return m_rows[row].text; }
+    // A row's word timing (none for a row that does not exist), and the units of its text in
+    // its mode, as CP949 (a character CP949 lacks counts as '?').
+    const CWords& Words(int row) const;
+    bool HasWords(int row) const { return Words(row).Timed(); }
+    std::vector<lyrics::CLineUnit> Units(int row) const;
+    std::vector<lyrics::CLineUnit> Units(int row, lyrics::UnitMode mode) const;
 
     // A start as minutes, seconds and tenths: 123456 ms gives "02:03.4", an hour and more
     // "61:00.0".
@@ -60,11 +79,24 @@ public:
     // The user's changes, each one step of the history. Nothing happens (and nothing is
     // announced or kept) when nothing would change.
     void SetStart(int row, std::optional<lyrics::CTime> start);
+    // A new text keeps the starts of the units that stay (lyrics::SetLineText).
     void SetText(int row, const QString& text);
+    // The row's word timing and start at once, one step named `name` (a unit stamped, taken
+    // back or moved; the first unit's stamp is the line's start).
+    void SetWords(int row, const CWords& words, std::optional<lyrics::CTime> start,
+                  const QString& name);
     // Makes every row from `first` on untimed.
     void ClearStartsFrom(int first);
     // The lines of "가사 입력" or of an imported file in place of all lines.
     void ReplaceAll(const QList<Row>& rows);
+    // Moves a timed unit of a row to `ms`, never past the timed units before and after it (the
+    // first unit not before the line above, and it carries the line's start); one step. False
+    // when it did not move.
+    bool MoveUnit(int row, int unit, qint64 ms);
+    // Where a timed unit may go: between its timed neighbours (the first unit from the line
+    // above's start; the last up to `length`).
+    std::pair<qint64, qint64> UnitRange(int row, int unit, qint64 length) const;
+    // (Moving a row's start, by any of these, moves its word timing with it.)
     // Moves a timed row's start by `ms`, never past the start of a timed neighbour and never
     // below 0. False when the start did not move.
     bool NudgeStart(int row, qint64 ms);
@@ -98,13 +130,15 @@ private:
     class CStartsStep;
     class CTextStep;
     class CReplaceStep;
+    class CWordsStep;
 
     // Drops and re-adds the index entries that depend on the rows from first to last, in one
     // pass over each index.
     void ReindexRange(int first, int last);
     // Gives the rows from `first` on these starts (a step doing or undoing itself).
     void PutStarts(int first, const std::vector<std::optional<lyrics::CTime>>& starts);
-    void PutText(int row, const CStoredText& text);
+    void PutText(int row, const CStoredText& text, const CWords& words);
+    void PutWords(int row, const CWords& words, std::optional<lyrics::CTime> start);
     void SwapRows(std::vector<Row>& rows);
     std::vector<std::optional<lyrics::CTime>> StartsFrom(int first, int count) const;
     bool Descends(int i) const;

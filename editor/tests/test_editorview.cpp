@@ -415,6 +415,78 @@ private slots:
         QCOMPARE(LineEditor()->Text(), QStringLiteral("l1"));
     }
 
+    // Word mode from the keyboard: the lane shows the line's units, each stamp times the next one
+    // (the first one is the line's start; after the last, the next line's first), Backspace
+    // takes the last back, ← → select and the nudge keys move the selected unit between its
+    // neighbours, syllables split a line, and every change is one step that Ctrl+Z undoes. The
+    // list marks the lines timed word by word, and the words go into the stored document.
+    void wordModeTimesUnitsOneStepEach() {
+        SetRows(Doc(), {{"0", QStringLiteral("작은 꽃잎 하나")}, {"", QStringLiteral("둘째 줄")}});
+        m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
+        Timing()->PrepareTiming();
+        m_editor->frame->show();
+        const CUnitLane& lane = Timing()->Lane();
+        const CTimingListModel& rows = Doc()->Lines();
+        const auto unitTimes = [&lane] {
+            QStringList times;
+            for (const CUnitLane::CUnit& unit : lane.Units()) {
+                times << unit.text + '=' + CUnitLane::TimeText(unit.start);
+            }
+            return times;
+        };
+        Key(Qt::CTRL | Qt::Key_W);
+        QVERIFY(Timing()->WordModeOn());
+        QVERIFY(lane.isVisible());
+        QVERIFY(!LineEditor()->isVisible());
+        QCOMPARE(lane.accessibleName(), QStringLiteral("단어 타이밍"));
+        QCOMPARE(unitTimes(), QStringList({"작은=--", "꽃잎=--", "하나=--"}));
+        Click(IdPlay);
+        const int before = rows.History().index();
+        for (const long at : {1000, 500, 700, 800}) {
+            PlayTo(at, int(TimeDisplay()->Value() + at / 100));
+            Click(IdStamp);
+        }
+        QCOMPARE(rows.History().index(), before + 4);
+        QCOMPARE(Starts(), QStringList({"10", "30"}));
+        QCOMPARE(Timing()->CurrentRow(), 1);
+        QCOMPARE(unitTimes(), QStringList({"둘째=3.00", "줄=--"}));
+        QCOMPARE(
+            rows.data(rows.index(0, CTimingListModel::StartColumn), Qt::DisplayRole).toString(),
+            QStringLiteral("10 ♪"));
+        Click(IdPause);
+        Key(Qt::Key_Backspace);
+        QVERIFY(!rows.HasWords(1));
+        Key(Qt::CTRL | Qt::Key_Z);
+        QVERIFY(rows.HasWords(1));
+        Key(Qt::Key_Up);
+        QCOMPARE(unitTimes(), QStringList({"작은=1.00", "꽃잎=1.50", "하나=2.20"}));
+        // The second unit, moved: never past its neighbours.
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Right);
+        QCOMPARE(lane.Selected(), 1);
+        Key(Qt::SHIFT | Qt::Key_BraceRight);
+        QCOMPARE(unitTimes().at(1), QStringLiteral("꽃잎=2.20"));
+        Key(Qt::Key_BracketLeft);
+        QCOMPARE(unitTimes().at(1), QStringLiteral("꽃잎=2.10"));
+        // Moving the line moves its units; syllables keep the times of the units that stay.
+        Key(Qt::Key_Left);
+        Key(Qt::CTRL | Qt::Key_W);
+        Key(Qt::ALT | Qt::Key_Right);
+        Key(Qt::CTRL | Qt::Key_W);
+        QCOMPARE(unitTimes(), QStringList({"작은=1.10", "꽃잎=2.20", "하나=2.30"}));
+        Key(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
+        QCOMPARE(unitTimes(),
+                 QStringList({"작=1.10", "은=--", "꽃=2.20", "잎=--", "하=2.30", "나=--"}));
+        Key(Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(unitTimes().size(), 3);
+        // The words go out with the lines: here as an enhanced .lrc export.
+        QVERIFY(Doc()->LrcText().contains(
+            QStringLiteral("[00:01.10]<00:01.10>작은 <00:02.20>꽃잎 <00:02.30>하나").toUtf8()));
+        Key(Qt::CTRL | Qt::Key_W);
+        QVERIFY(!lane.isVisible());
+        QVERIFY(LineEditor()->isVisible());
+    }
+
     // Undo back to the saved lines leaves nothing to save; an undone stamp is stamped again.
     void undoingToTheSavedLinesLeavesNothingUnsaved() {
         Load({"0", "", ""});

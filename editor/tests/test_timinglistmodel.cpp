@@ -65,6 +65,28 @@ QList<qint64> Starts(const CTimingListModel& rows) {
 class TestTimingListModel : public QObject {
     Q_OBJECT
 private slots:
+    // A line's word timing goes with it: its start moved by a shift (and the shift undone) moves
+    // its units, a new text keeps the units that stay, and each is one step.
+    void wordTimingFollowsTheLine() {
+        CTimingListModel rows;
+        const auto at = [](qint64 ms) { return std::optional(lyrics::CTime::FromMs(ms)); };
+        CTimingListModel::Row line{at(1000), CStoredText(QStringLiteral("작은 꽃잎 하나"))};
+        line.words.starts = {at(1000), at(1500), at(2100)};
+        rows.Append({line});
+        QVERIFY(rows.HasWords(0));
+        QVERIFY(rows.ShiftStarts(0, 250));
+        QCOMPARE(rows.Words(0).starts,
+                 (std::vector<std::optional<lyrics::CTime>>{at(1250), at(1750), at(2350)}));
+        rows.SetText(0, QStringLiteral("작은 새 꽃잎 하나"));
+        QCOMPARE(rows.Words(0).starts, (std::vector<std::optional<lyrics::CTime>>{
+                                           at(1250), std::nullopt, at(1750), at(2350)}));
+        rows.History().undo();
+        rows.History().undo();
+        QCOMPARE(rows.Words(0).starts,
+                 (std::vector<std::optional<lyrics::CTime>>{at(1000), at(1500), at(2100)}));
+        QCOMPARE(rows.Text(0), QStringLiteral("작은 꽃잎 하나"));
+    }
+
     void keepsNumbersAndShowsThemAsText() {
         CTimingListModel rows;
         rows.Append(Lines({0, 1234, -1}));
