@@ -295,6 +295,28 @@ private slots:
         QCOMPARE(state, 1);
     }
 
+    // [ and ] move the playing song's lyrics, \\ puts them back; the title line tells the
+    // offset for a moment, then scrolls on.
+    void lyricsOffsetKeys() {
+        CPlayerHarness h(
+            QList<std::pair<QByteArray, QByteArray>>{{"a", VOX_FIXTURES "/legacy.mp3"}});
+        CPlayerDlg& player = h.Start();
+        QTest::keyClick(&player, Qt::Key_X);
+        h.Settle();
+        QTest::keyClick(&player, Qt::Key_BracketRight);
+        QTest::keyClick(player.Window(CPlayerDlg::Lyrics), Qt::Key_BracketRight);
+        QCOMPARE(player.Session().LyricsOffsetMs(), 200);
+        QCOMPARE(player.TextControl(1013)->text(), QStringLiteral("가사 시간: +0.2초"));
+        QTest::keyClick(&player, Qt::Key_BracketLeft);
+        QTest::keyClick(&player, Qt::Key_BracketLeft);
+        QTest::keyClick(&player, Qt::Key_BracketLeft);
+        QCOMPARE(player.TextControl(1013)->text(), QStringLiteral("가사 시간: -0.1초"));
+        QTest::keyClick(&player, Qt::Key_Backslash);
+        QCOMPARE(player.Session().LyricsOffsetMs(), 0);
+        QCOMPARE(player.TextControl(1013)->text(), QStringLiteral("가사 시간: 원래대로"));
+        QTRY_VERIFY_WITH_TIMEOUT(!player.TextControl(1013)->text().startsWith("가사 시간"), 4000);
+    }
+
     // Every button of every window has a name (with its key, where it has one) and a tooltip;
     // the sliders are named and read out their values.
     void screenReadersFindEveryControl() {

@@ -103,7 +103,7 @@ void CLyricsDlg::Sweep() {
         m_frames.stop();
         return;
     }
-    const std::int64_t heard = m_session.HeardMs();
+    const std::int64_t heard = m_session.LyricsMs();
     m_browser->SetSungUnits(m_sweep.SungUnits(heard));
     // Frames only while the sweep moves: the song plays and the line is not sung to its end.
     if (m_session.EnginePlays() && heard < m_sweep.EndMs()) {

@@ -211,6 +211,16 @@ void CPlayerDlg::ConnectSession() {
     connect(session, &CPlayerSession::TimeChanged, this, [this] { update(TimeArea); });
     connect(session, &CPlayerSession::StreamInfoChanged, TextControl(1012), &QLabel::setText);
     connect(session, &CPlayerSession::DragShown, TextControl(1013), &QLabel::setText);
+    // A moved lyrics offset shows in the title line for a moment, then the title scrolls on.
+    m_notice.setSingleShot(true);
+    m_notice.setInterval(NoticeMs);
+    connect(session, &CPlayerSession::LyricsOffsetChanged, this, [this](int ms) {
+        TextControl(1013)->setText(ms == 0 ? QStringLiteral("가사 시간: 원래대로")
+                                           : QStringLiteral("가사 시간: %1%2초")
+                                                 .arg(ms > 0 ? QStringLiteral("+") : QString())
+                                                 .arg(QString::number(ms / 1000.0, 'f', 1)));
+        m_notice.start();
+    });
     connect(session, &CPlayerSession::PositionChanged, this, [this](int tenths) {
         if (!m_session.IsDragging()) {
             m_seek->SetPos(tenths);
@@ -316,7 +326,7 @@ void CPlayerDlg::Hide(Companion which) {
 }
 
 void CPlayerDlg::ScrollTitleStep() {
-    if (m_session.IsDragging()) {
+    if (m_session.IsDragging() || m_notice.isActive()) {
         return;
     }
     if (QLabel* title = TextControl(1013)) {
