@@ -6,6 +6,7 @@
 #include "editor/ScreenSplitter.h"
 #include "lyrics/CodePage.h"
 #include "lyrics/Lrc.h"
+#include "lyrics/tests/AddressSpaceLimit.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -111,6 +112,27 @@ private slots:
         doc->EnterLines({QStringLiteral("x")});
         QVERIFY(m_editor->frame->ImportLrcFile(QFile::encodeName(out)));
         QCOMPARE(Rows(doc), imported);
+    }
+
+    // 2,000 stamps on one text of 990 KB, imported with Ctrl+L's own call, in a child process
+    // whose memory may grow by 256 MiB: the texts are bounded in all, not copied per stamp.
+    void aLongTextOnManyStampsIsImportedInBoundedMemory() {
+        QByteArray lrc("[00:01.00]first\n");
+        for (int i = 0; i < 2000; ++i)
+            lrc += "[00:" + QByteArray::number(10 + i % 50) + ".00]";
+        lrc += QByteArray(990000, 'x') + "\n";
+        const QString path = InFolder(QStringLiteral("long.lrc"));
+        QVERIFY(WriteBytes(path, lrc));
+        QVERIFY(testlimits::WithinAddressSpace(std::size_t{256} << 20, [&] {
+            if (!m_editor->frame->ImportLrcFile(QFile::encodeName(path)))
+                return false;
+            const CTimingListModel& lines = m_editor->doc->Lines();
+            qsizetype text = 0;
+            for (int i = 0; i < lines.Count(); ++i)
+                text += lines.Text(i).size();
+            return lines.Count() > 1 && lines.Text(0) == QStringLiteral("first") &&
+                   std::size_t(text) <= lyrics::kMaxLrcText;
+        }));
     }
 
     void importAndExportFailuresChangeNothing() {
