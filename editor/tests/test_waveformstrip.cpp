@@ -75,8 +75,8 @@ private slots:
         QCOMPARE(Strip().Length(), 36000);
         // One mark per timed line, labelled with its first characters.
         QCOMPARE(Lines()->Count(), 3);
-        QCOMPARE(Lines()->Mark(1).ms, 2000);
-        QCOMPARE(Lines()->Mark(1).label, QStringLiteral("줄 1 가나다…"));
+        QCOMPARE(Lines()->Ms(1), 2000);
+        QCOMPARE(Lines()->Label(1), QStringLiteral("줄 1 가나다…"));
         // Zoom by keys and the wheel, within its bounds.
         Strip().setFocus();
         const qint64 span = Strip().Span();
@@ -110,7 +110,7 @@ private slots:
         QTest::keyClick(&Strip(), Qt::Key_Right);
         QTest::keyClick(&Strip(), Qt::Key_BracketRight);
         QCOMPARE(Starts(), QStringList({"0", "21", "", "45"}));
-        QCOMPARE(Lines()->Mark(1).ms, 2100);
+        QCOMPARE(Lines()->Ms(1), 2100);
     }
 
     void dragMovesAStartWithinItsNeighboursAsOneStep_data() {
