@@ -198,6 +198,23 @@ private slots:
         QTRY_COMPARE(Time(), 3);
         m_editor->Click(Timing(), IdStamp);
         QCOMPARE(Starts(), QStringList({"0", "", ""}));
+        // Units are stamped the same way.
+        SetRows(Doc(), {{"0", QStringLiteral("작은 꽃잎 하나")}});
+        m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
+        Timing()->PrepareTiming();
+        Timing()->setFocus();
+        QTest::keyClick(Timing(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(Timing()->WordModeOn());
+        QTest::mouseClick(m_editor->Button(Timing(), IdPlay), Qt::LeftButton);
+        AdvanceClock(1000);
+        QTRY_COMPARE(Time(), 10);
+        m_editor->Click(Timing(), IdStamp);
+        AdvanceClock(500);
+        QTRY_COMPARE(Time(), 15);
+        m_editor->Click(Timing(), IdStamp);
+        const CTimingListModel::CWords words = Doc()->Lines().Words(0);
+        QCOMPARE(words.starts.at(0)->Ms(), 1000 - 230);
+        QCOMPARE(words.starts.at(1)->Ms(), 1500 - 230);
         Timing()->SetReactionOffset(0);
     }
 
