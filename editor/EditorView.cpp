@@ -956,7 +956,9 @@ void CEditorView::OnStampUnit() {
     if (m_currentRow < 0 || !m_preview.Player()) {
         return;
     }
-    const std::optional<lyrics::CTime> now = lyrics::StampAt(m_preview.Player()->GetPosition());
+    // The position of the press less the reaction offset, as for a line's stamp.
+    m_preview.TakeTimeNow();
+    const std::optional<lyrics::CTime> now = m_preview.lastStart;
     if (!now) {
         return;
     }

@@ -29,6 +29,9 @@ struct CTimedLyrics {
     // The ID3v2 texts (UTF-8) of the fields whose header text is only their closest CP949 form,
     // as CLyricsDocument::exact keeps them.
     CLyricsHeader exact;
+    // The ID3v2 tag's unsynchronised lyrics (USLT, CP949 with CR LF line ends), when it has them:
+    // words a song without timed lines may already have.
+    std::optional<std::string> unsynced;
     // The .lrc file as read (texts UTF-8, exact), when its lines are the ones taken: a program
     // that keeps text CP949 lacks (the editor) takes them from here, as an import of the file.
     std::optional<CLrc> lrc;
@@ -43,6 +46,11 @@ struct CTimedLyrics {
 // tag's fields whole.
 void TakeId3v2Fields(const CId3v2Lyrics& id3v2, bool fromRecord, CLyricsHeader& header,
                      CLyricsHeader& exact);
+
+// Fills the header fields that are empty from an LRC file's [ti:], [ar:], [al:] and [by:] tags
+// (closest CP949 form, `exact` the tag's text where that form differs); a field the song has
+// is never replaced.
+void TakeLrcTags(const CLrc& lrc, CLyricsHeader& header, CLyricsHeader& exact);
 
 // "none", "block", "sylt", "lrc".
 std::string_view LyricsSourceName(LyricsSource source);

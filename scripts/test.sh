@@ -38,9 +38,11 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # die_after_fork=0: the media-controls test starts a private bus daemon (fork, then exec at once)
 # after Qt's threads exist, which ThreadSanitizer would otherwise refuse.
-echo "== thread sanitizer build and tests (engine, playback, the spectrum, the playback control)"
+echo "== thread sanitizer build and tests (engine, playback, the spectrum, the playback control,"
+echo "   the waveform made off the window thread)"
 BUILD_TARGET="engine_tests playback_test_previewplayer player_test_spectrumengine \
-    player_test_playersession player_test_mediaplayer2" scripts/build.sh build/tsan \
+    player_test_playersession player_test_mediaplayer2 editor_test_waveformstrip" \
+    scripts/build.sh build/tsan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DVOX_TSAN=ON -DVOX_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/scripts/tsan.supp \

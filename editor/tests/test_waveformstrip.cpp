@@ -75,8 +75,8 @@ private slots:
         QCOMPARE(Strip().Length(), 36000);
         // One mark per timed line, labelled with its first characters.
         QCOMPARE(Lines()->Count(), 3);
-        QCOMPARE(Lines()->Mark(1).ms, 2000);
-        QCOMPARE(Lines()->Mark(1).label, QStringLiteral("줄 1 가나다…"));
+        QCOMPARE(Lines()->Ms(1), 2000);
+        QCOMPARE(Lines()->Label(1), QStringLiteral("줄 1 가나다…"));
         // Zoom by keys and the wheel, within its bounds.
         Strip().setFocus();
         const qint64 span = Strip().Span();
@@ -110,7 +110,7 @@ private slots:
         QTest::keyClick(&Strip(), Qt::Key_Right);
         QTest::keyClick(&Strip(), Qt::Key_BracketRight);
         QCOMPARE(Starts(), QStringList({"0", "21", "", "45"}));
-        QCOMPARE(Lines()->Mark(1).ms, 2100);
+        QCOMPARE(Lines()->Ms(1), 2100);
     }
 
     void dragMovesAStartWithinItsNeighboursAsOneStep_data() {
@@ -198,6 +198,23 @@ private slots:
         QTRY_COMPARE(Time(), 3);
         m_editor->Click(Timing(), IdStamp);
         QCOMPARE(Starts(), QStringList({"0", "", ""}));
+        // Units are stamped the same way.
+        SetRows(Doc(), {{"0", QStringLiteral("작은 꽃잎 하나")}});
+        m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
+        Timing()->PrepareTiming();
+        Timing()->setFocus();
+        QTest::keyClick(Timing(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(Timing()->WordModeOn());
+        QTest::mouseClick(m_editor->Button(Timing(), IdPlay), Qt::LeftButton);
+        AdvanceClock(1000);
+        QTRY_COMPARE(Time(), 10);
+        m_editor->Click(Timing(), IdStamp);
+        AdvanceClock(500);
+        QTRY_COMPARE(Time(), 15);
+        m_editor->Click(Timing(), IdStamp);
+        const CTimingListModel::CWords words = Doc()->Lines().Words(0);
+        QCOMPARE(words.starts.at(0)->Ms(), 1000 - 230);
+        QCOMPARE(words.starts.at(1)->Ms(), 1500 - 230);
         Timing()->SetReactionOffset(0);
     }
 

@@ -104,6 +104,10 @@ void CPlayerEngine::SetPositionRange(uint32_t range) {
     m_session->SendValue(VOX_CMD_POSITION_RANGE, range);
 }
 
+void CPlayerEngine::SetReplayGain(uint32_t mode) {
+    m_session->SendValue(VOX_CMD_REPLAY_GAIN, mode);
+}
+
 void CPlayerEngine::SetOutputVolume(uint8_t balance, uint8_t pcmLevel, uint8_t masterLevel) {
     m_session->SendVolume(balance, pcmLevel, masterLevel);
 }

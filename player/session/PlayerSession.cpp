@@ -38,6 +38,18 @@ std::uint32_t LeadFromSettings() {
     return ok ? lead : 0;
 }
 
+// "[Settings] ReplayGain": "off", "album", or track gain (the default) for anything else.
+std::uint32_t ReplayGainFromSettings() {
+    const CSettingsStore settings(CPlayerSession::SettingsKey, CPlayerSession::SettingsApplication);
+    const QString value = settings.Value(QStringLiteral("Settings"), QStringLiteral("ReplayGain"))
+                              .toString()
+                              .trimmed()
+                              .toLower();
+    return value == QLatin1String("off")     ? VOX_REPLAY_GAIN_OFF
+           : value == QLatin1String("album") ? VOX_REPLAY_GAIN_ALBUM
+                                             : VOX_REPLAY_GAIN_TRACK;
+}
+
 std::vector<std::uint32_t> StartsOf(const std::vector<lyrics::CSyncLine>& lines) {
     std::vector<std::uint32_t> starts;
     starts.reserve(lines.size());
@@ -90,6 +102,7 @@ bool CPlayerSession::Start(const QStringList& engineCandidates,
     m_commands = m_engine.get();
     m_playerFolder = QDir::currentPath();
     ConnectEngine();
+    m_engine->SetReplayGain(ReplayGainFromSettings());
     LoadFiles();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "PlayerHarness.h"
 #include "platform/CloseRequestClient.h"
 #include "player/windows/CompanionWindow.h"
+#include "player/windows/EqualizerDlg.h"
 #include "player/windows/LyricsDlg.h"
 #include "player/windows/PlayerDlg.h"
 #include "player/windows/PlaylistDlg.h"
@@ -315,6 +316,19 @@ private slots:
         QCOMPARE(player.Session().LyricsOffsetMs(), 0);
         QCOMPARE(player.TextControl(1013)->text(), QStringLiteral("가사 시간: 원래대로"));
         QTRY_VERIFY_WITH_TIMEOUT(!player.TextControl(1013)->text().startsWith("가사 시간"), 4000);
+    }
+
+    // The title, the stream line and the equalizer's read-outs fit their boxes: a line of their
+    // font is shorter than the box, centred in it.
+    void textsFitTheirBoxes() {
+        auto player = MakePlayer();
+        QVERIFY(player->Create());
+        auto* equalizer = static_cast<CEqualizerDlg*>(player->Window(CPlayerDlg::Equalizer));
+        for (QLabel* box : {player->TextControl(1013), player->TextControl(1012),
+                            equalizer->LevelText(), equalizer->BalanceText()}) {
+            QVERIFY(QFontMetricsF(box->font()).height() <= box->height() - 1);
+            QVERIFY(box->alignment() & Qt::AlignVCenter);
+        }
     }
 
     // Every button of every window has a name (with its key, where it has one) and a tooltip;

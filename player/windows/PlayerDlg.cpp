@@ -11,6 +11,7 @@
 #include "player/windows/PlaylistDlg.h"
 #include "player/windows/SeekSlider.h"
 #include "player/windows/SkinDlg.h"
+#include "player/windows/TextBox.h"
 #include "player/windows/VolumeSlider.h"
 #include "widgets/IconButton.h"
 
@@ -82,6 +83,7 @@ void PaintText(QLabel* label, const QColor& text) {
     label->setPalette(palette);
     // Opaque, so that changing the text repaints the label alone and never the window under it.
     label->setAutoFillBackground(true);
+    FitTextToBox(label);
 }
 
 } // namespace
