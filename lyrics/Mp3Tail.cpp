@@ -1,5 +1,6 @@
 #include "lyrics/Mp3Tail.h"
 
+#include "lyrics/Digits.h"
 #include "lyrics/RegularFile.h"
 #include "lyrics/TagRecord.h"
 
@@ -24,17 +25,6 @@ constexpr std::size_t kLyrics3Footer = 6 + kLyrics3End.size();
 // Every part is recognised from this many bytes before its end.
 constexpr std::size_t kWindow = std::max(kMaxTrailer, kApeFooter);
 
-std::int64_t Digits(std::string_view digits) {
-    std::int64_t value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    return value;
-}
-
-bool AllDigits(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::uint32_t LittleEndian32(std::string_view bytes) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
@@ -58,7 +48,7 @@ std::optional<std::pair<std::int64_t, std::size_t>> TrailerAtEnd(std::string_vie
     bytes.remove_suffix(digits);
     if (!bytes.ends_with(kOpen))
         return std::nullopt;
-    return std::pair{Digits(number), kOpen.size() + digits + kClose.size()};
+    return std::pair{DigitsValue(number), kOpen.size() + digits + kClose.size()};
 }
 
 // Walks back from the tag one part at a time.
@@ -166,7 +156,7 @@ CTailWalk::Step CTailWalk::Lyrics3(std::string_view window, std::int64_t end, st
     if (!AllDigits(digits))
         return Step::None;
     // The size counts from "LYRICSBEGIN" up to the six digits.
-    const std::int64_t size = Digits(digits);
+    const std::int64_t size = DigitsValue(digits);
     start = end - static_cast<std::int64_t>(kLyrics3Footer) - size;
     if (size < static_cast<std::int64_t>(kLyrics3Begin.size()) || start < 0)
         return Step::None;
