@@ -50,13 +50,16 @@ int CLineMarks::IndexOfRow(int row) const {
     return found != timed.end() && *found == row ? int(found - timed.begin()) : -1;
 }
 
-CStripMarks::SMark CLineMarks::Mark(int index) const {
-    const int row = RowOf(index);
-    QString label = m_rows.Text(row).simplified();
+qint64 CLineMarks::Ms(int index) const {
+    return m_rows.StartValue(RowOf(index)).Ms();
+}
+
+QString CLineMarks::Label(int index) const {
+    QString label = m_rows.Text(RowOf(index)).simplified();
     if (label.size() > kLabelCharacters) {
         label = label.left(kLabelCharacters - 1) + QChar(0x2026);
     }
-    return {m_rows.StartValue(row).Ms(), label};
+    return label;
 }
 
 std::pair<qint64, qint64> CLineMarks::Range(int index, qint64 length) const {

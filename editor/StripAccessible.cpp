@@ -28,15 +28,15 @@ public:
         if (!marks) {
             return {};
         }
-        const CStripMarks::SMark mark = marks->Mark(Index());
+        const qint64 ms = marks->Ms(Index());
         switch (kind) {
         case QAccessible::Name:
             return QStringLiteral("%1 %2").arg(
-                mark.label, CTimingListModel::ClockText(lyrics::CTime::FromMs(mark.ms)));
+                marks->Label(Index()), CTimingListModel::ClockText(lyrics::CTime::FromMs(ms)));
         case QAccessible::Description:
             return marks->Description(Index());
         case QAccessible::Value:
-            return QString::number(mark.ms);
+            return QString::number(ms);
         default:
             return {};
         }
@@ -61,7 +61,7 @@ public:
             return {};
         }
         const QRect area = strip->DetailRect();
-        const int x = strip->XOf(marks->Mark(Index()).ms);
+        const int x = strip->XOf(marks->Ms(Index()));
         if (x < area.left() || x > area.right()) {
             return {};
         }
@@ -81,7 +81,7 @@ public:
     // The start in milliseconds; setting it moves the mark as a drag would.
     QVariant currentValue() const override {
         CStripMarks* marks = Marks();
-        return marks ? QVariant(marks->Mark(Index()).ms) : QVariant();
+        return marks ? QVariant(marks->Ms(Index())) : QVariant();
     }
     void setCurrentValue(const QVariant& value) override {
         if (CStripMarks* marks = Marks()) {

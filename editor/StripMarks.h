@@ -10,16 +10,14 @@
 class CStripMarks : public QObject {
     Q_OBJECT
 public:
-    struct SMark {
-        qint64 ms = 0;
-        QString label; // a few characters that say which start it is
-    };
-
     using QObject::QObject;
     ~CStripMarks() override;
 
     virtual int Count() const = 0;
-    virtual SMark Mark(int index) const = 0;
+    // Where the mark stands, in the song's milliseconds (cheap: asked for every mark drawn).
+    virtual qint64 Ms(int index) const = 0;
+    // A few characters that say which start it is.
+    virtual QString Label(int index) const = 0;
     // Where the mark may go: from its earlier neighbour to its later one (or the song's start
     // and `length`).
     virtual std::pair<qint64, qint64> Range(int index, qint64 length) const = 0;

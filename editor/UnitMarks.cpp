@@ -31,14 +31,17 @@ int CUnitMarks::UnitOf(int index) const {
     return index >= 0 && index < int(timed.size()) ? timed[size_t(index)] : -1;
 }
 
-CStripMarks::SMark CUnitMarks::Mark(int index) const {
+qint64 CUnitMarks::Ms(int index) const {
+    const int unit = UnitOf(index);
+    return unit >= 0 ? m_rows.Words(m_row).starts[size_t(unit)]->Ms() : 0;
+}
+
+QString CUnitMarks::Label(int index) const {
     const int unit = UnitOf(index);
     const auto units = m_rows.Units(m_row);
-    const QString label =
-        unit >= 0 && unit < int(units.size())
-            ? QString::fromStdString(lyrics::Cp949ToUtf8(units[size_t(unit)].text))
-            : QString();
-    return {unit >= 0 ? m_rows.Words(m_row).starts[size_t(unit)]->Ms() : 0, label};
+    return unit >= 0 && unit < int(units.size())
+               ? QString::fromStdString(lyrics::Cp949ToUtf8(units[size_t(unit)].text))
+               : QString();
 }
 
 std::pair<qint64, qint64> CUnitMarks::Range(int index, qint64 length) const {
@@ -63,9 +66,8 @@ void CUnitMarks::Choose(int index) {
 }
 
 QString CUnitMarks::Description(int index) const {
-    const SMark mark = Mark(index);
     return QStringLiteral("단어 %1, %2초")
-        .arg(mark.label, CUnitLane::TimeText(lyrics::CTime::FromMs(mark.ms)));
+        .arg(Label(index), CUnitLane::TimeText(lyrics::CTime::FromMs(Ms(index))));
 }
 
 void CUnitMarks::Show(int row, int selectedUnit) {

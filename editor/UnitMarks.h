@@ -15,7 +15,8 @@ public:
     explicit CUnitMarks(CTimingListModel& rows);
 
     int Count() const override;
-    SMark Mark(int index) const override;
+    qint64 Ms(int index) const override;
+    QString Label(int index) const override;
     std::pair<qint64, qint64> Range(int index, qint64 length) const override;
     bool Move(int index, qint64 ms) override;
     int Current() const override;

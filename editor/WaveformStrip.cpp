@@ -148,7 +148,7 @@ qint64 CWaveformStrip::MarkMs(int lane, int index) const {
     if (m_drag.lane == lane && m_drag.index == index && m_drag.moved) {
         return m_drag.ms;
     }
-    return m_lanes[size_t(lane)]->Mark(index).ms;
+    return m_lanes[size_t(lane)]->Ms(index);
 }
 
 std::pair<int, int> CWaveformStrip::MarkNear(int x) const {
@@ -162,7 +162,7 @@ std::pair<int, int> CWaveformStrip::MarkNear(int x) const {
         int best = -1;
         int bestDistance = kGrabPixels + 1;
         for (int i = 0; i < marks->Count(); ++i) {
-            const qint64 ms = marks->Mark(i).ms;
+            const qint64 ms = marks->Ms(i);
             if (ms < from || ms > to) {
                 continue;
             }
@@ -195,7 +195,7 @@ void CWaveformStrip::mousePressEvent(QMouseEvent* event) {
         emit SeekRequested(MsAt(at.x()));
         return;
     }
-    const qint64 ms = m_lanes[size_t(lane)]->Mark(index).ms;
+    const qint64 ms = m_lanes[size_t(lane)]->Ms(index);
     m_drag = {lane, index, ms, ms - MsAt(at.x()), false};
     m_lanes[size_t(lane)]->Choose(index);
 }
@@ -252,7 +252,7 @@ void CWaveformStrip::ChooseStep(int by, bool toEnd) {
     } else if (index < 0) {
         // Nothing chosen: the mark at or before the play position, or the first.
         index = 0;
-        while (index + 1 < lines->Count() && lines->Mark(index + 1).ms <= m_position) {
+        while (index + 1 < lines->Count() && lines->Ms(index + 1) <= m_position) {
             ++index;
         }
     } else {
@@ -440,8 +440,7 @@ int CWaveformStrip::PaintLabel(QPainter& painter, const CStripMarks& marks, int 
     const QPalette& colours = palette();
     const bool chosen = index == marks.Current();
     const int room = std::max(0, next - x - 9);
-    const QString text =
-        painter.fontMetrics().elidedText(marks.Mark(index).label, Qt::ElideRight, room);
+    const QString text = painter.fontMetrics().elidedText(marks.Label(index), Qt::ElideRight, room);
     const QRect box(x, DetailRect().top(), painter.fontMetrics().horizontalAdvance(text) + 6,
                     kLabelHeight - 1);
     if (text.isEmpty() || (!chosen && box.left() <= labelEnd)) {
@@ -467,9 +466,13 @@ void CWaveformStrip::PaintOverview(QPainter& painter, const QRect& area) const {
     if (!m_lanes.empty() && m_lanes.front()) {
         const CStripMarks* lines = m_lanes.front();
         painter.setPen(colours.color(QPalette::Text));
+        int drawn = -1; // one tick per pixel column, however many lines share it
         for (int i = 0; i < lines->Count(); ++i) {
             const int x = xOf(MarkMs(0, i));
-            painter.drawLine(x, area.bottom() - 5, x, area.bottom());
+            if (x != drawn) {
+                painter.drawLine(x, area.bottom() - 5, x, area.bottom());
+                drawn = x;
+            }
         }
         if (const int current = lines->Current(); current >= 0) {
             const int x = xOf(MarkMs(0, current));

@@ -192,6 +192,9 @@ void CEnginePlayer::Handle(SCommand& command) {
     case VOX_CMD_POSITION_RANGE:
         m_range = command.values[0];
         break;
+    case VOX_CMD_REPLAY_GAIN:
+        SetReplayGainMode(command.values[0]);
+        break;
     case VOX_CMD_OUTPUT_VOLUME:
         SetVolume(command.values);
         break;
@@ -334,6 +337,7 @@ void CEnginePlayer::OpenInput(SCommand& command) {
     const int previous = m_state.load();
     m_source = std::move(source);
     m_source->SetEqualizer(m_bands ? EqualizerFactors(*m_bands).data() : nullptr);
+    m_source->SetReplayGainMode(m_replayGainMode);
     m_rate = m_source->Rate();
     m_lengthMs = m_source->LengthMs();
     m_lengthFrames = m_source->LengthFrames();
@@ -406,6 +410,16 @@ void CEnginePlayer::SetEqualizer(const std::optional<SEqualizerBytes>& bands) {
     m_bands = bands;
     if (m_source) {
         m_source->SetEqualizer(m_bands ? EqualizerFactors(*m_bands).data() : nullptr);
+    }
+}
+
+void CEnginePlayer::SetReplayGainMode(uint32_t mode) {
+    using lyrics::EReplayGainMode;
+    m_replayGainMode = mode == VOX_REPLAY_GAIN_OFF     ? EReplayGainMode::Off
+                       : mode == VOX_REPLAY_GAIN_ALBUM ? EReplayGainMode::Album
+                                                       : EReplayGainMode::Track;
+    if (m_source) {
+        m_source->SetReplayGainMode(m_replayGainMode);
     }
 }
 

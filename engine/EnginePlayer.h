@@ -94,6 +94,7 @@ private:
     void CloseInput(bool report);
     void SetVolume(const uint32_t values[3]);
     void SetEqualizer(const std::optional<SEqualizerBytes>& bands);
+    void SetReplayGainMode(uint32_t mode); // VOX_REPLAY_GAIN_*
     void EnsureOutput();
     void OutputLost();
     void EndOfStream();
@@ -150,6 +151,7 @@ private:
     size_t m_depth = 0; // frames the decoder may run ahead of the output
     SOutputLevels m_levels;
     std::optional<SEqualizerBytes> m_bands;
+    lyrics::EReplayGainMode m_replayGainMode = lyrics::EReplayGainMode::Track;
     std::vector<float> m_block;
 
     std::thread m_thread; // last: starts once everything above exists

@@ -54,8 +54,17 @@ enum {
     VOX_CMD_FEEDBACK_GAIN = 139,    /* value = gain of the sample blocks in percent (0..400) */
     VOX_CMD_FEEDBACK_HANDLER = 141, /* text = handler name, e.g. "sample-spectrum" */
     VOX_CMD_FEEDBACK_START = 129,   /* create the chosen handler and feed it while playing */
-    VOX_CMD_ENVIRONMENT = 145       /* text = name, data = value handed back to the module */
+    VOX_CMD_ENVIRONMENT = 145,      /* text = name, data = value handed back to the module */
+    VOX_CMD_REPLAY_GAIN = 150       /* value = VOX_REPLAY_GAIN_*; see below */
 };
+
+/* ReplayGain (command 150): the gain a song's tags give (ID3v2 TXXX REPLAYGAIN_* frames, the
+ * APE items mp3gain writes, RVA2) is played, its peak keeping it within full scale: one factor
+ * applied in the decoder with the equalizer, before volume and the limiter. Track gain is on
+ * from the start; album gain falls back on track gain and track gain on album gain. A new mode
+ * holds for later inputs too and is heard within the decoder's lead (at most 186 ms). An engine
+ * without the command ignores it, as any unknown code. */
+enum { VOX_REPLAY_GAIN_OFF = 0, VOX_REPLAY_GAIN_TRACK = 1, VOX_REPLAY_GAIN_ALBUM = 2 };
 
 /* Notification codes. */
 enum {

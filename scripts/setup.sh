@@ -34,6 +34,8 @@ packages=(
     fonts-nanum fonts-baekmuk
     # audio tools used by the fixture and demo generators and by the benchmarks
     mpg123 sox libsox-fmt-mp3 lame imagemagick
+    # spoken Korean lines for the stamp-snapping experiment (bench/editor/snap_stamps)
+    espeak-ng
     # the Debian package: its build, its checks, and opening a song from a plain window manager
     dpkg-dev debhelper lintian appstream openbox xdg-utils file x11-utils
 )

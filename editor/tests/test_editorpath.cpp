@@ -99,6 +99,12 @@ private slots:
                                {"23", ToAnsi(QStringLiteral("넷 다섯")).value()},
                                {"33", ToAnsi(QStringLiteral("<b>여섯</b>")).value()}});
         QCOMPARE(document.lines, lines);
+        // The stamps keep the play position's milliseconds for other players.
+        std::vector<std::int64_t> starts;
+        const auto synced = ReadId3v2(local);
+        for (const CSyncLine& line : synced->lines)
+            starts.push_back(line.start->Ms());
+        QCOMPARE(starts, (std::vector<std::int64_t>{0, 2345, 3345}));
         QCOMPARE(document.header.artist, ToAnsi(QStringLiteral("가수")).value());
         QCOMPARE(tail.tagFields.genre, std::string("Ballad"));
         QCOMPARE(CPreviewPlayer(local).GetLength(), length);
@@ -114,6 +120,35 @@ private slots:
         QCOMPARE(Rows(again.doc), Rows(editor.doc));
         QCOMPARE(again.source->LyricsText(),
                  QStringLiteral("하나 둘 셋\r\n넷 다섯\r\n<b>여섯</b>\r\n"));
+    }
+
+    // A song kid3-cli tagged (a Latin-1 SYLT frame, in milliseconds) opened and saved as it is:
+    // every line comes back, at its millisecond, and again after a second opening.
+    void peerSongSavedUntouchedKeepsEveryLine() {
+        const QString fixtures = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../tests/fixtures");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("peer.mp3"));
+        QFile song(path);
+        QVERIFY(song.open(QIODevice::WriteOnly));
+        song.write(ReadAll(fixtures + QStringLiteral("/sylt/kid3-latin1.id3")) +
+                   ReadAll(fixtures + QStringLiteral("/untagged.mp3")));
+        song.close();
+        const auto peer =
+            testlines::Ms({{1230, "First line"}, {3570, "Second line"}, {6990, "Third line"}});
+        for (int round = 0; round < 2; ++round) {
+            EditorSession editor;
+            QVERIFY(editor.Start(path));
+            QCOMPARE(
+                Rows(editor.doc),
+                (LinePairs{{"12", "First line"}, {"35", "Second line"}, {"69", "Third line"}}));
+            editor.Click(editor.frame->NavigationView(), IdSaveScreen);
+            {
+                MessageBoxAnswer answer(QMessageBox::Ok);
+                editor.Click(editor.frame->SavingView(), CSavingView::IdSave);
+                QCOMPARE(answer.text, path + QStringLiteral(" 로 저장하였습니다."));
+            }
+            QCOMPARE(ReadId3v2(QFile::encodeName(path).toStdString())->lines, peer);
+        }
     }
 };
 

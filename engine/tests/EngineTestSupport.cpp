@@ -3,6 +3,7 @@
 #include "engine/ManualClock.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -182,6 +183,21 @@ CManualClockScope::~CManualClockScope() {
 
 void CManualClockScope::Advance(long ms) {
     vox::CManualClock::Instance().Advance(ms);
+}
+
+CDiskOutputScope::CDiskOutputScope(const std::string& path) {
+    setenv("VOXLIRO_OUTPUT", ("disk:" + path).c_str(), 1);
+}
+
+CDiskOutputScope::~CDiskOutputScope() {
+    setenv("VOXLIRO_OUTPUT", "null", 1);
+}
+
+std::vector<float> ReadFloats(const std::string& path) {
+    const std::string bytes = ReadBytes(path);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
 }
 
 bool IsState(const VoxNotification& n, uint32_t code, uint8_t state) {

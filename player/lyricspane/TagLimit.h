@@ -7,7 +7,9 @@
 // closing tags and comments pass untouched. Depth is counted from the tags as written: a closing
 // tag ends the nearest open element of its name and those opened inside it, and one that names
 // no open element ends nothing. Elements the parser closes by itself (a "<p>" in a "<p>") count
-// as still open, so the count is never below the parser's.
+// as still open, so the count is never below the parser's. Comments end where the parser ends
+// them ("<!-->" at once), and the text of a kept script, style, title, textarea and the like
+// passes untouched up to its end tag, so nothing the parser takes as a tag passes uncounted.
 
 #include <cstddef>
 #include <string>

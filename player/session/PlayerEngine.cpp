@@ -3,7 +3,6 @@
 #include "playback/EngineSession.h"
 #include "player/feedback/FeedbackModule.h"
 
-#include <QMessageBox>
 #include <cstdio>
 
 namespace {
@@ -37,12 +36,6 @@ std::unique_ptr<CPlayerEngine> CPlayerEngine::Create(const QStringList& candidat
     connect(engine->m_session.get(), &CEngineSession::Notified, engine.get(),
             &CPlayerEngine::OnNotification);
     return engine;
-}
-
-void CPlayerEngine::ShowError(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
 }
 
 void CPlayerEngine::OnNotification(const VoxNotification& n) {
@@ -102,6 +95,10 @@ void CPlayerEngine::CloseInput() {
 
 void CPlayerEngine::SetPositionRange(uint32_t range) {
     m_session->SendValue(VOX_CMD_POSITION_RANGE, range);
+}
+
+void CPlayerEngine::SetReplayGain(uint32_t mode) {
+    m_session->SendValue(VOX_CMD_REPLAY_GAIN, mode);
 }
 
 void CPlayerEngine::SetOutputVolume(uint8_t balance, uint8_t pcmLevel, uint8_t masterLevel) {

@@ -30,6 +30,9 @@ public:
     QString ReadPath(const QString& name) const;
     // The file to write at exit; the user's folder is made when it is needed.
     QString WritePath(const QString& name) const;
+    // A file of this user's own whatever folder the lists come from (the single folder, for
+    // files in one folder); its folder is made when it is written.
+    QString UserPath(const QString& name) const { return m_user + '/' + name; }
     QString SkinsFolder() const { return m_player + QStringLiteral("/Skins"); }
     // Whether the Skins folder is the working folder's, which takes the rendered page; an
     // installation's is shared by its users and left as it was installed.

@@ -38,6 +38,18 @@ std::uint32_t LeadFromSettings() {
     return ok ? lead : 0;
 }
 
+// "[Settings] ReplayGain": "off", "album", or track gain (the default) for anything else.
+std::uint32_t ReplayGainFromSettings() {
+    const CSettingsStore settings(CPlayerSession::SettingsKey, CPlayerSession::SettingsApplication);
+    const QString value = settings.Value(QStringLiteral("Settings"), QStringLiteral("ReplayGain"))
+                              .toString()
+                              .trimmed()
+                              .toLower();
+    return value == QLatin1String("off")     ? VOX_REPLAY_GAIN_OFF
+           : value == QLatin1String("album") ? VOX_REPLAY_GAIN_ALBUM
+                                             : VOX_REPLAY_GAIN_TRACK;
+}
+
 std::vector<std::uint32_t> StartsOf(const std::vector<lyrics::CSyncLine>& lines) {
     std::vector<std::uint32_t> starts;
     starts.reserve(lines.size());
@@ -74,7 +86,8 @@ CPlayerSession::CPlayerSession(const CPlayerFiles& files, CEngineCommands* comma
       m_playlistRead(files.ReadPath(QStringLiteral("pl.dat"))),
       m_playlistWrite(files.WritePath(QStringLiteral("pl.dat"))),
       m_equalizerRead(files.ReadPath(QStringLiteral("eq.dat"))),
-      m_equalizerWrite(files.WritePath(QStringLiteral("eq.dat"))), m_lead(LeadFromSettings()) {}
+      m_equalizerWrite(files.WritePath(QStringLiteral("eq.dat"))), m_lead(LeadFromSettings()),
+      m_offsets(files.UserPath(QStringLiteral("lyrics-offsets.dat"))) {}
 
 CPlayerSession::~CPlayerSession() {
     Shutdown();
@@ -89,6 +102,7 @@ bool CPlayerSession::Start(const QStringList& engineCandidates,
     m_commands = m_engine.get();
     m_playerFolder = QDir::currentPath();
     ConnectEngine();
+    m_engine->SetReplayGain(ReplayGainFromSettings());
     LoadFiles();
     return true;
 }
@@ -357,11 +371,15 @@ QString CPlayerSession::CurrentLinePlainText() const {
 void CPlayerSession::TakePosition(uint32_t tenths) {
     m_position = static_cast<int>(tenths);
     emit PositionChanged(m_position);
+    FollowLines();
+}
+
+void CPlayerSession::FollowLines() {
     if (!m_lyricsLoaded) {
         m_lineStatus = NoLyrics;
         return;
     }
-    const CLineFollower::Decision decision = m_follower.OnPlayPosition(tenths);
+    const CLineFollower::Decision decision = m_follower.OnPlayPosition(LyricsTenths(m_position));
     m_lineStatus =
         QString::fromLatin1(decision.status.data(), static_cast<qsizetype>(decision.status.size()));
     if (decision.show) {
@@ -509,7 +527,22 @@ void CPlayerSession::SendBands() {
 
 // The lyrics.
 
+void CPlayerSession::MoveLyrics(int ms) {
+    if (!m_lyricsLoaded) {
+        return;
+    }
+    m_offsetMs =
+        std::clamp(m_offsetMs + ms, -CLyricsOffsets::MaxOffsetMs, int(CLyricsOffsets::MaxOffsetMs));
+    if (!m_offsets.Set(m_lyricsSong, m_offsetMs)) {
+        std::fprintf(stderr, "VOXLIRO: the lyrics offsets could not be written\n");
+    }
+    emit LyricsOffsetChanged(m_offsetMs);
+    FollowLines();
+}
+
 bool CPlayerSession::LoadLyrics(const QByteArray& path) {
+    m_lyricsSong = path;
+    m_offsetMs = m_offsets.OffsetMs(path);
     m_lineText.clear();
     m_follower = CLineFollower();
     lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(path.toStdString());

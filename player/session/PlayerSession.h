@@ -9,6 +9,7 @@
 #include "platform/CheckedFile.h"
 #include "player/session/EqualizerSettings.h"
 #include "player/session/LineFollower.h"
+#include "player/session/LyricsOffsets.h"
 #include "player/session/PlayerEngine.h"
 #include "player/session/PlayerFiles.h"
 #include "player/session/PlayerModel.h"
@@ -129,8 +130,15 @@ public:
     // Whether the song has not reached its first line yet: the window shows the first line
     // already, but nothing is being sung.
     bool BeforeFirstLine() const {
-        return m_lyricsLoaded && m_follower.BeforeFirstLine(static_cast<std::uint32_t>(m_position));
+        return m_lyricsLoaded && m_follower.BeforeFirstLine(LyricsTenths(m_position));
     }
+    // The playing song's lyrics shown later (or, negative, earlier) than their times say, in
+    // milliseconds, kept for the song; a .lrc's own [offset:] is in its times already.
+    int LyricsOffsetMs() const { return m_offsetMs; }
+    // Moves them by a step (the keys move by 100 ms), or back to their times; nothing without
+    // lyrics.
+    void MoveLyrics(int ms);
+    void ResetLyricsOffset() { MoveLyrics(-m_offsetMs); }
     // The current line as read, its unit starts included (none before lyrics are loaded), and
     // when the line after it starts (none for the last line).
     const lyrics::CSyncLine* CurrentSyncLine() const;
@@ -138,6 +146,8 @@ public:
     // The position heard at this moment, in milliseconds, asked of the engine (between its
     // reports, for what moves faster than they come); whether the engine plays.
     std::int64_t HeardMs() const;
+    // The same moment on the lyrics' clock: the song's offset taken off.
+    std::int64_t LyricsMs() const { return HeardMs() - m_offsetMs; }
     bool EnginePlays() const { return m_model.EngineState() == 1; }
     QString LineStatus() const { return m_lineStatus; }
 
@@ -168,6 +178,8 @@ signals:
     void InputOpenChanged(bool open);
     // While the thumb is held: where it would go, as the title line shows it.
     void DragShown(const QString& text);
+    // The playing song's lyrics offset was moved by the user.
+    void LyricsOffsetChanged(int ms);
     void Seeked(qint64 tenths);
     void VolumeChanged(int level);
     void EqualizerChanged();
@@ -215,7 +227,16 @@ private:
 
     CEqualizerSettings m_equalizer;
 
+    // A reported position on the lyrics' clock.
+    std::uint32_t LyricsTenths(int tenths) const {
+        return static_cast<std::uint32_t>(std::max(0, tenths - m_offsetMs / 100));
+    }
+    void FollowLines();
+
     std::uint32_t m_lead;
+    CLyricsOffsets m_offsets;
+    QByteArray m_lyricsSong; // the song whose lyrics are loaded
+    int m_offsetMs = 0;
     CLineFollower m_follower;
     bool m_lyricsLoaded = false;
     std::string m_lineText;

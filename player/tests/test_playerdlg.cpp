@@ -4,6 +4,7 @@
 #include "PlayerHarness.h"
 #include "platform/CloseRequestClient.h"
 #include "player/windows/CompanionWindow.h"
+#include "player/windows/EqualizerDlg.h"
 #include "player/windows/LyricsDlg.h"
 #include "player/windows/PlayerDlg.h"
 #include "player/windows/PlaylistDlg.h"
@@ -293,6 +294,41 @@ private slots:
         press(list, Qt::Key_Return);
         QCOMPARE(model.CurrentIndex(), 1);
         QCOMPARE(state, 1);
+    }
+
+    // [ and ] move the playing song's lyrics, \\ puts them back; the title line tells the
+    // offset for a moment, then scrolls on.
+    void lyricsOffsetKeys() {
+        CPlayerHarness h(
+            QList<std::pair<QByteArray, QByteArray>>{{"a", VOX_FIXTURES "/legacy.mp3"}});
+        CPlayerDlg& player = h.Start();
+        QTest::keyClick(&player, Qt::Key_X);
+        h.Settle();
+        QTest::keyClick(&player, Qt::Key_BracketRight);
+        QTest::keyClick(player.Window(CPlayerDlg::Lyrics), Qt::Key_BracketRight);
+        QCOMPARE(player.Session().LyricsOffsetMs(), 200);
+        QCOMPARE(player.TextControl(1013)->text(), QStringLiteral("가사 시간: +0.2초"));
+        QTest::keyClick(&player, Qt::Key_BracketLeft);
+        QTest::keyClick(&player, Qt::Key_BracketLeft);
+        QTest::keyClick(&player, Qt::Key_BracketLeft);
+        QCOMPARE(player.TextControl(1013)->text(), QStringLiteral("가사 시간: -0.1초"));
+        QTest::keyClick(&player, Qt::Key_Backslash);
+        QCOMPARE(player.Session().LyricsOffsetMs(), 0);
+        QCOMPARE(player.TextControl(1013)->text(), QStringLiteral("가사 시간: 원래대로"));
+        QTRY_VERIFY_WITH_TIMEOUT(!player.TextControl(1013)->text().startsWith("가사 시간"), 4000);
+    }
+
+    // The title, the stream line and the equalizer's read-outs fit their boxes: a line of their
+    // font is shorter than the box, centred in it.
+    void textsFitTheirBoxes() {
+        auto player = MakePlayer();
+        QVERIFY(player->Create());
+        auto* equalizer = static_cast<CEqualizerDlg*>(player->Window(CPlayerDlg::Equalizer));
+        for (QLabel* box : {player->TextControl(1013), player->TextControl(1012),
+                            equalizer->LevelText(), equalizer->BalanceText()}) {
+            QVERIFY(QFontMetricsF(box->font()).height() <= box->height() - 1);
+            QVERIFY(box->alignment() & Qt::AlignVCenter);
+        }
     }
 
     // Every button of every window has a name (with its key, where it has one) and a tooltip;

@@ -317,6 +317,68 @@ private slots:
         }
     }
 
+    // A song's lyrics offset moves every line change by exactly that amount; it is kept for the
+    // song in the user's own file (the song is never written) and holds in the next run.
+    void lyricsOffsetPerSong_data() {
+        QTest::addColumn<int>("steps"); // of 100 ms, later when positive
+        QTest::newRow("0.3 s later") << 3;
+        QTest::newRow("0.5 s earlier") << -5;
+    }
+    void lyricsOffsetPerSong() {
+        QFETCH(int, steps);
+        QTemporaryDir dir;
+        const QByteArray song = VOX_FIXTURES "/legacy.mp3"; // lines at 10, 25, 41
+        QFile file(QString::fromUtf8(song));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        {
+            CPlayerSession session{CPlayerFiles(dir.path())};
+            QVERIFY(session.LoadLyrics(song));
+            QSignalSpy offsets(&session, &CPlayerSession::LyricsOffsetChanged);
+            for (int i = 0; i < std::abs(steps); ++i) {
+                session.MoveLyrics(steps > 0 ? 100 : -100);
+            }
+            QCOMPARE(session.LyricsOffsetMs(), steps * 100);
+            QCOMPARE(offsets.size(), std::abs(steps));
+            for (const auto& [start, line] : {std::pair{25, 1}, std::pair{41, 2}}) {
+                session.TakePosition(start + steps - 1);
+                QCOMPARE(session.CurrentLine(), std::size_t(line - 1));
+                session.TakePosition(start + steps);
+                QCOMPARE(session.CurrentLine(), std::size_t(line));
+            }
+        }
+        CPlayerSession next{CPlayerFiles(dir.path())};
+        QVERIFY(next.LoadLyrics(song));
+        QCOMPARE(next.LyricsOffsetMs(), steps * 100);
+        QVERIFY(QFile::exists(dir.filePath("lyrics-offsets.dat")));
+        next.ResetLyricsOffset();
+        QCOMPARE(next.LyricsOffsetMs(), 0);
+        CPlayerSession after{CPlayerFiles(dir.path())};
+        QVERIFY(after.LoadLyrics(song));
+        QCOMPARE(after.LyricsOffsetMs(), 0);
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
+    // The offsets file keeps any path's bytes; lines that are no offset of a song are passed over.
+    void lyricsOffsetsFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("offsets");
+        const QByteArray odd("/music/a b\n%41\xff.mp3");
+        QVERIFY(CLyricsOffsets(path).Set(odd, -1200));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("garbage\n0 /zero.mp3\n999999999 /far.mp3\n700 \n");
+        file.close();
+        CLyricsOffsets read(path);
+        QCOMPARE(read.OffsetMs(odd), -1200);
+        QCOMPARE(read.OffsetMs("/music/a b"), 0);
+        QCOMPARE(read.OffsetMs("/far.mp3"), 0);
+        QVERIFY(read.Set("/other.mp3", 100));
+        QCOMPARE(CLyricsOffsets(path).OffsetMs(odd), -1200);
+        QCOMPARE(CLyricsOffsets(path).OffsetMs("/other.mp3"), 100);
+    }
+
     // Songs whose lines live elsewhere: a .lrc beside a song without a block (any case of its
     // extension) is followed like a block; an ID3v2 title marked Latin-1 but holding CP949 becomes
     // the header's title in the suite's code page.

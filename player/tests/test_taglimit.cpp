@@ -41,6 +41,22 @@ private slots:
             << QByteArray("<p>a<p>b<p>c") << 99 << 2 << QByteArray("<p>a<p>bc");
         QTest::newRow("no new tag out of what a dropped one leaves")
             << QByteArray("<b><<b>b>x") << 1 << 9 << QByteArray("<b>&lt;b>x");
+        QTest::newRow("a comment ends where the parser ends it")
+            << QByteArray("<!--><b><b><!---><b><!--x--!><b>-->") << 2 << 9
+            << QByteArray("<!--><b><b><!---><!--x--!>-->");
+        QTest::newRow("the text of a script or style is no markup")
+            << QByteArray("<style><!--</style><b><b><SCRIPT><b></scripts></Script ><b>") << 4 << 9
+            << QByteArray("<style><!--</style><b><b><SCRIPT><b></scripts></Script >");
+        QTest::newRow("a dropped script's text is markup")
+            << QByteArray("<b><script><i>x</script>") << 1 << 9 << QByteArray("<b>x</script>");
+        QTest::newRow("a name runs up to white space, '/' or '>'")
+            << QByteArray("<xmp,e><b><b></xmp,e>") << 2 << 9 << QByteArray("<xmp,e><b></xmp,e>");
+        QTest::newRow("a '>' in a quoted value ends no tag")
+            << QByteArray("<t c=\"><style \"><b><b></i a='<style>'><b>") << 2 << 9
+            << QByteArray("<t c=\"><style \"><b></i a='<style>'>");
+        QTest::newRow("what the parser takes for a comment holds no tag")
+            << QByteArray("<!DOCTYPE html></<style><b><? <i> ?></ <u>><b>") << 1 << 9
+            << QByteArray("<!DOCTYPE html></<style><b><? <i> ?></ <u>>");
         QTest::newRow("names in any case")
             << QByteArray("<B>x</b><I>y") << 99 << 1 << QByteArray("<B>x</b><I>y");
     }

@@ -2,6 +2,7 @@
 
 #include "player/session/PlayerSession.h"
 #include "player/windows/PlayerOperations.h"
+#include "player/windows/TextBox.h"
 #include "player/windows/TextFont.h"
 #include "widgets/IconButton.h"
 
@@ -60,6 +61,7 @@ CEqualizerDlg::CEqualizerDlg(CPlayerOperations& player, CPlayerSession& session,
         palette.setColor(QPalette::WindowText, Silver);
         text->setPalette(palette);
         text->setAutoFillBackground(true);
+        FitTextToBox(text);
     }
     PlaceButtons();
     connect(&m_session, &CPlayerSession::EqualizerChanged, this, &CEqualizerDlg::ShowSettings);
@@ -119,6 +121,9 @@ void CEqualizerDlg::paintEvent(QPaintEvent* event) {
     font.SetHeight(32);
     font.SetTextColor(Silver);
     font.Attach(&painter);
-    painter.drawText(NameText, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_presetName);
+    // Centred in its box: from the top, the 32-pixel line of the fonts Linux has reached past
+    // the box's bottom.
+    painter.drawText(NameText, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
+                     m_presetName);
     font.Detach();
 }

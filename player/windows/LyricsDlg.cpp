@@ -112,7 +112,7 @@ void CLyricsDlg::Sweep() {
     }
     // A frame stays on the screen until the next one: it is drawn for the middle of that time.
     const std::int64_t heard =
-        m_heard.Estimate(m_session.HeardMs(), m_clock.elapsed()) + m_frames.interval() / 2;
+        m_heard.Estimate(m_session.LyricsMs(), m_clock.elapsed()) + m_frames.interval() / 2;
     m_sweptMs = heard;
     m_browser->SetSungUnits(m_sweep.SungUnits(heard));
     // Frames only while the sweep moves: the song plays and the line is not sung to its end.

@@ -4,13 +4,13 @@
 #include "platform/CloseRequestServer.h"
 #include "platform/ShellActions.h"
 #include "player/feedback/SpectrumView.h"
-#include "player/mpris/MediaPlayer2.h"
 #include "player/windows/EqualizerDlg.h"
 #include "player/windows/LyricsDlg.h"
 #include "player/windows/PlayerKeys.h"
 #include "player/windows/PlaylistDlg.h"
 #include "player/windows/SeekSlider.h"
 #include "player/windows/SkinDlg.h"
+#include "player/windows/TextBox.h"
 #include "player/windows/VolumeSlider.h"
 #include "widgets/IconButton.h"
 
@@ -82,6 +82,7 @@ void PaintText(QLabel* label, const QColor& text) {
     label->setPalette(palette);
     // Opaque, so that changing the text repaints the label alone and never the window under it.
     label->setAutoFillBackground(true);
+    FitTextToBox(label);
 }
 
 } // namespace
@@ -158,8 +159,6 @@ bool CPlayerDlg::Create() {
     }
     ConnectControls();
     ConnectSession();
-    // Desktop media controls, where the desktop has a session bus.
-    CMediaPlayer2::Publish(m_session);
     // Right button, F1: swallowed for this window and its controls.
     qApp->installEventFilter(this);
     // The player's keys, in this window and its companions.
@@ -214,6 +213,16 @@ void CPlayerDlg::ConnectSession() {
     connect(session, &CPlayerSession::TimeChanged, this, [this] { update(TimeArea); });
     connect(session, &CPlayerSession::StreamInfoChanged, TextControl(1012), &QLabel::setText);
     connect(session, &CPlayerSession::DragShown, TextControl(1013), &QLabel::setText);
+    // A moved lyrics offset shows in the title line for a moment, then the title scrolls on.
+    m_notice.setSingleShot(true);
+    m_notice.setInterval(NoticeMs);
+    connect(session, &CPlayerSession::LyricsOffsetChanged, this, [this](int ms) {
+        TextControl(1013)->setText(ms == 0 ? QStringLiteral("가사 시간: 원래대로")
+                                           : QStringLiteral("가사 시간: %1%2초")
+                                                 .arg(ms > 0 ? QStringLiteral("+") : QString())
+                                                 .arg(QString::number(ms / 1000.0, 'f', 1)));
+        m_notice.start();
+    });
     connect(session, &CPlayerSession::PositionChanged, this, [this](int tenths) {
         if (!m_session.IsDragging()) {
             m_seek->SetPos(tenths);
@@ -319,7 +328,7 @@ void CPlayerDlg::Hide(Companion which) {
 }
 
 void CPlayerDlg::ScrollTitleStep() {
-    if (m_session.IsDragging()) {
+    if (m_session.IsDragging() || m_notice.isActive()) {
         return;
     }
     if (QLabel* title = TextControl(1013)) {

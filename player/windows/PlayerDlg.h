@@ -12,6 +12,8 @@
 #include "player/windows/TextFont.h"
 #include "widgets/TemplateControls.h"
 
+#include <QTimer>
+
 class CCloseRequestServer;
 class CCompanionWindow;
 class CEqualizerDlg;
@@ -29,6 +31,8 @@ class CPlayerDlg : public CSkinnedWindow, public CPlayerOperations {
 public:
     // The scrolling title moves on by one step this often.
     static constexpr int TitleStepMs = 250;
+    // How long a notice (the lyrics offset) stands in the title line.
+    static constexpr int NoticeMs = 2000;
 
     enum Companion { Playlist = 0, Equalizer = 1, Lyrics = 2, SkinList = 3 };
 
@@ -100,6 +104,7 @@ private:
     CTemplateControls m_controls;
     CPlayerSession m_session;
     CScrollingTitle m_title;
+    QTimer m_notice;
     CTextFont m_timeFont;
     CSeekSlider* m_seek = nullptr;
     CVolumeSlider* m_volume = nullptr;

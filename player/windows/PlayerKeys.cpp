@@ -38,6 +38,9 @@ const KeyAction Keys[] = {
     {Qt::Key_MediaTogglePlayPause, A::PlayOrPause},
     {Qt::Key_MediaStop, A::Stop},
     {Qt::Key_MediaNext, A::Next},
+    {Qt::Key_BracketLeft, A::LyricsEarlier},
+    {Qt::Key_BracketRight, A::LyricsLater},
+    {Qt::Key_Backslash, A::LyricsOnTime},
 };
 
 // Keys a list moves its selection with.
@@ -58,7 +61,7 @@ bool InsideList(QWidget* widget) {
 // Transport keys act once per press; seeking and the volume repeat while held.
 bool Repeats(A action) {
     return action == A::SeekBack || action == A::SeekForward || action == A::VolumeUp ||
-           action == A::VolumeDown;
+           action == A::VolumeDown || action == A::LyricsEarlier || action == A::LyricsLater;
 }
 
 } // namespace
@@ -118,6 +121,15 @@ void CPlayerKeys::Do(Action action) {
         break;
     case A::VolumeDown:
         m_session.SetVolume(m_session.Volume() - VolumeStep);
+        break;
+    case A::LyricsEarlier:
+        m_session.MoveLyrics(-LyricsStepMs);
+        break;
+    case A::LyricsLater:
+        m_session.MoveLyrics(LyricsStepMs);
+        break;
+    case A::LyricsOnTime:
+        m_session.ResetLyricsOffset();
         break;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The keys of the classic skinned players, in every window of the player: Z previous, X play,
 // C pause, V stop, B next, Space play or pause, Enter play, the arrows seek by 5 s (left, right)
-// and set the volume (up, down; + and - too), and the desktop's media keys when they reach a
-// window. The wheel over the main window sets the volume. Keys aimed at a list that moves its
+// and set the volume (up, down; + and - too), the desktop's media keys when they reach a
+// window, and [ and ] show the playing song's lyrics 0.1 s earlier or later (\ back to their
+// times). The wheel over the main window sets the volume. Keys aimed at a list that moves its
 // selection with them (up, down and the page keys) stay the list's; a modal dialog, such as the
 // open dialog, keeps all of its keys.
 
@@ -26,10 +27,14 @@ public:
         SeekForward,
         VolumeUp,
         VolumeDown,
+        LyricsEarlier,
+        LyricsLater,
+        LyricsOnTime,
     };
 
     static constexpr int SeekStepTenths = 50;
     static constexpr int VolumeStep = 5;
+    static constexpr int LyricsStepMs = 100;
 
     // What a key without Ctrl, Alt or Meta does, if anything.
     static std::optional<Action> ActionFor(int key);
