@@ -207,6 +207,14 @@ CEditorView::CEditorView(CMyEditorDoc& document)
         ShowEnvelope();
     });
     connect(&m_envelope, &CSongEnvelope::Ready, this, &CEditorView::ShowEnvelope);
+    m_stripTimer.setInterval(33);
+    connect(&m_stripTimer, &QTimer::timeout, this, [this] {
+        if (m_state != Playing || !m_preview.Player() || !m_strip.isVisible()) {
+            m_stripTimer.stop();
+            return;
+        }
+        m_strip.SetPosition(m_preview.Player()->GetPosition());
+    });
 }
 
 void CEditorView::DoDataExchange() {
@@ -489,6 +497,9 @@ void CEditorView::OnTimer() {
         m_slider->setValue(int(now));
     }
     m_strip.SetPosition(m_preview.position);
+    if (m_state == Playing && !m_stripTimer.isActive()) {
+        m_stripTimer.start();
+    }
     if (now > m_nextStart && m_currentRow + 1 < LineCount()) {
         // Following a timed part: one row further per tick until the highlight catches up.
         m_advance = true;

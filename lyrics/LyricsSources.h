@@ -63,10 +63,12 @@ inline constexpr std::int64_t kMaxLrcSize = std::int64_t{1} << 20;
 // file of at most kMaxLrcSize bytes counts; a FIFO or a device is never waited on.
 std::optional<std::string> ReadLrcBeside(const std::string& songPath);
 
-// The song's timed lyrics: the lines of its lyrics block when it has a block with lines, else
-// those of its ID3v2 SYLT frame (the Korean one, else the first), else those of the .lrc file
-// beside it (texts CP949 lacks get '?' in both), else none; with its header. A song whose end
-// cannot be read has none, and no header.
+// The song's timed lyrics: the lines of its lyrics block when it has a block with lines (with
+// the milliseconds of the SYLT frame a save wrote beside it, while that frame still holds the
+// block's lines, each in the tenth the block gives), else those of its ID3v2 SYLT frame (the
+// Korean one, else the first), else those of the .lrc file beside it (texts CP949 lacks get
+// '?' in both), else none; with its header. A song whose end cannot be read has none, and no
+// header.
 CTimedLyrics LoadTimedLyrics(const std::string& songPath);
 
 } // namespace lyrics

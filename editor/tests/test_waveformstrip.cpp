@@ -15,22 +15,6 @@ namespace {
 
 enum { IdStamp = 1017, IdList = 1020, IdPlay = 1019, IdTimeDisplay = 1062, IdSpeed = 1071 };
 
-QAccessibleInterface* Find(QAccessibleInterface* root, const QString& name) {
-    for (int i = 0; i < root->childCount(); ++i) {
-        QAccessibleInterface* child = root->child(i);
-        if (!child || child->state().invisible) {
-            continue;
-        }
-        if (child->text(QAccessible::Name) == name) {
-            return child;
-        }
-        if (QAccessibleInterface* found = Find(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestWaveformStrip : public EditorSessionTest {
@@ -223,7 +207,7 @@ private slots:
     void sittingThroughTheAccessibilityInterface() {
         Load({"0", "20", "", ""});
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_editor->frame);
-        QAccessibleInterface* strip = Find(window, QStringLiteral("파형"));
+        QAccessibleInterface* strip = Spoken(window, QStringLiteral("파형"));
         QVERIFY(strip);
         QVERIFY(!strip->text(QAccessible::Description).isEmpty());
         QTRY_VERIFY(strip->text(QAccessible::Value).startsWith(QStringLiteral("재생 위치")));
@@ -246,14 +230,14 @@ private slots:
         Timing()->ScreenAction(CEditorView::SpeedHalf)->trigger();
         QCOMPARE(speed->text(QAccessible::Value), QStringLiteral("0.5배"));
         QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(Timing());
-        Find(screen, QStringLiteral("재생"))
+        Spoken(screen, QStringLiteral("재생"))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         // A button's press action clicks it after a moment, as a screen reader's press does.
         QTRY_COMPARE(Timing()->PreviewState(), int(CEditorView::Playing));
         AdvanceClock(2600);
         QTRY_COMPARE(Time(), 47);
-        Find(screen, QStringLiteral("입력"))
+        Spoken(screen, QStringLiteral("입력"))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(Starts(), QStringList({"0", "34", "47", ""}));

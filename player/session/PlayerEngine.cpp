@@ -3,7 +3,6 @@
 #include "playback/EngineSession.h"
 #include "player/feedback/FeedbackModule.h"
 
-#include <QMessageBox>
 #include <cstdio>
 
 namespace {
@@ -37,12 +36,6 @@ std::unique_ptr<CPlayerEngine> CPlayerEngine::Create(const QStringList& candidat
     connect(engine->m_session.get(), &CEngineSession::Notified, engine.get(),
             &CPlayerEngine::OnNotification);
     return engine;
-}
-
-void CPlayerEngine::ShowError(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
 }
 
 void CPlayerEngine::OnNotification(const VoxNotification& n) {

@@ -25,7 +25,6 @@ public:
     static std::unique_ptr<CPlayerEngine> Create(const QStringList& candidates,
                                                  const Report& report);
     // The error box on top of every window.
-    static void ShowError(const QString& title, const QString& text);
 
     ~CPlayerEngine() override;
 
