@@ -5,6 +5,7 @@
 // line shows renders it again in the new skin. Pictures of the three moments and of the switch go
 // to VOX_SHOTS (the build folder's lyrics-shots/); under xvfb-run they show the real windows.
 #include "SkinsFixture.h"
+#include "lyrics/LineUnits.h"
 #include "lyrics/SongFile.h"
 #include "platform/CodePage.h"
 #include "player/windows/PlayerDlg.h"
@@ -80,6 +81,55 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), FromAnsi(demo.lines[2].text),
                                   3000);
         QVERIFY(lyrics->grab().save(shots + QStringLiteral("/line3-karaoke.png")));
+        session.Stop();
+    }
+
+    // The demo's first line timed by syllable and played in the karaoke skin: in the middle of
+    // each syllable the pane's drawn sweep stands inside that syllable, and the frames stop once
+    // the line is sung.
+    void syllablesSweepAtTheirMoments() {
+        CSkinsFixture folder;
+        QVERIFY(QDir(folder.Skins()).removeRecursively());
+        QVERIFY(CopyFolder(VOX_SKINS, folder.Skins()));
+        const QString song = folder.Folder() + "/words.mp3";
+        QVERIFY(QFile::copy(QStringLiteral(VOX_DEMO_SONG), song));
+        lyrics::CLyricsDocument doc =
+            lyrics::ReadSongTail(QFile::encodeName(song).toStdString()).Document();
+        lyrics::CSyncLine& line = doc.lines[0];
+        line.unitMode = lyrics::UnitMode::Syllable;
+        const qint64 first = line.start->Ms();
+        const std::size_t count = lyrics::LineUnits(line.text, line.unitMode).size();
+        QVERIFY(count >= 3);
+        constexpr qint64 kStep = 250;
+        for (std::size_t i = 0; i < count; ++i) {
+            line.unitStarts.push_back(lyrics::CTime::FromMs(first + qint64(i) * kStep));
+        }
+        line.unitsEnd = lyrics::CTime::FromMs(first + qint64(count) * kStep);
+        QVERIFY(lyrics::SaveSong(QFile::encodeName(song).toStdString(), doc));
+
+        CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
+        QVERIFY(player.Create());
+        player.show();
+        auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
+        lyrics->ApplySkin(folder.SkinPath("karaoke.htm"));
+        CPlayerSession& session = player.Session();
+        QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
+        QVERIFY(session.LyricsLoaded());
+        for (std::size_t i = 0; i < 3; ++i) {
+            const qint64 middle = first + qint64(i) * kStep + kStep / 2;
+            QTRY_VERIFY_WITH_TIMEOUT(session.HeardMs() >= middle, 10000);
+            QTest::qWait(40); // a frame or two
+            // Read against the position heard at the same moment, half a syllable either way.
+            const double drawn = lyrics->Browser()->DrawnSungUnits();
+            const double heard = double(session.HeardMs() - first) / double(kStep);
+            QVERIFY2(drawn > double(i) && std::abs(drawn - heard) < 0.5,
+                     qPrintable(QStringLiteral("syllable %1: drawn %2, heard %3")
+                                    .arg(i)
+                                    .arg(drawn)
+                                    .arg(heard)));
+        }
+        QVERIFY(lyrics->Sweeping());
+        QTRY_VERIFY_WITH_TIMEOUT(!lyrics->Sweeping(), 10000);
         session.Stop();
     }
 };
