@@ -207,6 +207,14 @@ CEditorView::CEditorView(CMyEditorDoc& document)
         ShowEnvelope();
     });
     connect(&m_envelope, &CSongEnvelope::Ready, this, &CEditorView::ShowEnvelope);
+    m_stripTimer.setInterval(33);
+    connect(&m_stripTimer, &QTimer::timeout, this, [this] {
+        if (m_state != Playing || !m_preview.Player() || !m_strip.isVisible()) {
+            m_stripTimer.stop();
+            return;
+        }
+        m_strip.SetPosition(m_preview.Player()->GetPosition());
+    });
 }
 
 void CEditorView::DoDataExchange() {
@@ -489,6 +497,9 @@ void CEditorView::OnTimer() {
         m_slider->setValue(int(now));
     }
     m_strip.SetPosition(m_preview.position);
+    if (m_state == Playing && !m_stripTimer.isActive()) {
+        m_stripTimer.start();
+    }
     if (now > m_nextStart && m_currentRow + 1 < LineCount()) {
         // Following a timed part: one row further per tick until the highlight catches up.
         m_advance = true;
@@ -956,7 +967,9 @@ void CEditorView::OnStampUnit() {
     if (m_currentRow < 0 || !m_preview.Player()) {
         return;
     }
-    const std::optional<lyrics::CTime> now = lyrics::StampAt(m_preview.Player()->GetPosition());
+    // The position of the press less the reaction offset, as for a line's stamp.
+    m_preview.TakeTimeNow();
+    const std::optional<lyrics::CTime> now = m_preview.lastStart;
     if (!now) {
         return;
     }

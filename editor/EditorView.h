@@ -163,6 +163,9 @@ private:
     CLineMarks m_lineMarks;
     CWaveformStrip m_strip;
     CSongEnvelope m_envelope;
+    // Moves the strip's play position between the polls of the preview's timer, so that the
+    // zoomed view scrolls smoothly: started by the preview's tick, it stops once nothing plays.
+    QTimer m_stripTimer;
     CPreview m_preview;
     CUnitLane m_lane;
     CUnitMarks m_unitMarks; // a lane of the strip while word mode is on

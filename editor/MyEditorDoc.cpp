@@ -3,6 +3,7 @@
 #include "lyrics/CodePage.h"
 #include "lyrics/HeaderFields.h"
 #include "lyrics/Lrc.h"
+#include "platform/CodePage.h"
 #include "platform/LocalPath.h"
 
 #include <algorithm>
@@ -79,6 +80,9 @@ bool CMyEditorDoc::OpenSong(const QByteArray& path) {
     m_mp3Path = path;
     m_tail = std::move(timed.tail);
     m_linesSource = timed.source;
+    m_unsynced = timed.source == lyrics::LyricsSource::None && timed.unsynced
+                     ? FromAnsi(*timed.unsynced)
+                     : QString();
     // A field's whole text where the ID3v2 tag has more of it than the block or the ID3v1
     // record ("Björk", where they hold "Bjork").
     for (int f = 0; f < FieldCount; ++f) {
@@ -133,10 +137,25 @@ void CMyEditorDoc::EnterLines(const QStringList& texts) {
 }
 
 int CMyEditorDoc::ImportLrc(const QByteArray& bytes) {
-    const QList<CTimingListModel::Row> rows =
-        LrcRows(lyrics::ReadLrc(std::string_view(bytes.constData(), bytes.size())));
-    if (!rows.isEmpty())
-        ReplaceLines(rows);
+    const lyrics::CLrc lrc = lyrics::ReadLrc(std::string_view(bytes.constData(), bytes.size()));
+    const QList<CTimingListModel::Row> rows = LrcRows(lrc);
+    if (rows.isEmpty())
+        return 0;
+    ReplaceLines(rows);
+    // The file's titles where the song has none; never over a field it has.
+    bool filled = false;
+    for (int f = 0; f < FieldCount; ++f) {
+        const std::string_view tag = kHeaderFields[f].lrcTag;
+        const std::string text = tag.empty() ? std::string() : lrc.Tag(tag);
+        if (!text.empty() && m_fields[f].Text().isEmpty()) {
+            m_fields[f] = CStoredText(QString::fromStdString(text));
+            filled = true;
+        }
+    }
+    if (filled) {
+        Change();
+        emit FieldsChanged();
+    }
     return int(rows.size());
 }
 

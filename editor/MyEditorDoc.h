@@ -50,6 +50,9 @@ public:
     const lyrics::CSongTail& Tail() const { return m_tail; }
     // Where the lines of the last opened song came from.
     lyrics::LyricsSource LinesSource() const { return m_linesSource; }
+    // The unsynchronised lyrics (USLT) of the last opened song when it has no timed lines: the
+    // words the source screen offers for "가사 입력". Empty otherwise.
+    const QString& UnsyncedText() const { return m_unsynced; }
 
     QString FieldText(Field field) const { return m_fields[field].Text(); }
     // The user's text for a field. Typing a field's text from the file back gives back its bytes.
@@ -61,7 +64,8 @@ public:
     // per text, the first starting with the song, the others untimed.
     void EnterLines(const QStringList& texts);
     // Replaces the lines with the timed lines of an LRC file's bytes (any encoding it may have),
-    // the way "가사 입력" replaces them. Returns how many there are; with none the lines stay.
+    // the way "가사 입력" replaces them, and fills the empty fields its [ti:], [ar:], [al:] and
+    // [by:] give (FieldsChanged). Returns how many lines there are; with none nothing changes.
     int ImportLrc(const QByteArray& bytes);
     // The work as an LRC file in UTF-8: the artist, title, album and editor that are not empty,
     // then every timed line in list order.
@@ -103,6 +107,8 @@ public:
 signals:
     // The path, the fields and the lines are those of a newly opened song.
     void SongOpened();
+    // Fields changed other than by the user's typing (an LRC file filled empty ones).
+    void FieldsChanged();
     // The file could not be read; nothing changed.
     void SongNotOpened(const QByteArray& path, lyrics::SaveFailure failure);
 
@@ -119,6 +125,7 @@ private:
     QByteArray m_mp3Path;
     lyrics::CSongTail m_tail;
     lyrics::LyricsSource m_linesSource = lyrics::LyricsSource::None;
+    QString m_unsynced;
     std::array<CStoredText, FieldCount> m_fields;
     std::array<CStoredText, FieldCount> m_opened; // the fields as the song was opened
     CTimingListModel m_lines;

@@ -94,6 +94,7 @@ QString PlaceName(const lyrics::CTextPlace& place) {
 
 CSavingView::CSavingView(CMyEditorDoc& document) : CFormView(Template()), m_document(document) {
     connect(&m_document, &CMyEditorDoc::SongOpened, this, &CSavingView::OnSongOpened);
+    connect(&m_document, &CMyEditorDoc::FieldsChanged, this, &CSavingView::ShowFields);
 }
 
 CWindowTemplate CSavingView::Template() {
@@ -215,6 +216,11 @@ void CSavingView::TakeField(Field field, const QString& text) {
 }
 
 void CSavingView::OnSongOpened() {
+    ShowFields();
+    ShowDiagnostic(m_document.Tail());
+}
+
+void CSavingView::ShowFields() {
     m_showing = true;
     CByteLimit::SetText(m_artist, m_document.FieldText(CMyEditorDoc::Artist));
     CByteLimit::SetText(m_title, m_document.FieldText(CMyEditorDoc::Title));
@@ -225,7 +231,6 @@ void CSavingView::OnSongOpened() {
     CByteLimit::SetText(m_editor, m_document.FieldText(CMyEditorDoc::Editor));
     CByteLimit::SetText(m_webAddress, m_document.FieldText(CMyEditorDoc::ArtistUrl));
     m_showing = false;
-    ShowDiagnostic(m_document.Tail());
 }
 
 void CSavingView::ShowDiagnostic(const lyrics::CSongTail& tail) {

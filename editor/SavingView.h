@@ -59,6 +59,8 @@ protected:
 private:
     // Shows the document's fields after a song was opened.
     void OnSongOpened();
+    // Shows the document's fields in the boxes.
+    void ShowFields();
     // Puts what a box holds into the document, unless the box is being filled from it.
     void TakeField(CMyEditorDoc::Field field, const QString& text);
     // Shows a reading of the song's end in the hidden diagnostic box.

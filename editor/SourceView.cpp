@@ -138,6 +138,9 @@ void CSourceView::OnSongOpened() {
     m_pathBox->setText(m_document.ShownMp3Path());
     if (m_document.Tail().hasBlock) {
         SetLyricsText(m_document.PlainLyricsText());
+    } else if (!m_document.UnsyncedText().isEmpty()) {
+        // A song with its words but no times: timing it starts with them.
+        SetLyricsText(m_document.UnsyncedText());
     } else {
         ShowHelpText();
     }

@@ -101,6 +101,7 @@ std::unique_ptr<CMpegSource> CMpegSource::Open(const std::string& path) {
         return nullptr;
     }
     std::unique_ptr<CMpegSource> source(new CMpegSource);
+    source->m_replayGain = lyrics::ReadReplayGain(file);
     if (!source->Start(file.Release(), part->start, part->end)) {
         return nullptr;
     }
@@ -209,6 +210,11 @@ void CMpegSource::Seek(int64_t frame) {
     // Seeking relative to the end is unreliable in the decoder: always seek from the start.
     frame = std::clamp<int64_t>(frame, 0, m_length);
     m_ended = mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET) < 0;
+}
+
+void CMpegSource::SetReplayGainMode(lyrics::EReplayGainMode mode) {
+    m_gain = lyrics::ReplayGainFactor(m_replayGain, mode);
+    mpg123_volume(m_handle, m_gain);
 }
 
 void CMpegSource::SetEqualizer(const double* factors) {

@@ -3,6 +3,8 @@
 // tail of any size after it is never mistaken for audio.
 #pragma once
 
+#include "lyrics/ReplayGain.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +35,11 @@ public:
     void Seek(int64_t frame);
     // 64 linear band factors (left 0..31, right 0..31), or null for a flat response.
     void SetEqualizer(const double* factors);
+    // The song's ReplayGain values, read at the open, and the gain played from them: one linear
+    // factor applied by the decoder with the equalizer's bands, before volume and the limiter.
+    const lyrics::CReplayGain& ReplayGain() const { return m_replayGain; }
+    void SetReplayGainMode(lyrics::EReplayGainMode mode);
+    double Gain() const { return m_gain; }
 
 private:
     struct SReader;
@@ -46,6 +53,8 @@ private:
     int m_bitrate = 0;
     int64_t m_length = 0;
     bool m_ended = false;
+    lyrics::CReplayGain m_replayGain;
+    double m_gain = 1.0;
 };
 
 } // namespace vox

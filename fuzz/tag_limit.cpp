@@ -44,12 +44,6 @@ std::size_t TagEnd(std::string_view html, std::size_t at) {
             state = c == '/' ? Closing : Space(c) ? Before : c == '>' ? -1 : Name;
             break;
         case Name:
-            state = Space(c)   ? AfterName
-                    : c == '/' ? Closing
-                    : c == '=' ? BeforeValue
-                    : c == '>' ? -1
-                               : Name;
-            break;
         case AfterName:
             state = Space(c)   ? AfterName
                     : c == '/' ? Closing

@@ -62,7 +62,11 @@ bool CInstallDlg::Start() {
 void CInstallDlg::StartWorker(const QString& installFolder) {
     if (m_worker)
         return; // only one worker is ever started
-    m_worker = std::make_unique<CSetupThread>(this, installFolder);
+    m_worker = std::make_unique<CSetupThread>(installFolder);
+    connect(m_worker.get(), &CSetupThread::StatusChanged, this, &CInstallDlg::SetStatus,
+            Qt::QueuedConnection);
+    connect(m_worker.get(), &CSetupThread::Done, this, &CInstallDlg::SetFinished,
+            Qt::QueuedConnection);
     m_worker->start();
     if (!m_worker->isRunning() && !m_worker->isFinished()) {
         m_worker.reset();

@@ -1,6 +1,6 @@
 #pragma once
 // The installer's window: the picture, the status line in "설치정보", OK and Cancel. It runs the
-// licence page first and then one worker; the worker reports only through the slots below.
+// licence page first and then one worker, whose signals it shows through the two functions below.
 
 #include "widgets/TemplateControls.h"
 
@@ -29,7 +29,6 @@ public:
 
     QString Status() const;
 
-public slots:
     void SetStatus(const QString& text);
     // The worker's last report: the final status, only OK enabled, and the failed steps listed.
     // installed is false when the programs could not be put in place and nothing was kept.

@@ -1,7 +1,6 @@
 #include "installer/SetupThread.h"
 
 #include "installer/DesktopEntry.h"
-#include "installer/InstallDlg.h"
 #include "installer/SkinManifest.h"
 #include "platform/CheckedFile.h"
 #include "platform/SpecialFolders.h"
@@ -39,11 +38,11 @@ std::optional<QByteArray> ReadPlaylist(const QString& path) {
 
 } // namespace
 
-CSetupThread::CSetupThread(CInstallDlg* dialog, const QString& installFolder)
-    : m_dialog(dialog), m_installFolder(QDir::cleanPath(installFolder)) {}
+CSetupThread::CSetupThread(const QString& installFolder)
+    : m_installFolder(QDir::cleanPath(installFolder)) {}
 
 void CSetupThread::SetStatus(const QString& text) {
-    QMetaObject::invokeMethod(m_dialog, "SetStatus", Qt::QueuedConnection, Q_ARG(QString, text));
+    emit StatusChanged(text);
 }
 
 void CSetupThread::Fail(const QString& what) {
@@ -145,8 +144,7 @@ void CSetupThread::run() {
     }
     if (!placed)
         Undo();
-    QMetaObject::invokeMethod(m_dialog, "SetFinished", Qt::QueuedConnection,
-                              Q_ARG(QStringList, m_failures), Q_ARG(bool, placed));
+    emit Done(m_failures, placed);
 }
 
 bool CSetupThread::MakeFolders() {

@@ -1,7 +1,8 @@
 #pragma once
 // The installation's worker: copies the suite from the installation source (the working folder
 // when it starts) into the installation folder, seeds the playlist and makes the shortcuts. It
-// reaches the window only through queued calls of the window's slots. When the programs cannot
+// knows no window: it reports through its signals, emitted on its own thread (a window connects
+// them queued). When the programs cannot
 // be put in place, or the window asks it to stop, it takes back everything this run made.
 
 #include <QString>
@@ -10,12 +11,17 @@
 #include <functional>
 #include <vector>
 
-class CInstallDlg;
-
 class CSetupThread : public QThread {
     Q_OBJECT
 public:
-    CSetupThread(CInstallDlg* dialog, const QString& installFolder);
+    explicit CSetupThread(const QString& installFolder);
+
+signals:
+    // A step begins: the text for the status line.
+    void StatusChanged(const QString& text);
+    // The last report, unless the worker was asked to stop: the failed steps, and whether the
+    // programs were put in place (false: nothing was kept).
+    void Done(const QStringList& failures, bool installed);
 
 protected:
     void run() override;
@@ -47,7 +53,6 @@ private:
     void MadeIfNew(const QString& path, bool existed);
     void Undo();
 
-    CInstallDlg* m_dialog;
     QString m_installFolder;
     QString m_source;
     QStringList m_failures;

@@ -15,6 +15,7 @@
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2synchdata.h>
 #include <taglib/mpegheader.h>
+#include <taglib/relativevolumeframe.h>
 #include <taglib/synchronizedlyricsframe.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
@@ -23,6 +24,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -202,6 +204,10 @@ CFrameReader ReaderFor(const CId3v2Parts& parts) {
         ids.emplace_back("SYLT");
     if (parts.plainLyrics)
         ids.emplace_back("USLT");
+    if (parts.replayGain) {
+        ids.emplace_back("TXXX");
+        ids.emplace_back("RVA2");
+    }
     return CFrameReader([ids = std::move(ids)](unsigned, const ByteVector& id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     });
@@ -513,6 +519,52 @@ std::unique_ptr<ID3v2::SynchronizedLyricsFrame> WithByteOrderMark(const CFramePi
     return std::make_unique<ID3v2::SynchronizedLyricsFrame>(bytes);
 }
 
+// The ReplayGain values of the TXXX frames (descriptions in any case) and of the RVA2 frames.
+void ReadReplayGainFrames(const CSplitTag& split, CId3v2Lyrics& out) {
+    for (const CFramePiece& piece : split.frames) {
+        if (const auto* text =
+                dynamic_cast<const ID3v2::UserTextIdentificationFrame*>(piece.frame.get())) {
+            const auto fields = text->fieldList();
+            if (fields.size() < 2)
+                continue;
+            const std::string name = text->description().upper().to8Bit(true);
+            const auto value = ParseGainValue(fields[1].to8Bit(true));
+            CReplayGain& gain = out.replayGainText;
+            if (name == "REPLAYGAIN_TRACK_GAIN" && !gain.trackGain)
+                gain.trackGain = value;
+            else if (name == "REPLAYGAIN_TRACK_PEAK" && !gain.trackPeak)
+                gain.trackPeak = value;
+            else if (name == "REPLAYGAIN_ALBUM_GAIN" && !gain.albumGain)
+                gain.albumGain = value;
+            else if (name == "REPLAYGAIN_ALBUM_PEAK" && !gain.albumPeak)
+                gain.albumPeak = value;
+        } else if (const auto* volume =
+                       dynamic_cast<const ID3v2::RelativeVolumeFrame*>(piece.frame.get())) {
+            const auto master = ID3v2::RelativeVolumeFrame::MasterVolume;
+            if (!volume->channels().contains(master))
+                continue;
+            const std::string name = volume->identification().upper().to8Bit(true);
+            const bool album = name == "ALBUM";
+            if (!album && name != "TRACK")
+                continue;
+            CReplayGain& gain = out.replayGainRva2;
+            std::optional<double>& target = album ? gain.albumGain : gain.trackGain;
+            if (target)
+                continue;
+            target = volume->volumeAdjustment(master);
+            // The peak is an unsigned number of the given bits, full scale at half its range.
+            const auto peak = volume->peakVolume(master);
+            const unsigned bits = peak.bitsRepresentingPeak;
+            if (bits > 0 && bits <= 32 && peak.peakVolume.size() == (bits + 7) / 8) {
+                double value = 0;
+                for (const char c : peak.peakVolume)
+                    value = value * 256 + static_cast<unsigned char>(c);
+                (album ? gain.albumPeak : gain.trackPeak) = value / std::ldexp(1.0, int(bits) - 1);
+            }
+        }
+    }
+}
+
 std::optional<CId3v2Lyrics> Parse(const ByteVector& tag,
                                   const std::function<std::string_view()>& audio,
                                   const CId3v2Parts& parts) {
@@ -553,6 +605,8 @@ std::optional<CId3v2Lyrics> Parse(const ByteVector& tag,
             audio);
         out.hasSyncedLyrics = !out.lines.empty();
     }
+    if (parts.replayGain)
+        ReadReplayGainFrames(*split, out);
     return out;
 }
 

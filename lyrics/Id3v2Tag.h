@@ -4,6 +4,7 @@
 // parses and renders the tag's bytes; the file I/O stays ours (lyrics/RegularFile.h).
 
 #include "lyrics/LyricsDocument.h"
+#include "lyrics/ReplayGain.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,11 @@ struct CId3v2Lyrics {
     // The USLT text (the Korean one, else the first): CP949 like the lines, lines ending in CR LF.
     bool hasPlainLyrics = false;
     std::string plainText;
+
+    // ReplayGain values, when asked for: from the TXXX frames and from the RVA2 frames
+    // ("track" and "album", the master channel).
+    CReplayGain replayGainText;
+    CReplayGain replayGainRva2;
 };
 
 // What a reading of the tag fills in besides its version and size. A frame no part needs is
@@ -49,6 +55,7 @@ struct CId3v2Parts {
     bool textFields = true; // title, artist, album, year, genre and comment
     bool syncedLyrics = true;
     bool plainLyrics = true;
+    bool replayGain = false; // TXXX and RVA2
 };
 
 // The size of the ID3v2 tag that `head` (the file's first 10 bytes or more) begins with,

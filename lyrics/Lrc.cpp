@@ -1,6 +1,7 @@
 #include "lyrics/Lrc.h"
 
 #include "lyrics/CodePage.h"
+#include "lyrics/Digits.h"
 #include "lyrics/HeaderFields.h"
 #include "lyrics/LineUnits.h"
 #include "lyrics/TimeOrder.h"
@@ -56,18 +57,6 @@ std::size_t FindEither(std::string_view s, char a, char b) {
     return at == s.end() ? std::string_view::npos : static_cast<std::size_t>(at - s.begin());
 }
 
-bool AllDigits(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::int64_t Number(std::string_view digits) {
-    std::int64_t n = 0;
-    for (const char c : digits)
-        n = n * 10 + (c - '0');
-    return n;
-}
-
 // "+500", "-250", "300" as milliseconds; nothing for anything else.
 std::optional<std::int64_t> OffsetMilliseconds(std::string_view value) {
     bool negative = false;
@@ -77,7 +66,7 @@ std::optional<std::int64_t> OffsetMilliseconds(std::string_view value) {
     }
     if (!AllDigits(value) || value.size() > 12)
         return std::nullopt;
-    return negative ? -Number(value) : Number(value);
+    return negative ? -DigitsValue(value) : DigitsValue(value);
 }
 
 std::string_view Trimmed(std::string_view s) {

@@ -119,6 +119,19 @@ void TakeId3v2Fields(const CId3v2Lyrics& id3v2, bool fromRecord, CLyricsHeader& 
     }
 }
 
+void TakeLrcTags(const CLrc& lrc, CLyricsHeader& header, CLyricsHeader& exact) {
+    for (const CHeaderField& field : kHeaderFields) {
+        if (field.lrcTag.empty() || !(header.*field.member).empty())
+            continue;
+        const std::string text = lrc.Tag(field.lrcTag);
+        if (text.empty())
+            continue;
+        header.*field.member = Utf8ToCp949Closest(text);
+        if (Cp949ToUtf8(header.*field.member) != text)
+            exact.*field.member = text;
+    }
+}
+
 CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
     CTimedLyrics lyrics;
     if (songPath.empty())
@@ -137,9 +150,11 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
     }
     // One reading of the tag for its text fields and its SYLT frame: the block's lines take the
     // frame's milliseconds, or the frame gives the lines.
-    auto tag = ReadId3v2(song, {.textFields = true, .syncedLyrics = true, .plainLyrics = false});
+    auto tag = ReadId3v2(song, {.textFields = true, .syncedLyrics = true, .plainLyrics = true});
     if (tag)
         TakeId3v2Fields(*tag, !tail.hasBlock && tail.tagged, lyrics.header, lyrics.exact);
+    if (tag && tag->hasPlainLyrics)
+        lyrics.unsynced = std::move(tag->plainText);
     if (!lyrics.lines.empty()) {
         lyrics.source = LyricsSource::Block;
         if (tag)
@@ -154,6 +169,7 @@ CTimedLyrics LoadTimedLyrics(const std::string& songPath) {
         lyrics.lines = LrcSyncLines(lrc);
         if (!lyrics.lines.empty()) {
             lyrics.source = LyricsSource::Lrc;
+            TakeLrcTags(lrc, lyrics.header, lyrics.exact);
             lyrics.lrc = std::move(lrc);
         }
     }

@@ -29,6 +29,9 @@ struct CTimedLyrics {
     // The ID3v2 texts (UTF-8) of the fields whose header text is only their closest CP949 form,
     // as CLyricsDocument::exact keeps them.
     CLyricsHeader exact;
+    // The ID3v2 tag's unsynchronised lyrics (USLT, CP949 with CR LF line ends), when it has them:
+    // words a song without timed lines may already have.
+    std::optional<std::string> unsynced;
     // The .lrc file as read (texts UTF-8, exact), when its lines are the ones taken: a program
     // that keeps text CP949 lacks (the editor) takes them from here, as an import of the file.
     std::optional<CLrc> lrc;
@@ -44,6 +47,11 @@ struct CTimedLyrics {
 void TakeId3v2Fields(const CId3v2Lyrics& id3v2, bool fromRecord, CLyricsHeader& header,
                      CLyricsHeader& exact);
 
+// Fills the header fields that are empty from an LRC file's [ti:], [ar:], [al:] and [by:] tags
+// (closest CP949 form, `exact` the tag's text where that form differs); a field the song has
+// is never replaced.
+void TakeLrcTags(const CLrc& lrc, CLyricsHeader& header, CLyricsHeader& exact);
+
 // "none", "block", "sylt", "lrc".
 std::string_view LyricsSourceName(LyricsSource source);
 
@@ -55,10 +63,12 @@ inline constexpr std::int64_t kMaxLrcSize = std::int64_t{1} << 20;
 // file of at most kMaxLrcSize bytes counts; a FIFO or a device is never waited on.
 std::optional<std::string> ReadLrcBeside(const std::string& songPath);
 
-// The song's timed lyrics: the lines of its lyrics block when it has a block with lines, else
-// those of its ID3v2 SYLT frame (the Korean one, else the first), else those of the .lrc file
-// beside it (texts CP949 lacks get '?' in both), else none; with its header. A song whose end
-// cannot be read has none, and no header.
+// The song's timed lyrics: the lines of its lyrics block when it has a block with lines (with
+// the milliseconds of the SYLT frame a save wrote beside it, while that frame still holds the
+// block's lines, each in the tenth the block gives), else those of its ID3v2 SYLT frame (the
+// Korean one, else the first), else those of the .lrc file beside it (texts CP949 lacks get
+// '?' in both), else none; with its header. A song whose end cannot be read has none, and no
+// header.
 CTimedLyrics LoadTimedLyrics(const std::string& songPath);
 
 } // namespace lyrics

@@ -28,7 +28,6 @@ namespace {
 constexpr int kAttempts = 3;
 // How long a save waits in all for other saves of the same song to end: a song that another
 // program holds locked longer is reported as in use.
-constexpr auto kLockWait = std::chrono::seconds(5);
 using Deadline = std::chrono::steady_clock::time_point;
 
 // Why a path names no song we can open.
@@ -162,7 +161,7 @@ SaveFailure CSongSaver::Save(const std::string& path) {
     CRegularFile folderFile(folderFd); // closes it
     // Saves of one song take their turns, each reading the song the one before left, for as
     // long as the lock's wait allows.
-    const Deadline until = std::chrono::steady_clock::now() + kLockWait;
+    const Deadline until = std::chrono::steady_clock::now() + options_.lockWait;
     int changes = 0;
     for (;;) {
         switch (Attempt(folderFd, name, until)) {

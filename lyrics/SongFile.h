@@ -6,6 +6,7 @@
 #include "lyrics/Mp3Tail.h"
 #include "lyrics/TagRecord.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,6 +76,9 @@ struct CTextPlace {
 // document; a song without one gets one unless addId3v2 is off.
 struct CSaveOptions {
     bool addId3v2 = true;
+    // How long a save waits in all for the song's lock, held by saves before it or by another
+    // program, before it reports the song as in use.
+    std::chrono::milliseconds lockWait = std::chrono::seconds(5);
 };
 
 struct CSaveOutcome {

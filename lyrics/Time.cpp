@@ -1,23 +1,13 @@
 #include "lyrics/Time.h"
 
+#include "lyrics/Digits.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace lyrics {
 
 namespace {
-
-bool AllDigits(std::string_view s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::int64_t Number(std::string_view digits) {
-    std::int64_t n = 0;
-    for (const char c : digits)
-        n = n * 10 + (c - '0');
-    return n;
-}
 
 // A C-like decimal integer, clamped to the 64-bit range.
 std::int64_t DecimalValue(std::string_view text) {
@@ -76,11 +66,11 @@ std::optional<CTime> ParseClock(std::string_view inside) {
         return std::nullopt;
     // A fraction's first three digits are milliseconds, whatever its width.
     fraction = fraction.substr(0, 3);
-    std::int64_t ms = Number(fraction);
+    std::int64_t ms = DigitsValue(fraction);
     for (std::size_t i = fraction.size(); i < 3; ++i)
         ms *= 10;
     // Nine digits of minutes stay far inside 64 bits.
-    ms += (Number(minutes) * 60 + Number(seconds)) * 1000;
+    ms += (DigitsValue(minutes) * 60 + DigitsValue(seconds)) * 1000;
     if (ms >= kClockLimitMs)
         return std::nullopt;
     return CTime::FromMs(ms);

@@ -3,10 +3,12 @@
 #include "platform/LocalPath.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SuiteLayout.h"
+#include "player/mpris/MediaPlayer2.h"
 #include "player/windows/PlayerDlg.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
@@ -25,6 +27,21 @@ QByteArray CPlayerApp::WindowSystemFor(const QProcessEnvironment& environment) {
         !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
     const bool xwayland = !environment.value(QStringLiteral("DISPLAY")).isEmpty();
     return wayland && xwayland ? QByteArrayLiteral("xcb") : QByteArray();
+}
+
+void CPlayerApp::ShowEngineError(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+bool CPlayerApp::Open(CPlayerDlg& main) {
+    if (!main.Create()) {
+        return false;
+    }
+    // Desktop media controls, where the desktop has a session bus.
+    CMediaPlayer2::Publish(main.Session());
+    return true;
 }
 
 QStringList CPlayerApp::EngineCandidates() {
@@ -53,8 +70,8 @@ bool CPlayerApp::InitInstance(const QStringList& engineCandidates, const QList<Q
         }
         return false;
     }
-    m_main = std::make_unique<CPlayerDlg>(engineCandidates, &CPlayerEngine::ShowError);
-    if (!m_main->Create()) {
+    m_main = std::make_unique<CPlayerDlg>(engineCandidates, &CPlayerApp::ShowEngineError);
+    if (!Open(*m_main)) {
         m_main.reset();
         return false;
     }

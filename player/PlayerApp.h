@@ -35,6 +35,12 @@ public:
     // out: bin/../lib/voxliro).
     static QStringList EngineCandidates();
 
+    // How the engine's failure to load is told: an error box above every window.
+    static void ShowEngineError(const QString& title, const QString& text);
+    // The main window made (its session started, its companions created) and the media
+    // interface published on the session; false when the session could not start.
+    static bool Open(CPlayerDlg& main);
+
     // Runs the player with the engine looked for in the given files; the exit status.
     int Run(const QStringList& engineCandidates, const QList<QByteArray>& files);
 

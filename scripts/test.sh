@@ -26,7 +26,7 @@ run_tests() {
 
 echo "== release build and tests (the Debian package too: built, installed, used and purged)"
 scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DVOX_PACKAGE_TEST=ON
-run_tests --test-dir build/release -j2
+run_tests --test-dir build/release -j"$(nproc)"
 
 # The sanitizer builds keep line tables only (-g1): reports still name files and lines, and
 # compiling takes a third less time than with full debug information.
@@ -34,7 +34,7 @@ echo "== address sanitizer build and tests"
 scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVOX_SANITIZE=ON -DVOX_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_tests --test-dir build/asan -j2
+    run_tests --test-dir build/asan -j"$(nproc)"
 
 # die_after_fork=0: the media-controls test starts a private bus daemon (fork, then exec at once)
 # after Qt's threads exist, which ThreadSanitizer would otherwise refuse.
@@ -46,7 +46,7 @@ BUILD_TARGET="engine_tests playback_test_previewplayer player_test_spectrumengin
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DVOX_TSAN=ON -DVOX_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/scripts/tsan.supp \
-    run_tests --test-dir build/tsan -L threads -j2
+    run_tests --test-dir build/tsan -L threads -j"$(nproc)"
 
 if [ -f fuzz/CMakeLists.txt ]; then
     echo "== fuzzing (short run; see README for longer ones)"

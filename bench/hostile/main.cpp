@@ -10,15 +10,14 @@
 #include "lyrics/LyricsSources.h"
 #include "lyrics/SongFile.h"
 #include "lyrics/tests/HostileTags.h"
+#include "lyrics/tests/TestFiles.h"
 
 #include <QFile>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <malloc.h>
 #include <string>
 #include <sys/resource.h>
@@ -27,6 +26,8 @@
 #include <vector>
 
 using namespace hostile;
+using testfiles::Slurp;
+using testfiles::Spit;
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,16 +37,6 @@ struct CCost {
     double ms = 0;
     double mib = 0; // peak resident set
 };
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Spit(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Waits for the child and takes its cost from the moment `start`.
 CCost Reap(pid_t child, std::chrono::steady_clock::time_point start) {

@@ -9,6 +9,7 @@
 // time limit is stopped and shown as such. Run by hand, never as a test:
 //   bench_hostile_pages [SECONDS [WORDS]]   (the time limit of a row, default 30; only the rows
 //                                            whose name holds WORDS)
+#include "bench/player/CopyFolder.h"
 #include "lyrics/SongFile.h"
 #include "player/lyricspane/PageTemplate.h"
 #include "player/lyricspane/WebBrowser2.h"
@@ -180,19 +181,6 @@ std::vector<CShape> Shapes() {
     shapes.push_back({"twelve 2000 x 2000 PNGs (more than the cache)", "la",
                       twelve + "VOXLIRO" + bodyEnd, bigs});
     return shapes;
-}
-
-bool CopyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& entry :
-         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + entry.fileName();
-        if (entry.isDir() ? !CopyFolder(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 double Ms(const QElapsedTimer& since) {

@@ -5,6 +5,7 @@
 // ship). The same changes are also counted in CPU time of the window thread, which other work on
 // a busy machine does not inflate. Run by hand under an X server, never as a test:
 //   bench_lyrics_lines [song.mp3 [Skins folder [skin.htm...]]]
+#include "bench/player/CopyFolder.h"
 #include "lyrics/LyricsDocument.h"
 #include "player/lyricspane/WebBrowser2.h"
 #include "player/session/PlayerSession.h"
@@ -20,19 +21,6 @@
 #include <ctime>
 
 namespace {
-
-bool CopyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& entry :
-         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + entry.fileName();
-        if (entry.isDir() ? !CopyFolder(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Milliseconds since the clock started once the pane has painted what it holds.
 double Painted(CWebBrowser2* browser, const QElapsedTimer& since) {

@@ -11,6 +11,7 @@
 #include "playback/PreviewPlayer.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -144,4 +145,21 @@ inline void SetRows(CMyEditorDoc* doc, const LinePairs& rows) {
     }
     doc->Lines().RemoveAll();
     doc->Lines().Append(lines);
+}
+
+// The visible control of the window whose accessible name this is, as a screen reader finds it.
+inline QAccessibleInterface* Spoken(QAccessibleInterface* root, const QString& name) {
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* child = root->child(i);
+        if (!child || child->state().invisible) {
+            continue;
+        }
+        if (child->text(QAccessible::Name) == name) {
+            return child;
+        }
+        if (QAccessibleInterface* found = Spoken(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }

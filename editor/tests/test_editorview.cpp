@@ -37,23 +37,6 @@ void AnswerShift(int milliseconds, bool fromSelected) {
     });
 }
 
-// The visible control of the window whose accessible name this is, as a screen reader finds it.
-QAccessibleInterface* Spoken(QAccessibleInterface* root, const QString& name) {
-    for (int i = 0; i < root->childCount(); ++i) {
-        QAccessibleInterface* child = root->child(i);
-        if (!child || child->state().invisible) {
-            continue;
-        }
-        if (child->text(QAccessible::Name) == name) {
-            return child;
-        }
-        if (QAccessibleInterface* found = Spoken(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestEditorView : public EditorSessionTest {

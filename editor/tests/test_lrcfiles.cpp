@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "editor/SavingView.h"
 #include "editor/ScreenSplitter.h"
 #include "lyrics/CodePage.h"
 #include "lyrics/Lrc.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -88,10 +90,13 @@ private slots:
         const LinePairs imported{{"10", "후렴"}, {"30", "후렴"}, {"50", "셋"}};
         QCOMPARE(Rows(doc), imported);
         QVERIFY(doc->IsModified());
-        // One step of the undo history: undone, the old lines are back and nothing is to save.
+        // [ar:] fills the empty artist.
+        QCOMPARE(doc->FieldText(CMyEditorDoc::Artist), QStringLiteral("가수"));
+        // One step of the undo history: undone, the old lines are back; the artist the file
+        // gave stays, work to save.
         doc->Lines().History().undo();
         QCOMPARE(Rows(doc), (LinePairs{{"0", "old one"}, {"", "old two"}}));
-        QVERIFY(!doc->IsModified());
+        QVERIFY(doc->IsModified());
         doc->Lines().History().redo();
         QCOMPARE(Rows(doc), imported);
         QCOMPARE(m_editor->frame->Splitter()->ShownId(0, 1),
@@ -108,10 +113,25 @@ private slots:
         QFile written(out);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(written.readAll()),
-                 QStringLiteral("[ti:제목]\n[00:01.00]후렴\n[00:03.00]후렴\n[00:05.00]셋\n"));
+                 QStringLiteral("[ar:가수]\n[ti:제목]\n[00:01.00]후렴\n[00:03.00]후렴\n"
+                                "[00:05.00]셋\n"));
         doc->EnterLines({QStringLiteral("x")});
         QVERIFY(m_editor->frame->ImportLrcFile(QFile::encodeName(out)));
         QCOMPARE(Rows(doc), imported);
+    }
+
+    // The file's titles fill only the fields the song lacks, and the save screen shows them.
+    void importFillsOnlyEmptyFields() {
+        CMyEditorDoc* doc = m_editor->doc;
+        doc->SetFieldText(CMyEditorDoc::Title, QStringLiteral("있는 제목"));
+        const QString path = InFolder(QStringLiteral("titles.lrc"));
+        QVERIFY(WriteBytes(path, "[ti:다른 제목]\n[al:Café]\n[by:편집자]\n[00:01.00]하나\n"));
+        QVERIFY(m_editor->frame->ImportLrcFile(QFile::encodeName(path)));
+        QCOMPARE(doc->FieldText(CMyEditorDoc::Title), QStringLiteral("있는 제목"));
+        QCOMPARE(doc->FieldText(CMyEditorDoc::Album), QStringLiteral("Café"));
+        QCOMPARE(doc->FieldText(CMyEditorDoc::Editor), QStringLiteral("편집자"));
+        QCOMPARE(m_editor->frame->SavingView()->Control<QLineEdit>(CSavingView::IdAlbum)->text(),
+                 QStringLiteral("Café"));
     }
 
     // 2,000 stamps on one text of 990 KB, imported with Ctrl+L's own call, in a child process

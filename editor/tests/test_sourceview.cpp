@@ -57,6 +57,26 @@ private slots:
         QVERIFY(source->isVisible());
     }
 
+    // A song with only unsynchronised lyrics (USLT) offers them in the box, ready for "가사 입력".
+    void unsyncedLyricsAreReadyToTime() {
+        const QByteArray words = "first line\nsecond line";
+        QByteArray frame = "USLT" + QByteArray(3, '\0');
+        frame += char(1 + 3 + 1 + words.size());
+        frame += QByteArray(2, '\0');              // no flags
+        frame += QByteArray("\0kor\0", 5) + words; // Latin-1, no description
+        QByteArray tag = "ID3" + QByteArray("\x03\0\0\0\0\0\0", 7) + frame;
+        tag[9] = char(frame.size());
+        QFile audio(SongPath());
+        QVERIFY(audio.open(QIODevice::ReadOnly));
+        const QString path = m_folder.filePath(QStringLiteral("words.mp3"));
+        QVERIFY(WriteFileReplacing(QFile::encodeName(path), tag + audio.readAll()).Ok());
+        QVERIFY(m_editor->source->TakeMp3File(QFile::encodeName(path)));
+        QCOMPARE(m_editor->source->LyricsText(), QStringLiteral("first line\r\nsecond line"));
+        QVERIFY(!m_editor->doc->IsModified()); // opening is no work of the user's
+        m_editor->source->LoadLines(m_editor->source->LyricsText());
+        QCOMPARE(Rows(m_editor->doc), (Rows_t{{"0", "first line"}, {"", "second line"}}));
+    }
+
     void loadLinesMakesOneRowPerLine() {
         CSourceView* source = m_editor->source;
         source->SetLyricsText(QStringLiteral("a\r\n\r\n  b\r\nb\r\n \r\nc"));

@@ -15,22 +15,6 @@ namespace {
 
 enum { IdStamp = 1017, IdList = 1020, IdPlay = 1019, IdTimeDisplay = 1062, IdSpeed = 1071 };
 
-QAccessibleInterface* Find(QAccessibleInterface* root, const QString& name) {
-    for (int i = 0; i < root->childCount(); ++i) {
-        QAccessibleInterface* child = root->child(i);
-        if (!child || child->state().invisible) {
-            continue;
-        }
-        if (child->text(QAccessible::Name) == name) {
-            return child;
-        }
-        if (QAccessibleInterface* found = Find(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestWaveformStrip : public EditorSessionTest {
@@ -198,6 +182,23 @@ private slots:
         QTRY_COMPARE(Time(), 3);
         m_editor->Click(Timing(), IdStamp);
         QCOMPARE(Starts(), QStringList({"0", "", ""}));
+        // Units are stamped the same way.
+        SetRows(Doc(), {{"0", QStringLiteral("작은 꽃잎 하나")}});
+        m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
+        Timing()->PrepareTiming();
+        Timing()->setFocus();
+        QTest::keyClick(Timing(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(Timing()->WordModeOn());
+        QTest::mouseClick(m_editor->Button(Timing(), IdPlay), Qt::LeftButton);
+        AdvanceClock(1000);
+        QTRY_COMPARE(Time(), 10);
+        m_editor->Click(Timing(), IdStamp);
+        AdvanceClock(500);
+        QTRY_COMPARE(Time(), 15);
+        m_editor->Click(Timing(), IdStamp);
+        const CTimingListModel::CWords words = Doc()->Lines().Words(0);
+        QCOMPARE(words.starts.at(0)->Ms(), 1000 - 230);
+        QCOMPARE(words.starts.at(1)->Ms(), 1500 - 230);
         Timing()->SetReactionOffset(0);
     }
 
@@ -206,7 +207,7 @@ private slots:
     void sittingThroughTheAccessibilityInterface() {
         Load({"0", "20", "", ""});
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_editor->frame);
-        QAccessibleInterface* strip = Find(window, QStringLiteral("파형"));
+        QAccessibleInterface* strip = Spoken(window, QStringLiteral("파형"));
         QVERIFY(strip);
         QVERIFY(!strip->text(QAccessible::Description).isEmpty());
         QTRY_VERIFY(strip->text(QAccessible::Value).startsWith(QStringLiteral("재생 위치")));
@@ -229,14 +230,14 @@ private slots:
         Timing()->ScreenAction(CEditorView::SpeedHalf)->trigger();
         QCOMPARE(speed->text(QAccessible::Value), QStringLiteral("0.5배"));
         QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(Timing());
-        Find(screen, QStringLiteral("재생"))
+        Spoken(screen, QStringLiteral("재생"))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         // A button's press action clicks it after a moment, as a screen reader's press does.
         QTRY_COMPARE(Timing()->PreviewState(), int(CEditorView::Playing));
         AdvanceClock(2600);
         QTRY_COMPARE(Time(), 47);
-        Find(screen, QStringLiteral("입력"))
+        Spoken(screen, QStringLiteral("입력"))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(Starts(), QStringList({"0", "34", "47", ""}));

@@ -1,8 +1,10 @@
 #include "EngineTestSupport.h"
 
 #include "engine/ManualClock.h"
+#include "engine/MpegSource.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -182,6 +184,35 @@ CManualClockScope::~CManualClockScope() {
 
 void CManualClockScope::Advance(long ms) {
     vox::CManualClock::Instance().Advance(ms);
+}
+
+CDiskOutputScope::CDiskOutputScope(const std::string& path) {
+    setenv("VOXLIRO_OUTPUT", ("disk:" + path).c_str(), 1);
+}
+
+CDiskOutputScope::~CDiskOutputScope() {
+    setenv("VOXLIRO_OUTPUT", "null", 1);
+}
+
+std::vector<float> DecodeFile(const std::string& path) {
+    auto source = vox::CMpegSource::Open(path);
+    if (!source) {
+        return {};
+    }
+    std::vector<float> all(size_t(source->LengthFrames()) * 2);
+    size_t done = 0;
+    while (size_t frames = source->Read(all.data() + done * 2, all.size() / 2 - done)) {
+        done += frames;
+    }
+    all.resize(done * 2);
+    return all;
+}
+
+std::vector<float> ReadFloats(const std::string& path) {
+    const std::string bytes = ReadBytes(path);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
 }
 
 bool IsState(const VoxNotification& n, uint32_t code, uint8_t state) {

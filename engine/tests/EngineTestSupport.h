@@ -75,6 +75,20 @@ public:
     static void Advance(long ms);
 };
 
+// Players made while it lives play on SDL's disk output at real-time pace, into `path`: the
+// samples as they reach a device, 32-bit float stereo.
+class CDiskOutputScope {
+public:
+    explicit CDiskOutputScope(const std::string& path);
+    ~CDiskOutputScope();
+};
+
+// All frames of a song as the decoder gives them (before volume), interleaved.
+std::vector<float> DecodeFile(const std::string& path);
+
+// The frames of a file the disk output wrote, interleaved.
+std::vector<float> ReadFloats(const std::string& path);
+
 bool IsState(const VoxNotification& n, uint32_t code, uint8_t state);
 
 } // namespace voxtest

@@ -105,6 +105,29 @@ TEST(FrameFeed, PositionsPauseAndEnd) {
     EXPECT_FALSE(feed.EndHeard());
 }
 
+// At another speed each frame handed over stands for `tempo` song frames, and the device's
+// latency is taken off in output frames before it becomes song time. (A slow rate: a frame of
+// latency takes 100 ms of wall time to be heard, so the test's own pace cannot move it.)
+TEST(FrameFeed, SlowFramesCountInSongTimeWithTheLatencyTakenOff) {
+    CFrameFeed feed(1000, nullptr);
+    feed.SetOutput(10, 40, false);
+    feed.Reset(1000, 0.5);
+    feed.SetPaused(false);
+    Fill(feed, std::vector<float>(2 * 300, 0.1f));
+    std::vector<float> out(2 * 300);
+    EXPECT_EQ(feed.Pull(out.data(), 100), 100u);
+    EXPECT_EQ(feed.HeardFrame(), 1000 + (100 - 40) / 2);
+    EXPECT_EQ(feed.Pull(out.data(), 30), 30u);
+    EXPECT_EQ(feed.HeardFrame(), 1000 + (130 - 40) / 2);
+    // Never before the stream's start, whatever the latency.
+    feed.Reset(2000, 0.75);
+    Fill(feed, std::vector<float>(2 * 100, 0.1f));
+    EXPECT_EQ(feed.Pull(out.data(), 20), 20u);
+    EXPECT_EQ(feed.HeardFrame(), 2000);
+    EXPECT_EQ(feed.Pull(out.data(), 80), 80u);
+    EXPECT_EQ(feed.HeardFrame(), 2000 + 45); // (100 - 40) * 0.75
+}
+
 // A seek drops what was queued without waiting for the output to skip it, the decoder can fill a
 // whole depth again at once, and the spectrum's look back sees only frames of the new stream.
 TEST(FrameFeed, ResetSkipsQueuedFramesAndLooksBackAtTheNewStreamOnly) {

@@ -72,12 +72,16 @@ for f in t.getall('TXXX'):
     print('TXXX', f.desc, f.text)
 for f in t.getall('RVA2'):
     print('RVA2', f.desc, f.channel, f.gain)
+for f in t.getall('CTOC'):
+    print('CTOC', f.element_id, int(f.flags), f.child_element_ids, [str(s) for s in f.sub_frames.values()])
+for f in t.getall('CHAP'):
+    print('CHAP', f.element_id, f.start_time, f.end_time, [str(s) for s in f.sub_frames.values()])
 )";
 
 // Another program's tag: a title whose Latin-1 frame holds CP949 bytes, a picture, replay
-// gain both ways, an iTunes comment, Korean plain lyrics.
+// gain both ways, an iTunes comment, Korean plain lyrics, a table of contents with a chapter.
 constexpr const char* kOtherProgramsTag = R"(import sys
-from mutagen.id3 import ID3, TIT2, TPE1, APIC, TXXX, RVA2, COMM, USLT
+from mutagen.id3 import ID3, TIT2, TPE1, APIC, TXXX, RVA2, COMM, USLT, CTOC, CHAP, CTOCFlags
 t = ID3()
 t.add(TIT2(encoding=0, text='\xbf\xbe \xb3\xeb\xb7\xa1'))
 t.add(TPE1(encoding=1, text='Old Artist'))
@@ -86,6 +90,9 @@ t.add(TXXX(encoding=0, desc='replaygain_track_gain', text=['-6.50 dB']))
 t.add(RVA2(desc='track', channel=1, gain=-6.5, peak=0.9))
 t.add(COMM(encoding=0, lang='eng', desc='iTunNORM', text=' 00000A00'))
 t.add(USLT(encoding=1, lang='kor', desc='', text='old lyrics'))
+t.add(CTOC(element_id='toc', flags=CTOCFlags.TOP_LEVEL | CTOCFlags.ORDERED,
+           child_element_ids=['ch0'], sub_frames=[TIT2(encoding=3, text='Contents')]))
+t.add(CHAP(element_id='ch0', start_time=0, end_time=5000, sub_frames=[TIT2(encoding=3, text='Intro')]))
 t.save(sys.argv[1], v2_version=int(sys.argv[2]) if len(sys.argv) > 2 else 3)
 )";
 
@@ -158,7 +165,7 @@ TEST_F(Id3v2Save, OtherProgramsFramesAreKeptByteForByteAndTheAudioDecodesTheSame
         if (!frame.starts_with("TIT2") && !frame.starts_with("TPE1") && !frame.starts_with("USLT"))
             kept.push_back(frame);
     }
-    ASSERT_EQ(kept.size(), 5u);
+    ASSERT_EQ(kept.size(), 7u);
     std::vector<std::string> now = RawFrames(after.substr(0, newSize));
     std::erase_if(now, [](const std::string& frame) {
         for (const char* ours : {"TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "SYLT", "USLT"}) {
@@ -190,7 +197,9 @@ TEST_F(Id3v2Save, OtherProgramsFramesAreKeptByteForByteAndTheAudioDecodesTheSame
               "SYLT kor 2 [('첫째 줄', 1200), ('둘째 줄', 34500)]\n"
               "APIC image/png 3 cover 10240 36812e99\n"
               "TXXX replaygain_track_gain ['-6.50 dB']\n"
-              "RVA2 track 1 -6.5\n");
+              "RVA2 track 1 -6.5\n"
+              "CTOC toc 3 ['ch0'] ['Contents']\n"
+              "CHAP ch0 0 5000 ['Intro']\n");
 
     // Saved again, nothing grows or moves.
     ASSERT_TRUE(SaveSong(song.string(), doc));

@@ -177,6 +177,22 @@ TEST_F(LyricsSources, SpecialAndOversizedLrcFilesAreNotRead) {
     EXPECT_EQ(LoadTimedLyrics(song).source, LyricsSource::None);
 }
 
+// Opening a song whose lines come from a .lrc beside it: the file's [ti:], [ar:], [al:] and [by:]
+// fill the header's empty fields, and a field the song has stays.
+TEST_F(LyricsSources, AnLrcFileFillsEmptyFields) {
+    const std::string song = Song("untagged.mp3", "titles.mp3");
+    CLyricsDocument tagged;
+    tagged.header.artist = *Utf8ToCp949("가수");
+    testfiles::Spit(song, RenderId3v2("", tagged).value() + testfiles::Slurp(song));
+    Write("titles.lrc", "[ti:Björk]\n[ar:다른 가수]\n[by:편집자]\n[00:01.00]하나\n");
+    const CTimedLyrics opened = LoadTimedLyrics(song);
+    EXPECT_EQ(opened.source, LyricsSource::Lrc);
+    EXPECT_EQ(opened.header.title, "Bjork");
+    EXPECT_EQ(opened.exact.title, "Björk");
+    EXPECT_EQ(opened.header.artist, *Utf8ToCp949("가수"));
+    EXPECT_EQ(opened.header.editor, *Utf8ToCp949("편집자"));
+}
+
 // The ID3v2 tag's fields fill what the block or the ID3v1 record leaves empty and give the
 // whole text of what they hold cut or in their closest CP949 form; a value of their own stays.
 TEST(Id3v2Fields, TakenWhereTheOldRecordsHoldLess) {

@@ -424,15 +424,19 @@ TEST_F(SongFile, SimultaneousSavesTakeTurns) {
     }
 }
 
-// A song another program keeps locked is reported as in use once the wait for it ends.
+// A song another program keeps locked is reported as in use once the wait for it ends (5 seconds
+// unless the options say otherwise; the test waits a fifth of a second).
 TEST_F(SongFile, ASongLockedElsewhereIsInUse) {
+    EXPECT_EQ(CSaveOptions{}.lockWait, std::chrono::seconds(5));
     const fs::path song = Copy("untagged.mp3");
     const std::string before = Slurp(song);
     const int holder = ::open(song.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SaveSong(song, Doc("t")).failure, SaveFailure::WriteFailed);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    CSaveOptions options;
+    options.lockWait = std::chrono::milliseconds(200);
+    EXPECT_EQ(SaveSong(song, Doc("t"), options).failure, SaveFailure::WriteFailed);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, options.lockWait);
     ::close(holder);
     EXPECT_EQ(Slurp(song), before);
     EXPECT_EQ(Entries(m_dir), std::set<std::string>{"untagged.mp3"});

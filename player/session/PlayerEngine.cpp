@@ -3,7 +3,6 @@
 #include "playback/EngineSession.h"
 #include "player/feedback/FeedbackModule.h"
 
-#include <QMessageBox>
 #include <cstdio>
 
 namespace {
@@ -39,12 +38,6 @@ std::unique_ptr<CPlayerEngine> CPlayerEngine::Create(const QStringList& candidat
     return engine;
 }
 
-void CPlayerEngine::ShowError(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-}
-
 void CPlayerEngine::OnNotification(const VoxNotification& n) {
     switch (n.code) {
     case VOX_NOTIFY_READY:
@@ -67,6 +60,9 @@ void CPlayerEngine::OnNotification(const VoxNotification& n) {
         break;
     case VOX_NOTIFY_INPUT_DURATION:
         emit InputDuration(n.data.duration);
+        break;
+    case VOX_NOTIFY_INPUT_FOLLOWS:
+        emit InputFollows(n.data.follows);
         break;
     case VOX_NOTIFY_STREAM_INFO:
         emit StreamInfo(n.data.stream.frequency, n.data.stream.bitrate, n.data.stream.channels);
@@ -102,6 +98,14 @@ void CPlayerEngine::CloseInput() {
 
 void CPlayerEngine::SetPositionRange(uint32_t range) {
     m_session->SendValue(VOX_CMD_POSITION_RANGE, range);
+}
+
+void CPlayerEngine::OfferNext(const QByteArray* path, uint32_t tag) {
+    m_session->SendText(VOX_CMD_INPUT_NEXT, path ? path->constData() : nullptr, nullptr, tag);
+}
+
+void CPlayerEngine::SetReplayGain(uint32_t mode) {
+    m_session->SendValue(VOX_CMD_REPLAY_GAIN, mode);
 }
 
 void CPlayerEngine::SetOutputVolume(uint8_t balance, uint8_t pcmLevel, uint8_t masterLevel) {

@@ -38,6 +38,18 @@ std::uint32_t LeadFromSettings() {
     return ok ? lead : 0;
 }
 
+// "[Settings] ReplayGain": "off", "album", or track gain (the default) for anything else.
+std::uint32_t ReplayGainFromSettings() {
+    const CSettingsStore settings(CPlayerSession::SettingsKey, CPlayerSession::SettingsApplication);
+    const QString value = settings.Value(QStringLiteral("Settings"), QStringLiteral("ReplayGain"))
+                              .toString()
+                              .trimmed()
+                              .toLower();
+    return value == QLatin1String("off")     ? VOX_REPLAY_GAIN_OFF
+           : value == QLatin1String("album") ? VOX_REPLAY_GAIN_ALBUM
+                                             : VOX_REPLAY_GAIN_TRACK;
+}
+
 std::vector<std::uint32_t> StartsOf(const std::vector<lyrics::CSyncLine>& lines) {
     std::vector<std::uint32_t> starts;
     starts.reserve(lines.size());
@@ -90,6 +102,7 @@ bool CPlayerSession::Start(const QStringList& engineCandidates,
     m_commands = m_engine.get();
     m_playerFolder = QDir::currentPath();
     ConnectEngine();
+    m_engine->SetReplayGain(ReplayGainFromSettings());
     LoadFiles();
     return true;
 }
@@ -111,6 +124,15 @@ void CPlayerSession::ConnectEngine() {
     });
     connect(engine, &CPlayerEngine::InputDuration, this, &CPlayerSession::OnInputDuration);
     connect(engine, &CPlayerEngine::StreamInfo, this, &CPlayerSession::OnStreamInfo);
+    connect(engine, &CPlayerEngine::InputFollows, this, &CPlayerSession::OnInputFollows);
+    // What follows the current track changes with the selection and the list.
+    connect(this, &CPlayerSession::SelectionChanged, this, &CPlayerSession::OfferNext);
+    CPlaylistModel* list = &m_model.Playlist();
+    connect(list, &CPlaylistModel::rowsInserted, this, &CPlayerSession::OfferNext);
+    connect(list, &CPlaylistModel::rowsRemoved, this, &CPlayerSession::OfferNext);
+    connect(list, &CPlaylistModel::rowsMoved, this, &CPlayerSession::OfferNext);
+    connect(list, &CPlaylistModel::modelReset, this, &CPlayerSession::OfferNext);
+    connect(list, &CPlaylistModel::dataChanged, this, &CPlayerSession::OfferNext);
 }
 
 void CPlayerSession::Shutdown() {
@@ -183,6 +205,45 @@ bool CPlayerSession::OpenSelected() {
     }
     emit TrackChanged();
     return true;
+}
+
+bool CPlayerSession::TakeSelected() {
+    if (!m_model.MakeSelectionCurrent()) {
+        return false;
+    }
+    if (!LoadLyrics(m_model.CurrentPath())) {
+        emit LyricsIdle();
+    }
+    emit TrackChanged();
+    return true;
+}
+
+int CPlayerSession::NextIndex() const {
+    const int count = m_model.EntryCount();
+    if (m_model.SelectedIndex() != m_model.CurrentIndex() || count == 0) {
+        return m_model.SelectedIndex();
+    }
+    return m_model.CurrentIndex() + 1 < count ? m_model.CurrentIndex() + 1 : 0;
+}
+
+void CPlayerSession::OfferNext() {
+    if (!m_engine || m_model.CurrentIndex() < 0) {
+        return;
+    }
+    const QByteArray path = m_model.PathOf(NextIndex());
+    if (path == m_offeredPath) {
+        return;
+    }
+    m_offeredPath = path;
+    m_engine->OfferNext(path.isEmpty() ? nullptr : &path, ++m_offerTag);
+}
+
+void CPlayerSession::OnInputFollows(uint32_t tag) {
+    // Only the last offer, still the entry next in the list, is taken as the current track; an
+    // older one that the engine took is closed at its end and the list goes on as ever.
+    m_followsOn = tag == m_offerTag && !m_offeredPath.isEmpty() &&
+                  m_model.PathOf(NextIndex()) == m_offeredPath &&
+                  m_model.Mode() != CPlayerModel::Stopped;
 }
 
 void CPlayerSession::PlaySelected() {
@@ -334,6 +395,15 @@ void CPlayerSession::OnPlayerState(int state) {
     }
     if (state == VOX_STATE_STOPPED) {
         AdvanceAfterEnd();
+    } else if (state == VOX_STATE_EOF && m_engine && m_followsOn) {
+        // The engine went on into the offered entry without a gap: it is the current track now.
+        m_followsOn = false;
+        m_offeredPath.clear();
+        if (m_model.SelectedIndex() == m_model.CurrentIndex()) {
+            m_model.SelectNext();
+            emit SelectionChanged(m_model.SelectedIndex());
+        }
+        TakeSelected();
     } else if (state == VOX_STATE_EOF && m_engine) {
         m_engine->CloseInput();
         m_engine->OpenInput(nullptr);
@@ -347,6 +417,8 @@ void CPlayerSession::OnInputState(int state) {
         m_awaitingOpen = false;
         m_failedOpens = 0;
         m_engine->Play();
+        m_offeredPath.clear(); // an open drops the engine's offer
+        OfferNext();
     }
     emit InputOpenChanged(state != VOX_INPUT_CLOSED);
 }

@@ -4,6 +4,7 @@
 // it, so a track ends exactly when the test says. Either the session alone, with no window, or
 // the main window with its session.
 #include "playback/EngineSession.h"
+#include "player/PlayerApp.h"
 #include "player/windows/PlayerDlg.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ public:
     }
     CPlayerDlg& Start() {
         m_player = std::make_unique<CPlayerDlg>(QStringList{VOX_XAUDIO_PATH}, Fail);
-        if (!m_player->Create()) {
+        if (!CPlayerApp::Open(*m_player)) {
             qFatal("the player did not start");
         }
         m_player->show();

@@ -1,6 +1,7 @@
 // The desktop's media controls over a private session bus: commands sent over D-Bus change what
 // plays, and the metadata names the playing title and the lyric line being sung.
 #include "PlayerHarness.h"
+#include "lyrics/Id3v2Tag.h"
 #include "lyrics/SongFile.h"
 #include "platform/CheckedFile.h"
 #include "platform/CodePage.h"
@@ -49,9 +50,21 @@ private slots:
         QVERIFY(WriteFileReplacing(song, legacy.readAll()).Ok());
         // QTemporaryDir removes files by their text, which names no file here.
         const auto removeSong = qScopeGuard([&song] { ::unlink(song.constData()); });
+        // The third has only an ID3v2 tag, with names CP949 cannot hold.
+        QFile untagged(QStringLiteral(VOX_FIXTURES "/untagged.mp3"));
+        QVERIFY(untagged.open(QIODevice::ReadOnly));
+        lyrics::CLyricsDocument names;
+        names.exact.artist = "Björk";
+        names.exact.title = "Café";
+        const QByteArray named = folder + "/named.mp3";
+        QVERIFY(WriteFileReplacing(
+                    named, QByteArray::fromStdString(lyrics::RenderId3v2("", names).value()) +
+                               untagged.readAll())
+                    .Ok());
         h.WriteFile("pl.dat", "<name>first song.mp3</name>\r\n<path>" VOX_FIXTURES
                               "/untagged.mp3</path>\r\n<name>second song.mp3</name>\r\n<path>" +
-                                  song + "</path>\r\n");
+                                  song + "</path>\r\n<name>third song.mp3</name>\r\n<path>" +
+                                  named + "</path>\r\n");
         CPlayerDlg& player = h.Start();
         // A client of its own, as a panel would be.
         QDBusConnection client = QDBusConnection::connectToBus(
@@ -113,6 +126,14 @@ private slots:
         h.Settle(600);
         read("Metadata").value<QDBusArgument>() >> metadata;
         QCOMPARE(metadata.value("xesam:asText").toString(), QStringLiteral("하나 둘 셋"));
+
+        // Names CP949 cannot hold are shown as the ID3v2 tag has them, not as "Bj?rk".
+        call("Next");
+        QCOMPARE(player.Session().Model().CurrentIndex(), 2);
+        h.Settle();
+        read("Metadata").value<QDBusArgument>() >> metadata;
+        QCOMPARE(metadata.value("xesam:title").toString(), QStringLiteral("Café"));
+        QCOMPARE(metadata.value("xesam:artist").toStringList(), QStringList{"Björk"});
 
         call("PlayPause");
         QCOMPARE(read("PlaybackStatus").toString(), QStringLiteral("Paused"));

@@ -4,7 +4,6 @@
 #include "platform/CloseRequestServer.h"
 #include "platform/ShellActions.h"
 #include "player/feedback/SpectrumView.h"
-#include "player/mpris/MediaPlayer2.h"
 #include "player/windows/EqualizerDlg.h"
 #include "player/windows/LyricsDlg.h"
 #include "player/windows/PlayerKeys.h"
@@ -161,8 +160,6 @@ bool CPlayerDlg::Create() {
     }
     ConnectControls();
     ConnectSession();
-    // Desktop media controls, where the desktop has a session bus.
-    CMediaPlayer2::Publish(m_session);
     // Right button, F1: swallowed for this window and its controls.
     qApp->installEventFilter(this);
     // The player's keys, in this window and its companions.

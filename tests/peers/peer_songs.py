@@ -9,8 +9,8 @@ tags), eyeD3 (ID3v2.4 with lyrics and user text), id3v2 (both tags) and mp3gain 
 after the others). Then liro shows each song, saves its lines unchanged, and imports an .lrc of
 millisecond stamps. After each step the peers read the song again: every frame liro does not
 write is byte for byte what it was, the fields liro writes hold the song's own values, every
-APE item is still there, the SYLT frame holds every line at its millisecond, exiftool and
-eyeD3 read the song without a warning, mpg123 decodes the same samples without a resync, and
+APE item is still there (mutagen and exiftool), the SYLT frame holds every line at its
+millisecond, exiftool and eyeD3 read the song without a warning, mpg123 decodes the same samples without a resync, and
 ffmpeg decodes the same samples. A missing peer skips the test (exit 77) naming it.
 """
 
@@ -161,6 +161,14 @@ def text_of(song, frame_id):
     return [str(t) for f in tag.getall(frame_id) if getattr(f, "desc", "") == "" for t in f.text]
 
 
+def exif_fields(song):
+    """What exiftool reads of the titles in the ID3v2 tag and of every APE item."""
+    exif = json.loads(run("exiftool", "-j", "-a", "-G1", song).stdout)[0]
+    return {k: v for k, v in exif.items()
+            if k.startswith("APE:") or
+            (k.startswith("ID3v2") and k.split(":")[1] in ("Title", "Artist", "Album", "Genre"))}
+
+
 def peer_warnings(song):
     exif = json.loads(run("exiftool", "-j", "-a", "-G1", "-Warning", "-Error", song).stdout)[0]
     warnings = [f"exiftool: {v}" for k, v in exif.items() if k.endswith(("Warning", "Error"))]
@@ -199,6 +207,8 @@ def check(song, before, step, lines):
     # must still be the same.
     if ff[:len(before["ffmpeg"])] != before["ffmpeg"]:
         fail(song, f"{step}: ffmpeg decodes other samples")
+    if exif_fields(song) != before["exif"]:
+        fail(song, f"{step}: exiftool reads {exif_fields(song)}, read {before['exif']}")
     for warning in peer_warnings(song):
         fail(song, f"{step}: {warning}")
     # The ID3v1 record holds the same fields, cut to its widths.
@@ -219,7 +229,8 @@ def main():
     written = {"mutagen": [("Mutagen one", 1234), ("Mutagen two", 5678)], "kid3-cli": kid3,
                "mp3gain": kid3}
     for peer, song in songs.items():
-        before = {"frames": frames(song), "fields": fields_of(song), "ape": ape_items(song)}
+        before = {"frames": frames(song), "fields": fields_of(song), "ape": ape_items(song),
+                  "exif": exif_fields(song)}
         before["samples"], noise, before["ffmpeg"] = decoded(song)
         if peer == "mp3gain" and not before["ape"]:
             fail(song, "mp3gain wrote no APE tag")

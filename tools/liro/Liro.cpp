@@ -1,6 +1,7 @@
 #include "Liro.h"
 
 #include "DocumentJson.h"
+#include "lyrics/CodePage.h"
 #include "lyrics/Lrc.h"
 #include "lyrics/LyricsSources.h"
 #include "lyrics/Markup.h"
@@ -131,6 +132,11 @@ std::string TailProblem(const lyrics::CSongTail& tail) {
     }
 }
 
+// The song's USLT text in UTF-8, or null.
+Json Unsynced(const lyrics::CTimedLyrics& timed) {
+    return timed.unsynced ? Json(lyrics::Cp949ToUtf8(*timed.unsynced)) : Json(nullptr);
+}
+
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -227,6 +233,7 @@ int CLiro::Show(const std::string& file) {
         j["header"] = nullptr;
         j["lines"] = Json::array();
     }
+    j["unsynced"] = Unsynced(timed);
     m_out << j.dump() << '\n';
     return 0;
 }
@@ -249,6 +256,7 @@ int CLiro::ShowMany(const std::vector<std::string>& paths) {
             j["header"] = tail.hasBlock ? HeaderToJson(timed.header) : Json(nullptr);
             j["source"] = lyrics::LyricsSourceName(timed.source);
             j["lines"] = LinesToJson(timed.lines);
+            j["unsynced"] = Unsynced(timed);
         }
         // A path is bytes; what is not UTF-8 in it shows as U+FFFD.
         m_out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
@@ -317,7 +325,8 @@ int CLiro::ImportLrc(const std::string& file, const std::string& lrc) {
     if (!ReadInput(lrc, text))
         return 1;
     std::string error;
-    auto lines = lyrics::LrcSyncLinesExact(lyrics::ReadLrc(text), error);
+    const lyrics::CLrc parsed = lyrics::ReadLrc(text);
+    auto lines = lyrics::LrcSyncLinesExact(parsed, error);
     if (!lines)
         return Fail(lrc + ": " + error);
     // The song keeps every field it has, the ID3v2 tag's whole.
@@ -327,6 +336,8 @@ int CLiro::ImportLrc(const std::string& file, const std::string& lrc) {
     lyrics::CLyricsDocument document;
     document.header = std::move(song.header);
     document.exact = std::move(song.exact);
+    // The LRC's [ti:], [ar:], [al:] and [by:] fill only the fields the song lacks.
+    lyrics::TakeLrcTags(parsed, document.header, document.exact);
     document.lines = std::move(*lines);
     return Store(file, document, lrc);
 }

@@ -148,3 +148,34 @@ TEST_F(ImportKeepsFields, AnEmptyTitleStaysEmpty) {
     EXPECT_EQ(tail.tagFields.title, "[VOXLIRO]" + std::string(21, ' '));
     EXPECT_EQ(tail.Document().header.artist, *lyrics::Utf8ToCp949("가수"));
 }
+
+// A song with only its words (USLT, by mutagen): show reports them as "unsynced"; an LRC's
+// [ti:], [ar:], [al:] and [by:] fill the fields it lacks on import, never one it has.
+TEST_F(ImportKeepsFields, UnsyncedWordsAndLrcTitles) {
+    const std::string song = Copy("untagged.mp3");
+    Sh("/usr/bin/python3 -c \"import sys\n"
+       "from mutagen.id3 import ID3, TPE1, USLT\n"
+       "t = ID3()\n"
+       "t.add(TPE1(encoding=1, text='가수'))\n"
+       "t.add(USLT(encoding=1, lang='kor', desc='', text='첫 줄\\n둘째 줄'))\n"
+       "t.save(sys.argv[1])\" \"$1\"",
+       song);
+    const Result shown = Run({"show", song});
+    EXPECT_NE(shown.out.find(R"("lines":[],"unsynced":"첫 줄\r\n둘째 줄"})"), std::string::npos)
+        << shown.out;
+    const Result many = Run({"show", song, song});
+    EXPECT_NE(many.out.find(R"("source":"none","lines":[],"unsynced":"첫 줄\r\n둘째 줄"})"),
+              std::string::npos)
+        << many.out;
+
+    const std::string lrc =
+        Write("titles.lrc", "[ti:제목]\n[ar:다른 가수]\n[al:Café]\n[by:편집자]\n[00:01.00]첫 줄\n");
+    const Result imported = Run({"import-lrc", song, lrc});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    const lyrics::CLyricsHeader header = lyrics::ReadSongTail(song).Document().header;
+    EXPECT_EQ(header.title, *lyrics::Utf8ToCp949("제목"));
+    EXPECT_EQ(header.artist, *lyrics::Utf8ToCp949("가수"));
+    EXPECT_EQ(header.album, "Cafe");
+    EXPECT_EQ(header.editor, *lyrics::Utf8ToCp949("편집자"));
+    EXPECT_EQ(Frames(song), "TIT2=제목\nTPE1=가수\nTALB=Café\nTDRC=-\nTCON=-\n");
+}

@@ -29,7 +29,7 @@ using testfiles::Spit;
 // The untagged fixture's JSON line when nothing is stored in it.
 const std::string kUntaggedShow =
     R"({"tagged":false,"audio_length":16508,"tag":null,"block":false,)"
-    R"("header":null,"lines":[]})"
+    R"("header":null,"lines":[],"unsynced":null})"
     "\n";
 
 const std::string kDocument =
@@ -61,7 +61,7 @@ TEST_F(Liro, ShowsFilesAsTheLibraryReadsThem) {
             R"("album":"첫 앨범","year":"2002","genre":"Ballad","comment":"첫째 줄\r\n둘째 줄",)"
             R"("editor":"편집자","artist_url":"http://example.com/"},"lines":[{"start":"10","ms":1000,)"
             R"("text":"하나 둘 셋"},{"start":"25","ms":2500,"text":"<b>굵은</b> 가사"},)"
-            R"({"start":"41","ms":4100,"text":"마지막 줄"}]})"
+            R"({"start":"41","ms":4100,"text":"마지막 줄"}],"unsynced":null})"
             "\n");
 
     const Result missing = Run({"show", m_dir / "missing.mp3"});
@@ -103,13 +103,14 @@ TEST_F(Liro, ShowsManySongsAndFolders) {
     EXPECT_NE(
         lines[0].find(R"("source":"block","lines":[{"start":"10","ms":1000,"text":"하나 둘 셋"})"),
         std::string::npos);
-    EXPECT_EQ(lines[1], head("c.mp3") + R"(false,"audio_length":16508,"tag":null,"block":false,)"
-                                        R"("header":null,"source":"none","lines":[]})");
+    EXPECT_EQ(lines[1], head("c.mp3") +
+                            R"(false,"audio_length":16508,"tag":null,"block":false,)"
+                            R"("header":null,"source":"none","lines":[],"unsynced":null})");
     EXPECT_EQ(
         lines[2],
         head("disc 2/b.MP3") +
             R"(false,"audio_length":16508,"tag":null,"block":false,)"
-            R"("header":null,"source":"lrc","lines":[{"start":"10","ms":1000,"text":"하나"}]})");
+            R"("header":null,"source":"lrc","lines":[{"start":"10","ms":1000,"text":"하나"}],"unsynced":null})");
     EXPECT_EQ(lines[3].rfind(head("\xEF\xBF\xBD.mp3"), 0), 0u) << lines[3];
 
     // Files and folders mixed; an unreadable one does not stop the others.

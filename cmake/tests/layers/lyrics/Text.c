@@ -1,0 +1,5 @@
+#include "lyrics/Text.h"
+
+int LyricsText(void) {
+    return 1;
+}

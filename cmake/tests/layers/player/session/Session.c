@@ -1,0 +1,5 @@
+#include "lyrics/Text.h"
+
+int Session(void) {
+    return LyricsText();
+}

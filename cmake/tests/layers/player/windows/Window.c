@@ -1,0 +1,5 @@
+#include "player/windows/Window.h"
+
+int Window(void) {
+    return 2;
+}
