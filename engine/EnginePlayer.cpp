@@ -158,6 +158,11 @@ std::optional<CEnginePlayer::Clock::time_point> CEnginePlayer::NextDue() {
     if (const auto end = m_feed->EndHeardAt()) {
         due = std::min(due, *end);
     }
+    if (m_following) {
+        const int64_t left = std::max<int64_t>(0, m_join - m_feed->HeardFrame());
+        due = std::min(due,
+                       Clock::now() + std::chrono::microseconds(left * 1000000 / m_source->Rate()));
+    }
     return due;
 }
 
@@ -194,6 +199,10 @@ void CEnginePlayer::Handle(SCommand& command) {
         break;
     case VOX_CMD_REPLAY_GAIN:
         SetReplayGainMode(command.values[0]);
+        break;
+    case VOX_CMD_INPUT_NEXT:
+        m_nextPath = command.text;
+        m_nextTag = command.values[0];
         break;
     case VOX_CMD_OUTPUT_VOLUME:
         SetVolume(command.values);
@@ -279,6 +288,7 @@ void CEnginePlayer::SeekMs(int64_t ms) {
 }
 
 void CEnginePlayer::SeekFrame(int64_t frame) {
+    DropFollowing();
     frame = std::min(frame, m_source->LengthFrames());
     m_source->Seek(frame);
     m_feed->Reset(frame, m_stretch ? m_stretch->Tempo() : 1.0);
@@ -335,14 +345,10 @@ void CEnginePlayer::OpenInput(SCommand& command) {
         return;
     }
     const int previous = m_state.load();
-    m_source = std::move(source);
-    m_source->SetEqualizer(m_bands ? EqualizerFactors(*m_bands).data() : nullptr);
-    m_source->SetReplayGainMode(m_replayGainMode);
-    m_rate = m_source->Rate();
-    m_lengthMs = m_source->LengthMs();
-    m_lengthFrames = m_source->LengthFrames();
-    m_durationSeconds = static_cast<uint32_t>(m_lengthMs.load() / 1000);
-    m_range = m_durationSeconds * 10;
+    DropFollowing();
+    m_nextPath.reset();
+    ApplySourceSettings(*source);
+    TakeSource(std::move(source));
     m_feed->SetPaused(previous != VOX_STATE_PLAYING);
     m_stretch.reset();
     if (m_speed != 100) {
@@ -364,6 +370,15 @@ void CEnginePlayer::OpenInput(SCommand& command) {
     NotifyInput();
 }
 
+void CEnginePlayer::TakeSource(std::unique_ptr<CMpegSource> source) {
+    m_source = std::move(source);
+    m_rate = m_source->Rate();
+    m_lengthMs = m_source->LengthMs();
+    m_lengthFrames = m_source->LengthFrames();
+    m_durationSeconds = static_cast<uint32_t>(m_lengthMs.load() / 1000);
+    m_range = m_durationSeconds * 10;
+}
+
 void CEnginePlayer::CloseInput(bool report) {
     if (!m_source) {
         if (m_state.load() != VOX_STATE_STOPPED) {
@@ -375,6 +390,8 @@ void CEnginePlayer::CloseInput(bool report) {
     m_feedback->Stopped();
     m_output.reset();
     m_outputRate = 0;
+    DropFollowing();
+    m_nextPath.reset();
     m_source.reset();
     m_stretch.reset();
     m_feed->Reset(0);
@@ -408,9 +425,16 @@ void CEnginePlayer::SetVolume(const uint32_t values[3]) {
 
 void CEnginePlayer::SetEqualizer(const std::optional<SEqualizerBytes>& bands) {
     m_bands = bands;
-    if (m_source) {
-        m_source->SetEqualizer(m_bands ? EqualizerFactors(*m_bands).data() : nullptr);
+    for (CMpegSource* source : {m_source.get(), m_following.get()}) {
+        if (source) {
+            source->SetEqualizer(m_bands ? EqualizerFactors(*m_bands).data() : nullptr);
+        }
     }
+}
+
+void CEnginePlayer::ApplySourceSettings(CMpegSource& source) {
+    source.SetEqualizer(m_bands ? EqualizerFactors(*m_bands).data() : nullptr);
+    source.SetReplayGainMode(m_replayGainMode);
 }
 
 void CEnginePlayer::SetReplayGainMode(uint32_t mode) {
@@ -418,8 +442,10 @@ void CEnginePlayer::SetReplayGainMode(uint32_t mode) {
     m_replayGainMode = mode == VOX_REPLAY_GAIN_OFF     ? EReplayGainMode::Off
                        : mode == VOX_REPLAY_GAIN_ALBUM ? EReplayGainMode::Album
                                                        : EReplayGainMode::Track;
-    if (m_source) {
-        m_source->SetReplayGainMode(m_replayGainMode);
+    for (CMpegSource* source : {m_source.get(), m_following.get()}) {
+        if (source) {
+            source->SetReplayGainMode(m_replayGainMode);
+        }
     }
 }
 
@@ -474,9 +500,53 @@ bool CEnginePlayer::Pump() {
     return true;
 }
 
+CMpegSource& CEnginePlayer::Decoding() {
+    return m_following ? *m_following : *m_source;
+}
+
+bool CEnginePlayer::AttachFollowing() {
+    if (!m_nextPath || m_following || m_stretch) {
+        return false;
+    }
+    std::unique_ptr<CMpegSource> next = CMpegSource::Open(*m_nextPath);
+    m_nextPath.reset(); // tried once: a song that cannot follow is opened as ever at the end
+    if (!next || next->Rate() != m_source->Rate()) {
+        return false;
+    }
+    ApplySourceSettings(*next);
+    m_join = m_feed->WrittenFrame();
+    m_following = std::move(next);
+    return true;
+}
+
+void CEnginePlayer::DropFollowing() {
+    m_following.reset();
+}
+
+void CEnginePlayer::FollowOn() {
+    VoxNotification follows{VOX_NOTIFY_INPUT_FOLLOWS, {}};
+    follows.data.follows = m_nextTag;
+    Notify(follows);
+    // The end of the song as ever, with the next song's frames already playing behind it.
+    m_state = VOX_STATE_EOF;
+    NotifyPosition();
+    NotifyState(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_EOF);
+    m_feed->Rebase(m_join);
+    TakeSource(std::move(m_following));
+    m_lastBlockFrame = 0;
+    m_lastPositionMs = -1;
+    m_state = VOX_STATE_PLAYING;
+    NotifyInput();
+    NotifyState(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_PLAYING);
+}
+
 size_t CEnginePlayer::Decode(std::span<float> region) {
     if (!m_stretch) {
-        return m_source->Read(region.data(), region.size() / 2);
+        const size_t frames = Decoding().Read(region.data(), region.size() / 2);
+        if (frames == 0 && AttachFollowing()) {
+            return m_following->Read(region.data(), region.size() / 2);
+        }
+        return frames;
     }
     m_unstretched.resize(kStretchChunkFrames * 2);
     for (;;) {
@@ -500,6 +570,9 @@ void CEnginePlayer::Tick() {
     }
     if (m_output && m_output->Lost()) {
         OutputLost();
+    }
+    if (m_following && m_feed->HeardFrame() >= m_join) {
+        FollowOn();
     }
     if (m_feed->EndHeard()) {
         EndOfStream();

@@ -95,6 +95,17 @@ private:
     void SetVolume(const uint32_t values[3]);
     void SetEqualizer(const std::optional<SEqualizerBytes>& bands);
     void SetReplayGainMode(uint32_t mode); // VOX_REPLAY_GAIN_*
+    // The source to decode from: the following song once the current one has been decoded.
+    CMpegSource& Decoding();
+    // At the end of the current song's frames: opens the offered song to follow it; false when
+    // there is none or it cannot follow without a break.
+    bool AttachFollowing();
+    void DropFollowing();
+    // The join has been heard: the following song becomes the input.
+    void FollowOn();
+    void ApplySourceSettings(CMpegSource& source);
+    // Makes `source` the input: its rate, length and range.
+    void TakeSource(std::unique_ptr<CMpegSource> source);
     void EnsureOutput();
     void OutputLost();
     void EndOfStream();
@@ -130,9 +141,13 @@ private:
     int m_outputLosses = 0;    // losses of the output in a row, without a second heard between
     int64_t m_lostAtFrame = 0; // heard frame at the last loss
     std::unique_ptr<CMpegSource> m_source;
-    uint32_t m_speed = 100;                  // percent
-    std::unique_ptr<CTimeStretch> m_stretch; // while the speed is not 100
-    bool m_stretchFinished = false;          // the decoder's last frames went in
+    std::optional<std::string> m_nextPath; // offered by command 151
+    uint32_t m_nextTag = 0;
+    std::unique_ptr<CMpegSource> m_following; // decoding after m_source's last frame
+    int64_t m_join = 0;                       // song frame of the join, while m_following
+    uint32_t m_speed = 100;                   // percent
+    std::unique_ptr<CTimeStretch> m_stretch;  // while the speed is not 100
+    bool m_stretchFinished = false;           // the decoder's last frames went in
     std::vector<float> m_unstretched;
     std::unique_ptr<CFeedbackHost> m_feedback;
     std::atomic<int> m_state{VOX_STATE_STOPPED};

@@ -96,9 +96,9 @@ void CFrameFeed::Reset(int64_t startFrame, double tempo) {
     {
         std::lock_guard lock(m_mutex);
         m_start = m_ring.WriteIndex();
-        m_base = startFrame;
+        m_base = m_paceBase = startFrame;
         m_tempo = tempo;
-        m_taken = m_heard = 0;
+        m_taken = m_heard = m_joined = 0;
         m_end = false;
         ++m_generation;
     }
@@ -128,6 +128,22 @@ std::span<float> CFrameFeed::WriteRegion() {
 
 void CFrameFeed::Commit(size_t frames) {
     m_ring.Commit(frames);
+}
+
+int64_t CFrameFeed::WrittenFrame() const {
+    std::lock_guard lock(m_mutex);
+    return m_base + WrittenLocked();
+}
+
+void CFrameFeed::Rebase(int64_t songFrame) {
+    std::lock_guard lock(m_mutex);
+    const int64_t offset = std::clamp<int64_t>(songFrame - m_base, 0, m_taken);
+    m_start += uint64_t(offset);
+    m_taken -= offset;
+    m_heard = std::max<int64_t>(0, m_heard - offset);
+    m_joined = std::min<int64_t>(m_joined + offset, int64_t(kHistoryFrames));
+    m_paceBase += offset;
+    m_base = 0;
 }
 
 void CFrameFeed::SetEndOfStream() {
@@ -235,7 +251,7 @@ bool CFrameFeed::Exhausted() const {
 
 int64_t CFrameFeed::HandedFrame() const {
     std::lock_guard lock(m_mutex);
-    return m_base + m_taken;
+    return m_paceBase + m_taken;
 }
 
 uint64_t CFrameFeed::Generation() const {
@@ -316,21 +332,23 @@ std::optional<std::chrono::steady_clock::time_point> CFrameFeed::EndHeardAt() {
 void CFrameFeed::RecentFrames(float* out, size_t count) {
     int64_t end = 0;
     int64_t taken = 0;
+    int64_t joined = 0;
     {
         std::lock_guard lock(m_mutex);
         end = HeardLocked(std::chrono::steady_clock::now());
         taken = m_taken;
+        joined = m_joined;
     }
     // The ring keeps kHistoryFrames behind the output's read index, which never passes the frames
     // counted as taken; only this thread writes into the ring, so they stay while read here.
-    const int64_t oldest = std::max<int64_t>(0, taken - int64_t(kHistoryFrames));
+    const int64_t oldest = std::max<int64_t>(-joined, taken - int64_t(kHistoryFrames));
     for (size_t i = 0; i < count; ++i) {
         const int64_t frame = end - int64_t(count) + int64_t(i);
         if (frame < oldest || frame >= taken) {
             out[i * 2] = out[i * 2 + 1] = 0;
             continue;
         }
-        const float* source = m_ring.Frames(m_start + uint64_t(frame), 1).data();
+        const float* source = m_ring.Frames(uint64_t(int64_t(m_start) + frame), 1).data();
         out[i * 2] = source[0];
         out[i * 2 + 1] = source[1];
     }

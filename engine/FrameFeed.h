@@ -38,6 +38,12 @@ public:
     // Free frames to decode into. Empty when the ring is full: `wake` comes once there is room.
     std::span<float> WriteRegion();
     void Commit(size_t frames);
+    // The song frame that the next committed frame stands for (at tempo 1).
+    int64_t WrittenFrame() const;
+    // The stream goes on without a break into the next song, which began at `songFrame` (a
+    // frame already heard, at tempo 1): positions count from there, nothing queued is dropped,
+    // and the spectrum still looks back across the join.
+    void Rebase(int64_t songFrame);
     void SetEndOfStream();
     void SetPaused(bool paused);
     void SetGains(float left, float right);
@@ -83,10 +89,12 @@ private:
     // Ring index where the stream since the last Reset starts; the output skips what lies before.
     // Set by the engine's thread only, which reads it without the lock.
     uint64_t m_start = 0;
-    int64_t m_base = 0;  // song frame of the stream's start after the last Reset
-    double m_tempo = 1;  // song frames per output frame since the Reset
-    int64_t m_taken = 0; // frames handed to the output since the Reset
-    int64_t m_heard = 0; // last heard position reported, relative to m_base
+    int64_t m_base = 0;     // song frame of the stream's start after the last Reset
+    double m_tempo = 1;     // song frames per output frame since the Reset
+    int64_t m_taken = 0;    // frames handed to the output since the Reset
+    int64_t m_heard = 0;    // last heard position reported, relative to m_base
+    int64_t m_joined = 0;   // frames before m_start of the same stream (the song before the join)
+    int64_t m_paceBase = 0; // HandedFrame at m_start: a join moves m_start, not the count
     uint64_t m_generation = 0;
     bool m_end = false;
     bool m_paused = true;

@@ -55,7 +55,9 @@ enum {
     VOX_CMD_FEEDBACK_HANDLER = 141, /* text = handler name, e.g. "sample-spectrum" */
     VOX_CMD_FEEDBACK_START = 129,   /* create the chosen handler and feed it while playing */
     VOX_CMD_ENVIRONMENT = 145,      /* text = name, data = value handed back to the module */
-    VOX_CMD_REPLAY_GAIN = 150       /* value = VOX_REPLAY_GAIN_*; see below */
+    VOX_CMD_REPLAY_GAIN = 150,      /* value = VOX_REPLAY_GAIN_*; see below */
+    VOX_CMD_INPUT_NEXT = 151        /* text = the song to follow without a gap, or NULL; value =
+                                       a number handed back by notification 113 */
 };
 
 /* ReplayGain (command 150): the gain a song's tags give (ID3v2 TXXX REPLAYGAIN_* frames, the
@@ -78,8 +80,19 @@ enum {
     VOX_NOTIFY_OUTPUT_MASTER_LEVEL = 103, /* level */
     VOX_NOTIFY_EQUALIZER = 106,           /* equalizer.{enabled, bands} */
     VOX_NOTIFY_INPUT_DURATION = 111,      /* duration in whole seconds */
-    VOX_NOTIFY_STREAM_INFO = 112          /* stream.{frequency, bitrate, channels} */
+    VOX_NOTIFY_STREAM_INFO = 112,         /* stream.{frequency, bitrate, channels} */
+    VOX_NOTIFY_INPUT_FOLLOWS = 113        /* follows: the value command 151 came with */
 };
+
+/* Gapless play (command 151): the song offered is opened when the decoder reaches the end of
+ * the current one, and its frames follow the last frame without a break (libmpg123 trims the
+ * encoder's delay and padding given by the LAME/Info frame). When the join is heard the engine
+ * reports 113, the end of the song (position at the range, state 3), then the new input as an
+ * open would (82 state 0, 111, 112, 85) and state 1; a player that knows 113 takes the new song
+ * as its current one instead of opening it. An offer holds until the input is opened, closed or
+ * offered again; it is taken only at 100 % speed and when the rates match, else the song ends as
+ * ever. An offer made once the decoder has passed the end (the last 186 ms) comes too late: the
+ * earlier one plays, and 113 tells which. */
 
 enum { VOX_STATE_STOPPED = 0, VOX_STATE_PLAYING = 1, VOX_STATE_PAUSED = 2, VOX_STATE_EOF = 3 };
 enum { VOX_INPUT_OPEN = 0, VOX_INPUT_CLOSED = 1 };
@@ -127,6 +140,7 @@ typedef struct VoxNotification {
             uint8_t enabled;
             int8_t bands[64];
         } equalizer;
+        uint32_t follows;
     } data;
 } VoxNotification;
 

@@ -54,7 +54,9 @@ std::optional<std::pair<std::int64_t, std::size_t>> TrailerAtEnd(std::string_vie
 // Walks back from the tag one part at a time.
 class CTailWalk {
 public:
-    CTailWalk(CRegularFile& file, CTailLayout& layout) : m_file(file), m_layout(layout) {}
+    // `end` holds the file's last bytes, from `endFrom` on: most tails are read from them alone.
+    CTailWalk(CRegularFile& file, CTailLayout& layout, std::string_view end, std::int64_t endFrom)
+        : m_file(file), m_layout(layout), m_end(end), m_endFrom(endFrom) {}
 
     // False when a read fails.
     bool Run(std::int64_t end);
@@ -66,9 +68,14 @@ private:
     Step Lyrics3(std::string_view window, std::int64_t end, std::int64_t& start);
     // Whether `expected` stands at `at`; nothing when the read fails.
     std::optional<bool> BytesAt(std::int64_t at, std::string_view expected);
+    // The `count` bytes at `at`, from the end already read when it holds them; false when a read
+    // fails or comes short.
+    bool Read(std::int64_t at, std::size_t count, std::string& out);
 
     CRegularFile& m_file;
     CTailLayout& m_layout;
+    std::string_view m_end;
+    std::int64_t m_endFrom;
 };
 
 bool CTailWalk::Run(std::int64_t end) {
@@ -89,8 +96,7 @@ bool CTailWalk::Run(std::int64_t end) {
 CTailWalk::Step CTailWalk::Next(std::int64_t end, std::int64_t& start) {
     const std::int64_t from = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(kWindow));
     std::string bytes;
-    if (!m_file.ReadAt(from, static_cast<std::size_t>(end - from), bytes) ||
-        bytes.size() != static_cast<std::size_t>(end - from))
+    if (!Read(from, static_cast<std::size_t>(end - from), bytes))
         return Step::ReadFailed;
     const std::string_view window(bytes);
     if (const auto trailer = TrailerAtEnd(window)) {
@@ -171,27 +177,40 @@ CTailWalk::Step CTailWalk::Lyrics3(std::string_view window, std::int64_t end, st
 
 std::optional<bool> CTailWalk::BytesAt(std::int64_t at, std::string_view expected) {
     std::string bytes;
-    if (!m_file.ReadAt(at, expected.size(), bytes))
+    if (!Read(at, expected.size(), bytes))
         return std::nullopt;
     return bytes == expected;
+}
+
+bool CTailWalk::Read(std::int64_t at, std::size_t count, std::string& out) {
+    if (at >= m_endFrom && at + static_cast<std::int64_t>(count) <=
+                               m_endFrom + static_cast<std::int64_t>(m_end.size())) {
+        out = m_end.substr(static_cast<std::size_t>(at - m_endFrom), count);
+        return true;
+    }
+    return m_file.ReadAt(at, count, out) && out.size() == count;
 }
 
 } // namespace
 
 std::optional<CTailLayout> LocateTail(CRegularFile& file, std::int64_t size) {
     CTailLayout layout;
-    const std::int64_t from = std::max<std::int64_t>(0, size - std::int64_t{kTagRecordSize});
+    // The tag, a block's trailer and header and the next part's end in one read, as a rule.
+    constexpr std::int64_t kEndRead = 256;
+    const std::int64_t from = std::max<std::int64_t>(0, size - kEndRead);
     std::string end;
     if (!file.ReadAt(from, static_cast<std::size_t>(size - from), end))
         return std::nullopt;
     // A file that shrank while being read ends where the read ended.
     size = from + static_cast<std::int64_t>(end.size());
-    if (IsTagRecord(end)) {
+    const std::string_view last = std::string_view(end).substr(
+        end.size() - std::min<std::size_t>(end.size(), kTagRecordSize));
+    if (IsTagRecord(last)) {
         layout.tagged = true;
-        layout.tagRecord = end;
+        layout.tagRecord = std::string(last);
     }
     layout.tailEnd = size - (layout.tagged ? static_cast<std::int64_t>(kTagRecordSize) : 0);
-    if (!CTailWalk(file, layout).Run(layout.tailEnd))
+    if (!CTailWalk(file, layout, end, from).Run(layout.tailEnd))
         return std::nullopt;
     return layout;
 }

@@ -48,8 +48,9 @@ inline constexpr std::int64_t kMaxBlockSize = std::int64_t{64} << 20;
 inline constexpr int kMaxTailParts = 8;
 
 // Finds the tag, the block and other programs' parts at the end of `file`, `size` bytes long,
-// walking back from the tag (or the file's end) one part at a time, reading a few dozen bytes
-// for each (the parts themselves are not read). A part counts only where it ends exactly where
+// walking back from the tag (or the file's end) one part at a time: the file's last 256 bytes
+// in one read, then a few dozen bytes for each part beyond them (the parts themselves are not
+// read). A part counts only where it ends exactly where
 // the next one (or the tag, or the file) begins:
 // - the block: its size trailer, "<size>", one to eighteen digits, "</size>", with the markup it
 //   counts fitting before it, and the BlockHeader a save puts before it when it is there;

@@ -45,9 +45,10 @@ void CEngineSession::SendValue(uint32_t code, uint32_t value) {
     SendCommand(command);
 }
 
-void CEngineSession::SendText(uint32_t code, const char* text, const void* data) {
+void CEngineSession::SendText(uint32_t code, const char* text, const void* data, uint32_t value) {
     VoxCommand command{};
     command.code = code;
+    command.args.value = value;
     command.text = text;
     command.data = data;
     SendCommand(command);

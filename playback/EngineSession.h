@@ -24,7 +24,7 @@ public:
 
     void Send(uint32_t code);
     void SendValue(uint32_t code, uint32_t value);
-    void SendText(uint32_t code, const char* text, const void* data = nullptr);
+    void SendText(uint32_t code, const char* text, const void* data = nullptr, uint32_t value = 0);
     void SendSeek(uint32_t offset, uint32_t range);
     void SendVolume(uint8_t balance, uint8_t pcmLevel, uint8_t masterLevel);
 

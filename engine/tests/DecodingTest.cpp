@@ -29,11 +29,6 @@ std::vector<float> DecodeAll(CMpegSource& source) {
     return all;
 }
 
-std::vector<float> DecodeFile(const std::string& path) {
-    auto source = CMpegSource::Open(path);
-    return source ? DecodeAll(*source) : std::vector<float>{};
-}
-
 // Root mean square of one channel (0 left, 1 right), skipping the first frames.
 double Rms(const std::vector<float>& frames, int channel, size_t skip = 4096) {
     double sum = 0;

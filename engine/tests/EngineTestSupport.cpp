@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/ManualClock.h"
+#include "engine/MpegSource.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -191,6 +192,20 @@ CDiskOutputScope::CDiskOutputScope(const std::string& path) {
 
 CDiskOutputScope::~CDiskOutputScope() {
     setenv("VOXLIRO_OUTPUT", "null", 1);
+}
+
+std::vector<float> DecodeFile(const std::string& path) {
+    auto source = vox::CMpegSource::Open(path);
+    if (!source) {
+        return {};
+    }
+    std::vector<float> all(size_t(source->LengthFrames()) * 2);
+    size_t done = 0;
+    while (size_t frames = source->Read(all.data() + done * 2, all.size() / 2 - done)) {
+        done += frames;
+    }
+    all.resize(done * 2);
+    return all;
 }
 
 std::vector<float> ReadFloats(const std::string& path) {

@@ -83,6 +83,9 @@ public:
     ~CDiskOutputScope();
 };
 
+// All frames of a song as the decoder gives them (before volume), interleaved.
+std::vector<float> DecodeFile(const std::string& path);
+
 // The frames of a file the disk output wrote, interleaved.
 std::vector<float> ReadFloats(const std::string& path);
 

@@ -2,8 +2,6 @@
 // the level their tags ask for, within full scale.
 #include "EngineTestSupport.h"
 
-#include "engine/MpegSource.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,16 +24,6 @@ double SteadyRms(const std::vector<float>& frames) {
         sum += double(frames[i * 2]) * frames[i * 2];
     }
     return end > begin ? std::sqrt(sum / double(end - begin)) : 0;
-}
-
-std::vector<float> Decoded(const std::string& path) {
-    auto source = vox::CMpegSource::Open(path);
-    std::vector<float> all(size_t(source->LengthFrames()) * 2);
-    size_t done = 0;
-    while (size_t frames = source->Read(all.data() + done * 2, all.size() / 2 - done)) {
-        done += frames;
-    }
-    return all;
 }
 
 struct SCase {
@@ -66,7 +54,7 @@ TEST_P(ReplayGainHeard, LevelFollowsTheTags) {
         ASSERT_TRUE(player->WaitForCode(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_EOF));
     }
     const std::vector<float> heard = ReadFloats(recording);
-    const double level = 20 * std::log10(SteadyRms(heard) / SteadyRms(Decoded(song)));
+    const double level = 20 * std::log10(SteadyRms(heard) / SteadyRms(DecodeFile(song)));
     EXPECT_NEAR(level, c.db, 0.05);
     float peak = 0;
     for (const float sample : heard) {

@@ -61,6 +61,9 @@ void CPlayerEngine::OnNotification(const VoxNotification& n) {
     case VOX_NOTIFY_INPUT_DURATION:
         emit InputDuration(n.data.duration);
         break;
+    case VOX_NOTIFY_INPUT_FOLLOWS:
+        emit InputFollows(n.data.follows);
+        break;
     case VOX_NOTIFY_STREAM_INFO:
         emit StreamInfo(n.data.stream.frequency, n.data.stream.bitrate, n.data.stream.channels);
         break;
@@ -95,6 +98,10 @@ void CPlayerEngine::CloseInput() {
 
 void CPlayerEngine::SetPositionRange(uint32_t range) {
     m_session->SendValue(VOX_CMD_POSITION_RANGE, range);
+}
+
+void CPlayerEngine::OfferNext(const QByteArray* path, uint32_t tag) {
+    m_session->SendText(VOX_CMD_INPUT_NEXT, path ? path->constData() : nullptr, nullptr, tag);
 }
 
 void CPlayerEngine::SetReplayGain(uint32_t mode) {

@@ -42,6 +42,9 @@ public:
     void SetPositionRange(uint32_t range);
     // VOX_REPLAY_GAIN_OFF, _TRACK or _ALBUM, for this and later songs.
     void SetReplayGain(uint32_t mode);
+    // The song to follow the current one without a gap (null: none); `tag` comes back with
+    // InputFollows when it does.
+    void OfferNext(const QByteArray* path, uint32_t tag);
     // 0..100 each; VOX_LEVEL_UNCHANGED keeps a value.
     void SetOutputVolume(uint8_t balance, uint8_t pcmLevel, uint8_t masterLevel) override;
     // 64 signed bytes (left bands, then right), or null.
@@ -61,6 +64,7 @@ signals:
     void MasterLevel(int level);
     void InputDuration(uint32_t seconds);
     void StreamInfo(uint32_t frequency, int bitrate, int channels);
+    void InputFollows(uint32_t tag);
 
 private:
     CPlayerEngine();

@@ -124,6 +124,15 @@ void CPlayerSession::ConnectEngine() {
     });
     connect(engine, &CPlayerEngine::InputDuration, this, &CPlayerSession::OnInputDuration);
     connect(engine, &CPlayerEngine::StreamInfo, this, &CPlayerSession::OnStreamInfo);
+    connect(engine, &CPlayerEngine::InputFollows, this, &CPlayerSession::OnInputFollows);
+    // What follows the current track changes with the selection and the list.
+    connect(this, &CPlayerSession::SelectionChanged, this, &CPlayerSession::OfferNext);
+    CPlaylistModel* list = &m_model.Playlist();
+    connect(list, &CPlaylistModel::rowsInserted, this, &CPlayerSession::OfferNext);
+    connect(list, &CPlaylistModel::rowsRemoved, this, &CPlayerSession::OfferNext);
+    connect(list, &CPlaylistModel::rowsMoved, this, &CPlayerSession::OfferNext);
+    connect(list, &CPlaylistModel::modelReset, this, &CPlayerSession::OfferNext);
+    connect(list, &CPlaylistModel::dataChanged, this, &CPlayerSession::OfferNext);
 }
 
 void CPlayerSession::Shutdown() {
@@ -196,6 +205,45 @@ bool CPlayerSession::OpenSelected() {
     }
     emit TrackChanged();
     return true;
+}
+
+bool CPlayerSession::TakeSelected() {
+    if (!m_model.MakeSelectionCurrent()) {
+        return false;
+    }
+    if (!LoadLyrics(m_model.CurrentPath())) {
+        emit LyricsIdle();
+    }
+    emit TrackChanged();
+    return true;
+}
+
+int CPlayerSession::NextIndex() const {
+    const int count = m_model.EntryCount();
+    if (m_model.SelectedIndex() != m_model.CurrentIndex() || count == 0) {
+        return m_model.SelectedIndex();
+    }
+    return m_model.CurrentIndex() + 1 < count ? m_model.CurrentIndex() + 1 : 0;
+}
+
+void CPlayerSession::OfferNext() {
+    if (!m_engine || m_model.CurrentIndex() < 0) {
+        return;
+    }
+    const QByteArray path = m_model.PathOf(NextIndex());
+    if (path == m_offeredPath) {
+        return;
+    }
+    m_offeredPath = path;
+    m_engine->OfferNext(path.isEmpty() ? nullptr : &path, ++m_offerTag);
+}
+
+void CPlayerSession::OnInputFollows(uint32_t tag) {
+    // Only the last offer, still the entry next in the list, is taken as the current track; an
+    // older one that the engine took is closed at its end and the list goes on as ever.
+    m_followsOn = tag == m_offerTag && !m_offeredPath.isEmpty() &&
+                  m_model.PathOf(NextIndex()) == m_offeredPath &&
+                  m_model.Mode() != CPlayerModel::Stopped;
 }
 
 void CPlayerSession::PlaySelected() {
@@ -347,6 +395,15 @@ void CPlayerSession::OnPlayerState(int state) {
     }
     if (state == VOX_STATE_STOPPED) {
         AdvanceAfterEnd();
+    } else if (state == VOX_STATE_EOF && m_engine && m_followsOn) {
+        // The engine went on into the offered entry without a gap: it is the current track now.
+        m_followsOn = false;
+        m_offeredPath.clear();
+        if (m_model.SelectedIndex() == m_model.CurrentIndex()) {
+            m_model.SelectNext();
+            emit SelectionChanged(m_model.SelectedIndex());
+        }
+        TakeSelected();
     } else if (state == VOX_STATE_EOF && m_engine) {
         m_engine->CloseInput();
         m_engine->OpenInput(nullptr);
@@ -360,6 +417,8 @@ void CPlayerSession::OnInputState(int state) {
         m_awaitingOpen = false;
         m_failedOpens = 0;
         m_engine->Play();
+        m_offeredPath.clear(); // an open drops the engine's offer
+        OfferNext();
     }
     emit InputOpenChanged(state != VOX_INPUT_CLOSED);
 }

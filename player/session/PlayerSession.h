@@ -193,6 +193,14 @@ signals:
 private:
     void ConnectEngine();
     bool OpenSelected();
+    // Makes the selected entry the current track, lyrics and all, without opening it; false
+    // when there is none.
+    bool TakeSelected();
+    // The entry the end of the current track moves on to.
+    int NextIndex() const;
+    // Offers the engine the entry to follow the current track without a gap, when it changed.
+    void OfferNext();
+    void OnInputFollows(uint32_t tag);
     void PlayNewRound();
     void MoveAndPlay(void (CPlayerModel::*select)());
     bool EveryEntryFailed();
@@ -224,6 +232,9 @@ private:
     bool m_dragging = false;
     bool m_awaitingOpen = false; // a file was sent to the engine and has not opened yet
     int m_failedOpens = 0;       // files in a row that did not open
+    QByteArray m_offeredPath;    // offered to follow the current track (empty: nothing)
+    uint32_t m_offerTag = 0;     // numbers the offers
+    bool m_followsOn = false;    // the engine plays the offered entry on from the end now
 
     CEqualizerSettings m_equalizer;
 

@@ -106,6 +106,26 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
+    // The end of a track goes on into the next without a stop and without opening it again:
+    // the engine followed on with the entry the session offered.
+    void endOfTrackFollowsOnWithoutAStop() {
+        CPlayerHarness h(ThreeSongs);
+        CPlayerSession& session = h.StartSession();
+        QSignalSpy states(session.Engine(), &CPlayerEngine::PlayerState);
+        QSignalSpy follows(session.Engine(), &CPlayerEngine::InputFollows);
+        QSignalSpy tracks(&session, &CPlayerSession::TrackChanged);
+        Step(h, "play");
+        Step(h, "end");
+        QCOMPARE(follows.size(), 1);
+        QCOMPARE(session.Model().CurrentIndex(), 1);
+        QCOMPARE(tracks.size(), 2);
+        QList<int> seen;
+        for (const QList<QVariant>& s : states) {
+            seen.push_back(s[0].toInt());
+        }
+        QCOMPARE(seen, (QList<int>{VOX_STATE_PLAYING, VOX_STATE_EOF, VOX_STATE_PLAYING}));
+    }
+
     // A list of files that all fail to open is tried once round, then playback stops with the
     // idle page; a file that opens among them plays.
     void listsOfFilesThatDoNotOpen() {
