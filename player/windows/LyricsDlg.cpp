@@ -15,7 +15,7 @@
 #include <QStandardPaths>
 
 CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session, QWidget* owner)
-    : CCompanionWindow({207, QSize(341, 252), 1113, QPoint(327, 3)}, owner,
+    : CCompanionWindow({207, QSize(341, 252), 1113, QPoint(327, 3), "VOXLIRO 가사"}, owner,
                        [&player] { player.HideLyrics(); }),
       m_session(session), m_skinsFolder(session.Files().SkinsFolder()), m_access(m_skinsFolder) {
     m_skin =

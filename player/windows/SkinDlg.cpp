@@ -67,7 +67,7 @@ QString TemplateTitle(const QFileInfo& entry, const QString& folder) {
 } // namespace
 
 CSkinDlg::CSkinDlg(CPlayerOperations& player, const QString& skinsFolder, QWidget* owner)
-    : CCompanionWindow({234, QSize(171, 252), 1116, QPoint(158, 3)}, owner,
+    : CCompanionWindow({234, QSize(171, 252), 1116, QPoint(158, 3), "VOXLIRO 스킨 목록"}, owner,
                        [&player] { player.HideSkinList(); }),
       m_player(player), m_skinsFolder(skinsFolder), m_titles(MakeTitleList(this)) {
     m_apply = AddButton(1071, QRect(6, 227, 55, 18), 238, 239, QStringLiteral("스킨 적용"));
