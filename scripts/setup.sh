@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config ccache clang clang-format clang-tidy libclang-rt-14-dev
     # libraries
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
     # Qt's Wayland plugin: the player runs natively where a Wayland session has no XWayland

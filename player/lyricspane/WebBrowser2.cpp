@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -222,7 +223,7 @@ QRegion CWebBrowser2::SungRegion(double units) const {
         for (const QRect& box : boxes) {
             width += box.width();
         }
-        int left = int(share * width + 0.5);
+        int left = int(std::lround(share * width));
         for (const QRect& box : boxes) {
             if (left <= 0) {
                 break;

@@ -1,10 +1,12 @@
 // End to end: the demo song taken and played by a real main window's session on the real engine
-// (silent output, real time), its lines shown by the lyrics window, in a copy of the installed
-// Skins set.
+// (silent output, on its test clock, which the test moves on), its lines shown by the lyrics
+// window, in a copy of the installed Skins set.
 // At three moments the pane must show the line being sung, in Korean; switching the skin while a
 // line shows renders it again in the new skin. Pictures of the three moments and of the switch go
 // to VOX_SHOTS (the build folder's lyrics-shots/); under xvfb-run they show the real windows.
+#include "PlayerHarness.h"
 #include "SkinsFixture.h"
+#include "engine/vox_engine.h"
 #include "lyrics/LineUnits.h"
 #include "lyrics/SongFile.h"
 #include "platform/CodePage.h"
@@ -12,7 +14,6 @@
 #include "player/windows/SkinDlg.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QListWidget>
 
 namespace {
@@ -42,22 +43,31 @@ private slots:
             lyrics::ReadSongTail(QFile::encodeName(song).toStdString()).Document();
         QVERIFY(demo.lines.size() >= 3);
 
+        qputenv("VOXLIRO_OUTPUT", "null");
+        qputenv("VOXLIRO_CLOCK", "manual");
         CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
         QVERIFY(player.Create());
         player.show();
         auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
         CPlayerSession& session = player.Session();
 
-        QElapsedTimer clock;
         QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
-        clock.start();
         QVERIFY(session.LyricsLoaded());
+        QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
+        // The song's clock moves on in steps of a tenth of a second, each step's reports handled.
+        qint64 heard = 0;
+        const auto playTo = [&heard](qint64 ms) {
+            for (; heard < ms; heard += 100) {
+                CPlayerHarness::Advance(100);
+                QTest::qWait(1);
+            }
+        };
         const QString shots = QStringLiteral(VOX_SHOTS);
         QDir().mkpath(shots);
         // Half a second into lines 0, 1 and 2.
         for (std::size_t k = 0; k < 3; ++k) {
             const qint64 at = demo.lines[k].start.value_or(lyrics::CTime()).Ms() + 500;
-            QTest::qWait(int(std::max<qint64>(0, at - clock.elapsed())));
+            playTo(at);
             const QString expected = FromAnsi(demo.lines[k].text);
             QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), expected, 3000);
             // A screen reader finds the same line in the pane.
@@ -107,6 +117,8 @@ private slots:
         line.unitsEnd = lyrics::CTime::FromMs(first + qint64(count) * kStep);
         QVERIFY(lyrics::SaveSong(QFile::encodeName(song).toStdString(), doc));
 
+        qputenv("VOXLIRO_OUTPUT", "null");
+        qputenv("VOXLIRO_CLOCK", "manual");
         CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
         QVERIFY(player.Create());
         player.show();
@@ -115,21 +127,31 @@ private slots:
         CPlayerSession& session = player.Session();
         QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
         QVERIFY(session.LyricsLoaded());
+        QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
+        // The song's clock moves on in steps of 10 ms, each step's reports handled.
+        qint64 heard = 0;
+        const auto playTo = [&heard](qint64 ms) {
+            for (; heard < ms; heard += 10) {
+                CPlayerHarness::Advance(10);
+                QTest::qWait(1);
+            }
+        };
         for (std::size_t i = 0; i < 3; ++i) {
-            const qint64 middle = first + qint64(i) * kStep + kStep / 2;
-            QTRY_VERIFY_WITH_TIMEOUT(session.HeardMs() >= middle, 10000);
+            playTo(first + qint64(i) * kStep + kStep / 2);
             QTest::qWait(40); // a frame or two
-            // Read against the position heard at the same moment, half a syllable either way.
+            // Read against the position heard, half a syllable either way.
             const double drawn = lyrics->Browser()->DrawnSungUnits();
-            const double heard = double(session.HeardMs() - first) / double(kStep);
-            QVERIFY2(drawn > double(i) && std::abs(drawn - heard) < 0.5,
+            const double units = double(session.HeardMs() - first) / double(kStep);
+            QVERIFY2(drawn > double(i) && std::abs(drawn - units) < 0.5,
                      qPrintable(QStringLiteral("syllable %1: drawn %2, heard %3")
                                     .arg(i)
                                     .arg(drawn)
-                                    .arg(heard)));
+                                    .arg(units)));
         }
         QVERIFY(lyrics->Sweeping());
-        QTRY_VERIFY_WITH_TIMEOUT(!lyrics->Sweeping(), 10000);
+        playTo(first + qint64(count) * kStep + 10);
+        QTRY_VERIFY(!lyrics->Sweeping());
+        QCOMPARE(lyrics->Browser()->DrawnSungUnits(), double(count));
         session.Stop();
     }
 };

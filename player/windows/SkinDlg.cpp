@@ -42,7 +42,7 @@ constexpr qint64 MaxTitleRead = 64 * 1024;
 // What a template calls itself: the text of its <title> (CP949, whitespace folded), else its
 // file name. Only a regular file inside the Skins folder is read, as the pane reads templates.
 QString TemplateTitle(const QFileInfo& entry, const QString& folder) {
-    const QString fallback = entry.completeBaseName();
+    QString fallback = entry.completeBaseName();
     const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
     if (!entry.canonicalFilePath().startsWith(inside)) {
         return fallback;
