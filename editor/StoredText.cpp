@@ -25,7 +25,7 @@ bool EndsInHalfCharacter(const std::string& bytes) {
 // The first character of the text that CP949 cannot represent.
 QString FirstForeignCharacter(const QString& text) {
     for (const char32_t c : text.toUcs4()) {
-        const QString character = QString::fromUcs4(&c, 1);
+        QString character = QString::fromUcs4(&c, 1);
         if (AnsiLength(character) < 0)
             return character;
     }

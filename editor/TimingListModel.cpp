@@ -260,7 +260,7 @@ void CTimingListModel::ReindexRange(int first, int last) {
 std::vector<MaybeTime> CTimingListModel::StartsFrom(int first, int count) const {
     std::vector<MaybeTime> starts(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
-        starts[size_t(i)] = m_rows[size_t(first + i)].start;
+        starts[size_t(i)] = m_rows[size_t(first) + size_t(i)].start;
     }
     return starts;
 }

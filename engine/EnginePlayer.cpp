@@ -32,7 +32,7 @@ constexpr int kOutputLosses = 3;
 } // namespace
 
 CEnginePlayer::CEnginePlayer(SEngineOptions options, FNotify notify, VoxPlayer* handle)
-    : m_options(std::move(options)), m_notify(std::move(notify)), m_handle(handle) {
+    : m_options(std::move(options)), m_notify(std::move(notify)) {
     const bool unthrottled =
         m_options.output == EOutputKind::Null && m_options.clock == EClockKind::Unthrottled;
     m_depth = unthrottled ? kUnthrottledRingFrames : kRingFrames;

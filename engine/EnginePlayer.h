@@ -122,7 +122,6 @@ private:
 
     SEngineOptions m_options;
     FNotify m_notify;
-    VoxPlayer* m_handle;
 
     std::mutex m_mutex;
     std::condition_variable m_cv;

@@ -7,7 +7,9 @@ namespace vox {
 
 SEqualizerFactors EqualizerFactors(const SEqualizerBytes& bytes) {
     constexpr double kDbPerStep = 12.0 / 127.0;
-    const int highest = *std::max_element(bytes.begin(), bytes.end());
+    // The bytes are signed steps, -127 to 127.
+    const int highest =
+        *std::max_element(bytes.begin(), bytes.end()); // NOLINT(bugprone-signed-char-misuse)
     const double headroomDb = std::max(0, highest) * kDbPerStep;
     SEqualizerFactors factors{};
     for (size_t band = 0; band < bytes.size(); ++band) {

@@ -31,7 +31,9 @@ namespace {
     X(setenv)
 
 struct SSdl {
-#define VOX_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
+// A name pasted into identifiers cannot be parenthesised.
+#define VOX_SDL_POINTER(name)                                                                      \
+    decltype(&::SDL_##name) name = nullptr; // NOLINT(bugprone-macro-parentheses)
     VOX_SDL_FUNCTIONS(VOX_SDL_POINTER)
 #undef VOX_SDL_POINTER
 };

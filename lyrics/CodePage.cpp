@@ -7,15 +7,15 @@
 
 namespace lyrics {
 
-class IconvConverter {
+class CIconvConverter {
 public:
-    IconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~IconvConverter() {
+    CIconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~CIconvConverter() {
         if (valid())
             iconv_close(cd_);
     }
-    IconvConverter(const IconvConverter&) = delete;
-    IconvConverter& operator=(const IconvConverter&) = delete;
+    CIconvConverter(const CIconvConverter&) = delete;
+    CIconvConverter& operator=(const CIconvConverter&) = delete;
 
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
@@ -54,10 +54,10 @@ enum class Direction { ToCp949, ToUtf8 };
 
 // One descriptor per thread and direction, kept: a descriptor may not be shared between threads,
 // and opening one for every text costs microseconds and may load the conversion module again.
-IconvConverter& ThreadConverter(Direction direction) {
-    thread_local IconvConverter toCp949("CP949", "UTF-8");
-    thread_local IconvConverter toUtf8("UTF-8", "CP949");
-    IconvConverter& converter = direction == Direction::ToCp949 ? toCp949 : toUtf8;
+CIconvConverter& ThreadConverter(Direction direction) {
+    thread_local CIconvConverter toCp949("CP949", "UTF-8");
+    thread_local CIconvConverter toUtf8("UTF-8", "CP949");
+    CIconvConverter& converter = direction == Direction::ToCp949 ? toCp949 : toUtf8;
     converter.Reset();
     return converter;
 }
@@ -65,7 +65,7 @@ IconvConverter& ThreadConverter(Direction direction) {
 } // namespace
 
 std::optional<std::string> Utf8ToCp949(std::string_view utf8) {
-    IconvConverter& conv = ThreadConverter(Direction::ToCp949);
+    CIconvConverter& conv = ThreadConverter(Direction::ToCp949);
     std::string out;
     if (!conv.valid() || !conv.Run(utf8, out))
         return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<std::string> Utf8ToCp949(std::string_view utf8) {
 }
 
 std::string Cp949ToUtf8(std::string_view cp949) {
-    IconvConverter& conv = ThreadConverter(Direction::ToUtf8);
+    CIconvConverter& conv = ThreadConverter(Direction::ToUtf8);
     std::string out;
     if (!conv.valid())
         return out;
@@ -101,7 +101,7 @@ std::string Cp949ToUtf8(std::string_view cp949) {
     return out;
 }
 
-CCp949Encoder::CCp949Encoder() : m_converter(std::make_unique<IconvConverter>("CP949", "UTF-8")) {}
+CCp949Encoder::CCp949Encoder() : m_converter(std::make_unique<CIconvConverter>("CP949", "UTF-8")) {}
 
 CCp949Encoder::~CCp949Encoder() = default;
 

@@ -62,7 +62,7 @@ template <class UnitAt> void AppendUtf16(std::string& out, std::size_t count, Un
     }
 }
 
-class IconvConverter;
+class CIconvConverter;
 
 // Encodes single characters to CP949 one after another with one conversion descriptor, for a
 // caller with many to convert (opening a descriptor costs about ten microseconds). One thread.
@@ -77,7 +77,7 @@ public:
     std::optional<std::string> Encode(char32_t c);
 
 private:
-    std::unique_ptr<IconvConverter> m_converter;
+    std::unique_ptr<CIconvConverter> m_converter;
 };
 
 // UTF-8 to CP949 with '?' for every character CP949 lacks and every byte that is not UTF-8: for

@@ -328,7 +328,7 @@ struct CFrameText {
     }
     std::string Cp949() const {
         if (latin1) {
-            const std::string bytes = StdString(text.data(String::Latin1));
+            std::string bytes = StdString(text.data(String::Latin1));
             if (ReadsAsCp949(bytes))
                 return bytes;
         }

@@ -51,7 +51,7 @@ std::uint64_t Prepend(unsigned char c, std::uint64_t hash) {
 
 // Lists of (position, segment) by the length and hash of a text, in one open-addressing table:
 // the start of a parse inserts one entry per "<sync ", and every entry is unlinked at most once.
-class StaticIndex {
+class CStaticIndex {
 public:
     struct Entry {
         std::size_t position;
@@ -218,8 +218,8 @@ private:
     std::pmr::monotonic_buffer_resource arena_;
     std::deque<Segment> segments_;
     int first_ = 0;
-    std::string clean_;  // text in front of the first segment's pieces that holds no "<sync "
-    StaticIndex static_; // every "<sync " by the text from it to its segment's end
+    std::string clean_;   // text in front of the first segment's pieces that holds no "<sync "
+    CStaticIndex static_; // every "<sync " by the text from it to its segment's end
     std::map<std::size_t, std::unordered_map<std::uint64_t, std::vector<TailEntry>>> tails_;
     std::vector<int> irregular_; // segments whose end is not indexed: checked on every pass
     std::vector<CSyncLine> lines_;
@@ -331,7 +331,7 @@ void CSyncLineReader::CollectMatches(std::string_view x, int key, unsigned pass,
     };
 
     // X inside the last piece of a segment whose "</sync>" is original.
-    const auto visit = [&](const StaticIndex::Entry& e) {
+    const auto visit = [&](const CStaticIndex::Entry& e) {
         const Segment& g = segments_[static_cast<std::size_t>(e.segment)];
         const bool valid = g.alive && !g.content.empty() && g.content.back().begin <= e.position &&
                            g.content.back().end == g.marker;

@@ -97,6 +97,7 @@ void TakeUnitMarkers(CSyncLine& line) {
         return;
     text.append(raw, copied);
     std::vector<std::pair<std::size_t, CTime>> starts;
+    starts.reserve(markers.size());
     for (const CMarker& marker : markers)
         starts.emplace_back(marker.at, marker.start);
     line.text = std::move(text);

@@ -26,7 +26,7 @@ QByteArray EntryShownAs(const QByteArray& folder, const QString& shown) {
     if (!dir)
         return {};
     while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
+        QByteArray name(entry->d_name);
         if (QFile::decodeName(name) == shown)
             return name;
     }
@@ -74,8 +74,7 @@ QByteArray AbsoluteLocalPath(const QByteArray& path) {
 QByteArray LocalPathOfUrl(const QUrl& url) {
     if (!url.isLocalFile())
         return {};
-    const QByteArray bytes =
-        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     const QString shown = url.toLocalFile();
     if (Exists(bytes) || !shown.contains(QChar::ReplacementCharacter))
         return bytes;

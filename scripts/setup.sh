@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config ccache clang clang-format clang-tidy libclang-rt-14-dev
     # libraries
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
     # Qt's Wayland plugin: the player runs natively where a Wayland session has no XWayland
     qt6-wayland
     # Qt's own texts (dialog buttons) in Korean
@@ -20,8 +20,9 @@ packages=(
     liblitehtml-dev libtag1-dev zlib1g-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev xvfb xauth desktop-file-utils dbus-daemon dbus-bin libglib2.0-bin
-    # a headless Wayland compositor for the player's native Wayland test
-    weston
+    # a headless Wayland compositor for the player's native Wayland test, and window managers
+    # the player's windows are checked under (openbox comes with the menu test)
+    weston kwin-x11 mutter
     xdg-user-dirs
     # peers the benchmarks measure against side by side (never linked), and window grabs
     qmmp xdotool

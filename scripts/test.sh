@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: format check, the Release build's tests
 # (warnings are errors, as users and packagers build; with them the Debian package is built,
-# checked by lintian, installed, used and purged), the same tests under AddressSanitizer +
+# checked by lintian, installed, used and purged), clang-tidy over our sources, the same tests under AddressSanitizer +
 # UndefinedBehaviorSanitizer, the threaded parts (engine, playback, the player's spectrum and
 # playback control) under ThreadSanitizer, and a short fuzz run. The last line counts the tests that ran.
 set -euo pipefail
@@ -27,6 +27,9 @@ run_tests() {
 echo "== release build and tests (the Debian package too: built, installed, used and purged)"
 scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DVOX_PACKAGE_TEST=ON
 run_tests --test-dir build/release -j"$(nproc)"
+
+echo "== clang-tidy on our sources (.clang-tidy)"
+scripts/tidy.sh build/release
 
 # The sanitizer builds keep line tables only (-g1): reports still name files and lines, and
 # compiling takes a third less time than with full debug information.

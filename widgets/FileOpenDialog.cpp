@@ -18,7 +18,8 @@ void CFileOpenDialog::accept() {
                        std::all_of(chosen.begin(), chosen.end(),
                                    [](const QByteArray& path) { return CanReadLocalFile(path); });
     if (found) {
-        QDialog::accept();
+        // Past QFileDialog's own check, which knows paths only as text.
+        QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
     } else {
         QFileDialog::accept();
     }

@@ -73,7 +73,7 @@ QImage CPictureCache::Scaled(const QImage& picture, QSize size) {
     if (m_scaled.size() >= 8) {
         m_scaled.clear();
     }
-    const QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_scaled.insert(key, scaled);
     return scaled;
 }

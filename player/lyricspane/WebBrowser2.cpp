@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -121,6 +122,7 @@ void CWebBrowser2::Load(const QString& path, std::string_view page) {
     m_sungDocument.reset();
     m_sungPicture = QImage();
     m_unitBoxes.clear();
+    m_sungRegion = QRegion();
     m_sung = m_drawnSung = 0;
     m_asText = false;
     m_shown.clear();
@@ -153,6 +155,7 @@ void CWebBrowser2::SetSungPage(const std::string* sungPage) {
     m_sungDocument.reset();
     m_sungPicture = QImage();
     m_unitBoxes.clear();
+    m_sungRegion = QRegion();
     m_sung = m_drawnSung = 0;
     // A page drawn as its text has no units to sweep.
     if (sungPage && m_document && !m_asText) {
@@ -167,10 +170,16 @@ void CWebBrowser2::SetSungUnits(double units) {
     if (units == m_sung) {
         return;
     }
-    // Only what changed is drawn again: the places between the old and the new sung width.
-    const QRegion changed = SungRegion(units).xored(SungRegion(m_sung));
     m_sung = units;
-    update(changed.boundingRect());
+    QRegion sung = SungRegion(units);
+    if (sung == m_sungRegion) {
+        // To the pixel what the screen shows already: nothing to draw.
+        m_drawnSung = m_unitBoxes.empty() ? 0 : units;
+        return;
+    }
+    // Only what changed is drawn again: the places between the old and the new sung width.
+    update(sung.xored(m_sungRegion).boundingRect());
+    m_sungRegion = std::move(sung);
 }
 
 // The boxes of each unit's text, as the shown page laid it out: the text pieces under each
@@ -214,7 +223,7 @@ QRegion CWebBrowser2::SungRegion(double units) const {
         for (const QRect& box : boxes) {
             width += box.width();
         }
-        int left = int(share * width + 0.5);
+        int left = int(std::lround(share * width));
         for (const QRect& box : boxes) {
             if (left <= 0) {
                 break;
@@ -258,6 +267,7 @@ void CWebBrowser2::Draw() {
         DrawDocument(m_sungDocument.get(), m_sungPicture);
         FindUnits();
     }
+    m_sungRegion = SungRegion(m_sung);
     update();
 }
 
@@ -270,7 +280,7 @@ void CWebBrowser2::paintEvent(QPaintEvent* event) {
     };
     drawPart(m_picture);
     if (!m_unitBoxes.empty() && m_sung > 0) {
-        painter.setClipRegion(SungRegion(m_sung));
+        painter.setClipRegion(m_sungRegion);
         drawPart(m_sungPicture);
     }
     m_drawnSung = m_unitBoxes.empty() ? 0 : m_sung;

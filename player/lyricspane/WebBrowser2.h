@@ -73,5 +73,6 @@ private:
     QImage m_sungPicture;
     std::vector<std::vector<QRect>> m_unitBoxes; // per unit, in reading order
     double m_sung = 0;
+    QRegion m_sungRegion; // where the sung copy shows, for m_sung
     double m_drawnSung = 0;
 };

@@ -37,7 +37,7 @@ CPlayerFiles CPlayerFiles::For(const QString& workingFolder, const QString& inst
 }
 
 QString CPlayerFiles::ReadPath(const QString& name) const {
-    const QString own = m_user + '/' + name;
+    QString own = m_user + '/' + name;
     struct stat st {};
     if (!m_inPlayerFolder && ::lstat(QFile::encodeName(own).constData(), &st) == 0) {
         return own;

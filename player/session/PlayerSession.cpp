@@ -61,7 +61,7 @@ std::vector<std::uint32_t> StartsOf(const std::vector<lyrics::CSyncLine>& lines)
 
 // The editor beside the player (an installation), else in the player's folder, else on PATH.
 QString EditorProgram(const QString& playerFolder) {
-    const QString name = QString::fromLatin1(SuiteLayout::EditorProgram);
+    QString name = QString::fromLatin1(SuiteLayout::EditorProgram);
     for (const QString& folder : {QCoreApplication::applicationDirPath(), playerFolder}) {
         const QFileInfo program(folder + '/' + name);
         if (program.isFile() && program.isExecutable()) {
@@ -501,7 +501,7 @@ CPlayerSession::Added CPlayerSession::AddFiles(const QList<QByteArray>& paths) {
 }
 
 CPlayerSession::Added CPlayerSession::TakeFiles(const QList<QByteArray>& paths) {
-    const Added added = AddFiles(paths);
+    Added added = AddFiles(paths);
     if (added.first >= 0) {
         PlaySelected();
     }

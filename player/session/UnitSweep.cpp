@@ -25,6 +25,23 @@ CUnitSweep::CUnitSweep(const lyrics::CSyncLine& line, std::optional<std::int64_t
     m_end = std::max(m_end, last);
 }
 
+std::int64_t CUnitSweep::MomentOf(double units) const {
+    if (m_segments.empty()) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+        const CSegment& segment = m_segments[i];
+        const double last = double(segment.first + segment.count);
+        if (units < last || i + 1 == m_segments.size()) {
+            const std::int64_t end = i + 1 < m_segments.size() ? m_segments[i + 1].start : m_end;
+            const double share =
+                std::clamp((units - double(segment.first)) / double(segment.count), 0.0, 1.0);
+            return segment.start + std::int64_t(share * double(end - segment.start) + 0.5);
+        }
+    }
+    return m_end;
+}
+
 double CUnitSweep::SungUnits(std::int64_t ms) const {
     if (m_segments.empty() || ms < m_segments.front().start)
         return 0;

@@ -23,6 +23,8 @@ public:
     bool Sweeps() const { return !m_segments.empty(); }
     // The units sung at `ms`: 2.5 means units 0 and 1 and half of unit 2.
     double SungUnits(std::int64_t ms) const;
+    // The moment at which the sweep shows `units` sung (the earliest, where it stands still).
+    std::int64_t MomentOf(double units) const;
     // When the sweep has reached its end and stays still.
     std::int64_t EndMs() const { return m_end; }
     std::size_t UnitCount() const { return m_units; }

@@ -93,17 +93,7 @@ public:
         }
     }
 
-private:
-    static void Fail(const QString& title, const QString& text) {
-        qFatal("%s: %s", qPrintable(title), qPrintable(text));
-    }
-    CPlayerSession& Started(CPlayerSession& session) {
-        QObject::connect(&session.Engine()->Session(), &CEngineSession::Notified,
-                         [this] { ++m_notifications; });
-        Settle();
-        return session;
-    }
-
+    // Moves the engine's test clock on by ms (the engine must run on it: VOXLIRO_CLOCK=manual).
     static void Advance(long ms) {
         using AdvanceFunction = void (*)(long);
         static const auto advance = [] {
@@ -115,6 +105,17 @@ private:
         if (advance) {
             advance(ms);
         }
+    }
+
+private:
+    static void Fail(const QString& title, const QString& text) {
+        qFatal("%s: %s", qPrintable(title), qPrintable(text));
+    }
+    CPlayerSession& Started(CPlayerSession& session) {
+        QObject::connect(&session.Engine()->Session(), &CEngineSession::Notified,
+                         [this] { ++m_notifications; });
+        Settle();
+        return session;
     }
 
     QTemporaryDir m_folder;

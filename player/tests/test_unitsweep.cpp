@@ -1,6 +1,7 @@
 // How far a line's sweep has come at a moment: within a unit by its share of the time to the
 // next one, untimed units sung with the one before, the last unit ended by the line's end, its
 // cap or the next line.
+#include "player/session/HeardClock.h"
 #include "player/session/UnitSweep.h"
 
 #include <QTest>
@@ -58,6 +59,27 @@ private slots:
         const CUnitSweep sweep(line, next < 0 ? std::nullopt : std::optional<std::int64_t>(next));
         QVERIFY(sweep.Sweeps());
         QCOMPARE(sweep.SungUnits(ms), units);
+        // And back: where the sweep moves, the moment it shows that much.
+        if (units > 0 && units < double(starts.size()) && starts[0] >= 0 && ms > starts[0]) {
+            QCOMPARE(sweep.MomentOf(units), ms);
+        }
+    }
+
+    // The heard position between the engine's steps: it runs on at real-time pace from the steps,
+    // never behind one and at most MaxAheadMs past the last (a pause), and a step back starts it
+    // again there.
+    void heardClockRunsBetweenSteps() {
+        CHeardClock clock;
+        // Steps of 40 ms, looked at every 16 ms: the estimate is the real position.
+        for (std::int64_t now = 0; now <= 400; now += 16) {
+            QCOMPARE(clock.Estimate(now / 40 * 40, now), now);
+        }
+        // A pause at 400 ms: the estimate stops 100 ms on and stays.
+        QCOMPARE(clock.Estimate(400, 600), 500);
+        QCOMPARE(clock.Estimate(400, 900), 500);
+        // A seek back: from there at once.
+        QCOMPARE(clock.Estimate(100, 916), 100);
+        QCOMPARE(clock.Estimate(100, 932), 116);
     }
 
     void untimedLineDoesNotSweep() {

@@ -1,7 +1,10 @@
 #pragma once
 // A window docked to the player's main window and owned by it: created hidden, shown and hidden
 // by the main window, with a close button in its title strip that asks the main window to hide
-// it. Its contents are its own class's.
+// it. Its contents are its own class's. To the window manager it is a dialog of the main window
+// (transient for it, so it minimises, raises and restores with it; a frameless tool window
+// was hidden by some managers whenever it was clicked while another program was active) with a
+// title of its own and no task-bar or pager entry: the program has one entry, the main window's.
 
 #include "player/windows/SkinnedWindow.h"
 
@@ -17,11 +20,15 @@ public:
         QSize size;
         int closeId;
         QPoint closePlace;
+        const char* title; // the window manager's name for it (window lists, alt-tab)
     };
 
     CCompanionWindow(const Look& look, QWidget* owner, std::function<void()> hide);
 
     CIconButton* CloseButton() const { return m_close; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     CIconButton* m_close;

@@ -51,7 +51,7 @@ const ButtonPlace Buttons[] = {
 } // namespace
 
 CEqualizerDlg::CEqualizerDlg(CPlayerOperations& player, CPlayerSession& session, QWidget* owner)
-    : CCompanionWindow({251, QSize(341, 161), 1082, QPoint(327, 3)}, owner,
+    : CCompanionWindow({251, QSize(341, 161), 1082, QPoint(327, 3), "VOXLIRO 이퀄라이저"}, owner,
                        [&player] { player.HideEqualizer(); }),
       m_session(session), m_controls(this) {
     m_controls.Build(EqualizerTemplate());

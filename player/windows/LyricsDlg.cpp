@@ -15,7 +15,7 @@
 #include <QStandardPaths>
 
 CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session, QWidget* owner)
-    : CCompanionWindow({207, QSize(341, 252), 1113, QPoint(327, 3)}, owner,
+    : CCompanionWindow({207, QSize(341, 252), 1113, QPoint(327, 3), "VOXLIRO 가사"}, owner,
                        [&player] { player.HideLyrics(); }),
       m_session(session), m_skinsFolder(session.Files().SkinsFolder()), m_access(m_skinsFolder) {
     m_skin =
@@ -103,7 +103,17 @@ void CLyricsDlg::Sweep() {
         m_frames.stop();
         return;
     }
-    const std::int64_t heard = m_session.LyricsMs();
+    if (!m_clock.isValid()) {
+        m_clock.start();
+    }
+    // A sweep that starts (a new line, after a pause or a seek) takes the engine's clock afresh.
+    if (!m_frames.isActive()) {
+        m_heard = CHeardClock();
+    }
+    // A frame stays on the screen until the next one: it is drawn for the middle of that time.
+    const std::int64_t heard =
+        m_heard.Estimate(m_session.LyricsMs(), m_clock.elapsed()) + m_frames.interval() / 2;
+    m_sweptMs = heard;
     m_browser->SetSungUnits(m_sweep.SungUnits(heard));
     // Frames only while the sweep moves: the song plays and the line is not sung to its end.
     if (m_session.EnginePlays() && heard < m_sweep.EndMs()) {

@@ -9,9 +9,11 @@
 
 #include "player/lyricspane/PageTemplate.h"
 #include "player/lyricspane/SkinAccess.h"
+#include "player/session/HeardClock.h"
 #include "player/session/UnitSweep.h"
 #include "player/windows/CompanionWindow.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <optional>
@@ -45,8 +47,10 @@ public:
     // Where the page goes when the Skins folder is an installation's or cannot be written.
     QString FallbackPagePath() const { return m_fallbackPage; }
 
-    // Whether the pane's sweep moves at the display's pace now.
+    // Whether the pane's sweep moves at the display's pace now, and the moment of the song the
+    // last frame was drawn for.
     bool Sweeping() const { return m_frames.isActive(); }
+    std::int64_t SweptMs() const { return m_sweptMs; }
 
 private:
     void RenderLine();
@@ -66,4 +70,7 @@ private:
     CSkinAccess m_access;
     CUnitSweep m_sweep;
     QTimer m_frames;
+    CHeardClock m_heard;
+    std::int64_t m_sweptMs = 0;
+    QElapsedTimer m_clock; // monotonic, for the heard clock
 };

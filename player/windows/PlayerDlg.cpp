@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -176,7 +177,17 @@ bool CPlayerDlg::Create() {
         move(screen->availableGeometry().center() - rect().center());
     }
     DockAll();
-    ToggleLyrics();
+    // The lyrics window comes up with the main window, mapped after it: a window manager groups
+    // a transient with the window it belongs to only when that one is known first.
+    winId();
+    connect(
+        windowHandle(), &QWindow::visibleChanged, this,
+        [this](bool visible) {
+            if (visible) {
+                ToggleLyrics();
+            }
+        },
+        Qt::SingleShotConnection);
     return true;
 }
 
@@ -243,6 +254,12 @@ void CPlayerDlg::ConnectSession() {
     connect(session, &CPlayerSession::RaiseAsked, this, [this] {
         showNormal();
         raise();
+        // The companions come forward with it, not left buried under other programs.
+        for (int i = 0; i < 4; ++i) {
+            if (m_shown[i]) {
+                m_windows[i]->raise();
+            }
+        }
         activateWindow();
     });
     connect(session, &CPlayerSession::QuitAsked, this, &QWidget::close);
@@ -347,6 +364,19 @@ void CPlayerDlg::paintEvent(QPaintEvent* event) {
 void CPlayerDlg::moveEvent(QMoveEvent* event) {
     CSkinnedWindow::moveEvent(event);
     DockAll();
+}
+
+void CPlayerDlg::changeEvent(QEvent* event) {
+    CSkinnedWindow::changeEvent(event);
+    // The companions go and come back with the main window, whatever the window manager does
+    // with a minimised window's transients (some leave them on screen).
+    if (event->type() == QEvent::WindowStateChange) {
+        for (int i = 0; i < 4; ++i) {
+            if (m_shown[i]) {
+                m_windows[i]->setVisible(!isMinimized());
+            }
+        }
+    }
 }
 
 void CPlayerDlg::closeEvent(QCloseEvent* event) {

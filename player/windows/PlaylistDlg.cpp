@@ -36,7 +36,7 @@ QPixmap RowPicture() {
 } // namespace
 
 CPlaylistDlg::CPlaylistDlg(CPlayerOperations& player, CPlayerSession& session, QWidget* owner)
-    : CCompanionWindow({179, QSize(341, 383), 1071, QPoint(327, 3)}, owner,
+    : CCompanionWindow({179, QSize(341, 383), 1071, QPoint(327, 3), "VOXLIRO 재생 목록"}, owner,
                        [&player] { player.HidePlaylist(); }),
       m_session(session) {
     setAcceptDrops(true);

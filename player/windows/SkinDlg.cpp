@@ -42,7 +42,7 @@ constexpr qint64 MaxTitleRead = 64 * 1024;
 // What a template calls itself: the text of its <title> (CP949, whitespace folded), else its
 // file name. Only a regular file inside the Skins folder is read, as the pane reads templates.
 QString TemplateTitle(const QFileInfo& entry, const QString& folder) {
-    const QString fallback = entry.completeBaseName();
+    QString fallback = entry.completeBaseName();
     const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
     if (!entry.canonicalFilePath().startsWith(inside)) {
         return fallback;
@@ -67,7 +67,7 @@ QString TemplateTitle(const QFileInfo& entry, const QString& folder) {
 } // namespace
 
 CSkinDlg::CSkinDlg(CPlayerOperations& player, const QString& skinsFolder, QWidget* owner)
-    : CCompanionWindow({234, QSize(171, 252), 1116, QPoint(158, 3)}, owner,
+    : CCompanionWindow({234, QSize(171, 252), 1116, QPoint(158, 3), "VOXLIRO 스킨 목록"}, owner,
                        [&player] { player.HideSkinList(); }),
       m_player(player), m_skinsFolder(skinsFolder), m_titles(MakeTitleList(this)) {
     m_apply = AddButton(1071, QRect(6, 227, 55, 18), 238, 239, QStringLiteral("스킨 적용"));

@@ -3,6 +3,7 @@
 #include "player/windows/PlayerBitmap.h"
 #include "player/windows/SkinButton.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -37,7 +38,13 @@ void CSkinnedWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    if (windowHandle() && windowHandle()->startSystemMove()) {
+    // Where the window system places windows itself (Wayland) the move is the compositor's. On
+    // X11 the window follows the pointer: a window manager's own move told where the window went
+    // only when it ended, so the docked windows jumped then, and one begun on a press whose
+    // release came before the manager's grab (assistive click tools do that) left the window
+    // stuck to the pointer.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle() &&
+        windowHandle()->startSystemMove()) {
         return;
     }
     m_dragging = true;

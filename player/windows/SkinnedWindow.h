@@ -1,7 +1,7 @@
 #pragma once
 // What every player window shares: a caption-less window painted with its background bitmap, and
-// a left-button press on the background that moves the window. Where the window manager offers
-// it the move is the system's own, so it feels native; elsewhere the window follows the pointer.
+// a left-button press on the background that moves the window: on X11 the window follows the
+// pointer (its docked windows with it, at every step), on Wayland the compositor moves it.
 
 #include <QWidget>
 

@@ -36,7 +36,7 @@ bool ReadHeader(const Json& j, lyrics::CLyricsDocument& document, std::string& e
     }
     for (const auto& [key, value] : j.items()) {
         auto field = std::find_if(kHeaderFields.begin(), kHeaderFields.end(),
-                                  [&key](const CHeaderField& f) { return key == f.name; });
+                                  [&name = key](const CHeaderField& f) { return name == f.name; });
         if (field == kHeaderFields.end()) {
             error = "header." + key + ": unknown field";
             return false;
