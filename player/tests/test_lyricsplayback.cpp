@@ -29,6 +29,20 @@ bool CopyFolder(const QString& from, const QString& to) {
     return true;
 }
 
+// The engine's silent output on the test's clock; before the first player is made.
+void UseEngineTestClock() {
+    qputenv("VOXLIRO_OUTPUT", "null");
+    qputenv("VOXLIRO_CLOCK", "manual");
+}
+
+// Moves the song's clock on from `heard` to `ms` in steps of `step`, each step's reports handled.
+void PlayTo(qint64& heard, qint64 ms, qint64 step) {
+    for (; heard < ms; heard += step) {
+        CPlayerHarness::Advance(step);
+        QTest::qWait(1);
+    }
+}
+
 } // namespace
 
 class LyricsPlaybackTest : public QObject {
@@ -43,8 +57,7 @@ private slots:
             lyrics::ReadSongTail(QFile::encodeName(song).toStdString()).Document();
         QVERIFY(demo.lines.size() >= 3);
 
-        qputenv("VOXLIRO_OUTPUT", "null");
-        qputenv("VOXLIRO_CLOCK", "manual");
+        UseEngineTestClock();
         CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
         QVERIFY(player.Create());
         player.show();
@@ -54,14 +67,9 @@ private slots:
         QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
         QVERIFY(session.LyricsLoaded());
         QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
-        // The song's clock moves on in steps of a tenth of a second, each step's reports handled.
+        // The song's clock moves on in steps of a tenth of a second.
         qint64 heard = 0;
-        const auto playTo = [&heard](qint64 ms) {
-            for (; heard < ms; heard += 100) {
-                CPlayerHarness::Advance(100);
-                QTest::qWait(1);
-            }
-        };
+        const auto playTo = [&heard](qint64 ms) { PlayTo(heard, ms, 100); };
         const QString shots = QStringLiteral(VOX_SHOTS);
         QDir().mkpath(shots);
         // Half a second into lines 0, 1 and 2.
@@ -117,8 +125,7 @@ private slots:
         line.unitsEnd = lyrics::CTime::FromMs(first + qint64(count) * kStep);
         QVERIFY(lyrics::SaveSong(QFile::encodeName(song).toStdString(), doc));
 
-        qputenv("VOXLIRO_OUTPUT", "null");
-        qputenv("VOXLIRO_CLOCK", "manual");
+        UseEngineTestClock();
         CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
         QVERIFY(player.Create());
         player.show();
@@ -128,14 +135,9 @@ private slots:
         QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
         QVERIFY(session.LyricsLoaded());
         QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
-        // The song's clock moves on in steps of 10 ms, each step's reports handled.
+        // The song's clock moves on in steps of 10 ms.
         qint64 heard = 0;
-        const auto playTo = [&heard](qint64 ms) {
-            for (; heard < ms; heard += 10) {
-                CPlayerHarness::Advance(10);
-                QTest::qWait(1);
-            }
-        };
+        const auto playTo = [&heard](qint64 ms) { PlayTo(heard, ms, 10); };
         for (std::size_t i = 0; i < 3; ++i) {
             playTo(first + qint64(i) * kStep + kStep / 2);
             QTest::qWait(40); // a frame or two
