@@ -29,20 +29,6 @@ bool CopyFolder(const QString& from, const QString& to) {
     return true;
 }
 
-// The engine's silent output on the test's clock; before the first player is made.
-void UseEngineTestClock() {
-    qputenv("VOXLIRO_OUTPUT", "null");
-    qputenv("VOXLIRO_CLOCK", "manual");
-}
-
-// Moves the song's clock on from `heard` to `ms` in steps of `step`, each step's reports handled.
-void PlayTo(qint64& heard, qint64 ms, qint64 step) {
-    for (; heard < ms; heard += step) {
-        CPlayerHarness::Advance(step);
-        QTest::qWait(1);
-    }
-}
-
 } // namespace
 
 class LyricsPlaybackTest : public QObject {
@@ -57,7 +43,8 @@ private slots:
             lyrics::ReadSongTail(QFile::encodeName(song).toStdString()).Document();
         QVERIFY(demo.lines.size() >= 3);
 
-        UseEngineTestClock();
+        qputenv("VOXLIRO_OUTPUT", "null");
+        qputenv("VOXLIRO_CLOCK", "manual");
         CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
         QVERIFY(player.Create());
         player.show();
@@ -67,15 +54,13 @@ private slots:
         QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
         QVERIFY(session.LyricsLoaded());
         QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
-        // The song's clock moves on in steps of a tenth of a second.
-        qint64 heard = 0;
-        const auto playTo = [&heard](qint64 ms) { PlayTo(heard, ms, 100); };
+        CSongClock clock(100);
         const QString shots = QStringLiteral(VOX_SHOTS);
         QDir().mkpath(shots);
         // Half a second into lines 0, 1 and 2.
         for (std::size_t k = 0; k < 3; ++k) {
             const qint64 at = demo.lines[k].start.value_or(lyrics::CTime()).Ms() + 500;
-            playTo(at);
+            clock.PlayTo(at);
             const QString expected = FromAnsi(demo.lines[k].text);
             QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), expected, 3000);
             // A screen reader finds the same line in the pane.
@@ -125,7 +110,8 @@ private slots:
         line.unitsEnd = lyrics::CTime::FromMs(first + qint64(count) * kStep);
         QVERIFY(lyrics::SaveSong(QFile::encodeName(song).toStdString(), doc));
 
-        UseEngineTestClock();
+        qputenv("VOXLIRO_OUTPUT", "null");
+        qputenv("VOXLIRO_CLOCK", "manual");
         CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
         QVERIFY(player.Create());
         player.show();
@@ -135,11 +121,9 @@ private slots:
         QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
         QVERIFY(session.LyricsLoaded());
         QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
-        // The song's clock moves on in steps of 10 ms.
-        qint64 heard = 0;
-        const auto playTo = [&heard](qint64 ms) { PlayTo(heard, ms, 10); };
+        CSongClock clock(10);
         for (std::size_t i = 0; i < 3; ++i) {
-            playTo(first + qint64(i) * kStep + kStep / 2);
+            clock.PlayTo(first + qint64(i) * kStep + kStep / 2);
             QTest::qWait(40); // a frame or two
             // Read against the position heard, half a syllable either way.
             const double drawn = lyrics->Browser()->DrawnSungUnits();
@@ -151,7 +135,7 @@ private slots:
                                     .arg(units)));
         }
         QVERIFY(lyrics->Sweeping());
-        playTo(first + qint64(count) * kStep + 10);
+        clock.PlayTo(first + qint64(count) * kStep + 10);
         QTRY_VERIFY(!lyrics->Sweeping());
         QCOMPARE(lyrics->Browser()->DrawnSungUnits(), double(count));
         session.Stop();
