@@ -54,20 +54,13 @@ private slots:
         QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
         QVERIFY(session.LyricsLoaded());
         QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
-        // The song's clock moves on in steps of a tenth of a second, each step's reports handled.
-        qint64 heard = 0;
-        const auto playTo = [&heard](qint64 ms) {
-            for (; heard < ms; heard += 100) {
-                CPlayerHarness::Advance(100);
-                QTest::qWait(1);
-            }
-        };
+        CSongClock clock(100);
         const QString shots = QStringLiteral(VOX_SHOTS);
         QDir().mkpath(shots);
         // Half a second into lines 0, 1 and 2.
         for (std::size_t k = 0; k < 3; ++k) {
             const qint64 at = demo.lines[k].start.value_or(lyrics::CTime()).Ms() + 500;
-            playTo(at);
+            clock.PlayTo(at);
             const QString expected = FromAnsi(demo.lines[k].text);
             QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), expected, 3000);
             // A screen reader finds the same line in the pane.
@@ -128,16 +121,9 @@ private slots:
         QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
         QVERIFY(session.LyricsLoaded());
         QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
-        // The song's clock moves on in steps of 10 ms, each step's reports handled.
-        qint64 heard = 0;
-        const auto playTo = [&heard](qint64 ms) {
-            for (; heard < ms; heard += 10) {
-                CPlayerHarness::Advance(10);
-                QTest::qWait(1);
-            }
-        };
+        CSongClock clock(10);
         for (std::size_t i = 0; i < 3; ++i) {
-            playTo(first + qint64(i) * kStep + kStep / 2);
+            clock.PlayTo(first + qint64(i) * kStep + kStep / 2);
             QTest::qWait(40); // a frame or two
             // Read against the position heard, half a syllable either way.
             const double drawn = lyrics->Browser()->DrawnSungUnits();
@@ -149,7 +135,7 @@ private slots:
                                     .arg(units)));
         }
         QVERIFY(lyrics->Sweeping());
-        playTo(first + qint64(count) * kStep + 10);
+        clock.PlayTo(first + qint64(count) * kStep + 10);
         QTRY_VERIFY(!lyrics->Sweeping());
         QCOMPARE(lyrics->Browser()->DrawnSungUnits(), double(count));
         session.Stop();
