@@ -12,10 +12,10 @@ html, body, div, p, address, blockquote, center, dl, dt, dd, figure, figcaption,
 fieldset, legend, h1, h2, h3, h4, h5, h6, header, footer, main, nav, section, article, aside,
 hgroup, ol, ul, menu, dir, pre, hr, details, summary { display: block; }
 
-/* A line break is a block of its own: the renderer ends the line there. A break right after
-   another holds the blank line between them (an empty block would take no room). */
-br { display: block; }
-br + br { height: 1.5em; }
+/* The renderer ends the line at a break. As an empty box in the line, a break that starts a
+   line of its own (the second of <br><br>) holds it open at the text's line height, as in a
+   browser; as a block it took no room and the blank line went. */
+br { display: inline-block; }
 
 /* The renderer passes vertical-align down to children; only cells and their rows and groups
    take it, as elsewhere. */

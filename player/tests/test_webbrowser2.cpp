@@ -362,11 +362,13 @@ private slots:
 
     // Every kind of line in every shipped skin, as a browser draws it: the text legible against
     // what lies behind it (a contrast of 3 or more over much of it), the line centred in its band,
-    // a blank line kept, and borders drawn, dashed and dotted ones broken along their sides.
+    // a blank line kept (and none added by single breaks), and borders drawn, dashed and dotted
+    // ones broken along their sides.
     void shippedSkinsShowEveryLineKind_data() {
         QTest::addColumn<QString>("skin");
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("kind"); // "text", "blank line", "frame" or "broken frame"
+        // "text", "blank line", "three rows", "frame" or "broken frame"
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("longestDash");
         struct Kind {
             const char* name;
@@ -383,6 +385,7 @@ private slots:
             // A picture drawn to its edges, so the drawing shows where its box lies.
             {"picture", "<img src=Image/square.png> 바람이 불어오는 곳", "text", 0},
             {"blank line", "바람이<br><br>불어오는 곳", "blank line", 0},
+            {"three rows", "바람이<br>불어오는<br>곳", "three rows", 0},
             {"table with border",
              "<table border=1 style=\"border-color:#00ff00\"><tr><td>바람이 "
              "불어오는 곳</td></tr></table>",
@@ -471,6 +474,11 @@ private slots:
             QVERIFY2(
                 changed.height() - single.height() >= single.height() / 3,
                 qPrintable(QStringLiteral("%1 %2").arg(changed.height()).arg(single.height())));
+        } else if (kind == QLatin1String("three rows")) {
+            // Single breaks hold no blank line: the third row adds one row's height.
+            const QRect two = ChangedBox(empty, draw(QStringLiteral("바람이<br>불어오는")));
+            QVERIFY2(changed.height() - two.height() <= two.height() * 2 / 3,
+                     qPrintable(QStringLiteral("%1 %2").arg(changed.height()).arg(two.height())));
         } else if (kind == QLatin1String("frame")) {
             const QVector<int> top = RunsInTopRow(shown, Qt::green);
             QVERIFY2(top.size() == 1 && top[0] > 60, qPrintable(QString::number(top.size())));
