@@ -24,8 +24,13 @@ void CInsetTextEdit::SetLineAlignment(Qt::Alignment alignment) {
 }
 
 void CInsetTextEdit::SetText(const QString& text) {
+    // One edit, so that the text is laid out once, with its inset and line format already on
+    // it, rather than as bare text first and again when KeepLayout puts them back.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
     setPlainText(text);
-    KeepLayout();
+    ApplyLayout();
+    edit.endEditBlock();
 }
 
 void CInsetTextEdit::KeepLayout() {

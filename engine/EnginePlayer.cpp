@@ -509,8 +509,8 @@ bool CEnginePlayer::AttachFollowing() {
         return false;
     }
     std::unique_ptr<CMpegSource> next = CMpegSource::Open(*m_nextPath);
-    m_nextPath.reset(); // tried once: a song that cannot follow is opened as ever at the end
     if (!next || next->Rate() != m_source->Rate()) {
+        m_nextPath.reset(); // a song that cannot follow is opened as ever at the end
         return false;
     }
     ApplySourceSettings(*next);
@@ -524,6 +524,7 @@ void CEnginePlayer::DropFollowing() {
 }
 
 void CEnginePlayer::FollowOn() {
+    m_nextPath.reset(); // taken: the player offers what follows the new song
     VoxNotification follows{VOX_NOTIFY_INPUT_FOLLOWS, {}};
     follows.data.follows = m_nextTag;
     Notify(follows);

@@ -23,6 +23,14 @@ private slots:
         box.SetText(QStringLiteral("하나\r\n둘"));
         check();
         QCOMPARE(box.Text(), QStringLiteral("하나\r\n둘"));
+        // A text put in is a fresh start: nothing to undo, the cursor at its start, and what the
+        // user types next can be undone.
+        QVERIFY(!box.document()->isUndoAvailable());
+        QCOMPARE(box.textCursor().position(), 0);
+        QTest::keyClicks(&box, QStringLiteral("x"));
+        QCOMPARE(box.Text(), QStringLiteral("x하나\r\n둘"));
+        QVERIFY(box.document()->isUndoAvailable());
+        check();
         box.clear();
         check();
         box.setPlainText(QStringLiteral("a\nb\nc"));

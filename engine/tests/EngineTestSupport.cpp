@@ -9,6 +9,13 @@
 #include <random>
 #include <sstream>
 
+// For every test of this program: the sound library keeps a little memory from a failed open
+// for good, and SDL keeps the environment entries it sets (the disk output's file name); neither
+// is ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libasound.so\nleak:libSDL2-2.0.so\n";
+}
+
 namespace voxtest {
 
 namespace {

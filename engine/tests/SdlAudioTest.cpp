@@ -7,11 +7,6 @@
 #include <cstring>
 #include <filesystem>
 
-// The sound library keeps a little memory from a failed open for good; it is not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libasound.so\n";
-}
-
 namespace {
 
 SDL_AudioSpec Want() {

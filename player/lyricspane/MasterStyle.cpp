@@ -12,8 +12,14 @@ html, body, div, p, address, blockquote, center, dl, dt, dd, figure, figcaption,
 fieldset, legend, h1, h2, h3, h4, h5, h6, header, footer, main, nav, section, article, aside,
 hgroup, ol, ul, menu, dir, pre, hr, details, summary { display: block; }
 
-/* A line break is a block of its own: the renderer ends the line there. */
+/* A line break is a block of its own: the renderer ends the line there. A break right after
+   another holds the blank line between them (an empty block would take no room). */
 br { display: block; }
+br + br { height: 1.5em; }
+
+/* The renderer passes vertical-align down to children; only cells and their rows and groups
+   take it, as elsewhere. */
+* { vertical-align: baseline; }
 
 body { margin: 8px; }
 p, dl, blockquote, figure, pre { margin-top: 1em; margin-bottom: 1em; }
@@ -56,6 +62,15 @@ colgroup { display: table-column-group; }
 col { display: table-column; }
 tr { display: table-row; vertical-align: middle; }
 td, th { display: table-cell; padding: 1px; vertical-align: middle; }
+/* A table's border attribute: its width given by the attribute, cells framed by one pixel. */
+table[border] { border-style: outset; border-color: #808080; }
+table[border="0"] { border-style: none; }
+table[border] > tr > td, table[border] > tr > th, table[border] > tbody > tr > td,
+table[border] > tbody > tr > th, table[border] > thead > tr > th,
+table[border] > thead > tr > td, table[border] > tfoot > tr > td {
+  border: 1px inset #808080;
+}
+table[border="0"] td, table[border="0"] th { border-style: none; }
 th { text-align: center; }
 
 /* Pictures are laid out as boxes of their own size: the renderer sizes only such boxes. */

@@ -53,6 +53,39 @@ bool Visible(const litehtml::border& b) {
            b.style != litehtml::border_style_hidden;
 }
 
+bool Broken(const litehtml::border& b) {
+    return b.style == litehtml::border_style_dashed || b.style == litehtml::border_style_dotted;
+}
+
+// A pen that draws a dashed or dotted border of the border's width: dashes three widths long with
+// gaps as long, dots square with gaps of their size.
+QPen BrokenPen(const litehtml::border& b) {
+    QPen pen(ColorOf(b.color), b.width, Qt::CustomDashLine, Qt::FlatCap);
+    pen.setDashPattern(b.style == litehtml::border_style_dashed ? QList<qreal>{3, 3}
+                                                                : QList<qreal>{1, 1});
+    return pen;
+}
+
+// One square side of a border, in the box it covers; a broken one along the box's middle.
+void DrawSide(QPainter* painter, const QRect& side, const litehtml::border& b, bool across) {
+    if (!Broken(b)) {
+        painter->fillRect(side, ColorOf(b.color));
+        return;
+    }
+    painter->save();
+    painter->setClipRect(side, Qt::IntersectClip);
+    painter->setPen(BrokenPen(b));
+    const QRectF box(side);
+    if (across) {
+        painter->drawLine(QPointF(box.left(), box.center().y()),
+                          QPointF(box.right() + 1, box.center().y()));
+    } else {
+        painter->drawLine(QPointF(box.center().x(), box.top()),
+                          QPointF(box.center().x(), box.bottom() + 1));
+    }
+    painter->restore();
+}
+
 // A CSS font-family list as families to try, the generic names as the suite's Korean faces and
 // every list ending in the fonts that have Hangul.
 QStringList FamiliesOf(const QString& faces) {
@@ -289,39 +322,51 @@ void CPageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::border
                          ColorOf(top.color) == ColorOf(borders.right.color) &&
                          ColorOf(top.color) == ColorOf(borders.bottom.color);
     if (uniform && HasRadius(borders.radius)) {
-        // One ring between the outer rounded box and the inner one.
         litehtml::border_radiuses inner = borders.radius;
         litehtml::margins widths;
         widths.left = widths.right = widths.top = widths.bottom = top.width;
-        inner -= widths;
-        const QPainterPath ring =
-            RoundedPath(box, borders.radius)
-                .subtracted(
-                    RoundedPath(box.adjusted(top.width, top.width, -top.width, -top.width), inner));
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(ring, ColorOf(top.color));
+        if (Broken(top)) {
+            // The broken line along the middle of the rounded ring.
+            widths.left = widths.right = widths.top = widths.bottom = top.width / 2;
+            inner -= widths;
+            const qreal half = top.width / 2.0;
+            painter->strokePath(RoundedPath(QRectF(box).adjusted(half, half, -half, -half), inner),
+                                BrokenPen(top));
+        } else {
+            // One ring between the outer rounded box and the inner one.
+            inner -= widths;
+            const QPainterPath ring =
+                RoundedPath(box, borders.radius)
+                    .subtracted(RoundedPath(
+                        box.adjusted(top.width, top.width, -top.width, -top.width), inner));
+            painter->fillPath(ring, ColorOf(top.color));
+        }
         painter->restore();
         return;
     }
-    // Square sides, each its own width and colour; every style drawn solid.
+    // Square sides, each its own width, colour and style; those other than dashed and dotted
+    // drawn solid.
     if (Visible(borders.top)) {
-        painter->fillRect(QRect(box.x(), box.y(), box.width(), borders.top.width),
-                          ColorOf(borders.top.color));
+        DrawSide(painter, QRect(box.x(), box.y(), box.width(), borders.top.width), borders.top,
+                 true);
     }
     if (Visible(borders.bottom)) {
-        painter->fillRect(QRect(box.x(), box.y() + box.height() - borders.bottom.width, box.width(),
-                                borders.bottom.width),
-                          ColorOf(borders.bottom.color));
+        DrawSide(painter,
+                 QRect(box.x(), box.y() + box.height() - borders.bottom.width, box.width(),
+                       borders.bottom.width),
+                 borders.bottom, true);
     }
     if (Visible(borders.left)) {
-        painter->fillRect(QRect(box.x(), box.y(), borders.left.width, box.height()),
-                          ColorOf(borders.left.color));
+        DrawSide(painter, QRect(box.x(), box.y(), borders.left.width, box.height()), borders.left,
+                 false);
     }
     if (Visible(borders.right)) {
-        painter->fillRect(QRect(box.x() + box.width() - borders.right.width, box.y(),
-                                borders.right.width, box.height()),
-                          ColorOf(borders.right.color));
+        DrawSide(painter,
+                 QRect(box.x() + box.width() - borders.right.width, box.y(), borders.right.width,
+                       box.height()),
+                 borders.right, false);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "player/session/UnitSweep.h"
 
 #include <algorithm>
+#include <cmath>
 
 CUnitSweep::CUnitSweep(const lyrics::CSyncLine& line, std::optional<std::int64_t> nextLineMs) {
     m_units = line.unitStarts.size();
@@ -36,7 +37,7 @@ std::int64_t CUnitSweep::MomentOf(double units) const {
             const std::int64_t end = i + 1 < m_segments.size() ? m_segments[i + 1].start : m_end;
             const double share =
                 std::clamp((units - double(segment.first)) / double(segment.count), 0.0, 1.0);
-            return segment.start + std::int64_t(share * double(end - segment.start) + 0.5);
+            return segment.start + std::llround(share * double(end - segment.start));
         }
     }
     return m_end;

@@ -124,3 +124,20 @@ private:
     std::unique_ptr<CPlayerDlg> m_player;
     long m_notifications = 0;
 };
+
+// The song's time on the engine's test clock: moved on in steps of `step` ms up to a moment,
+// each step's reports handled.
+class CSongClock {
+public:
+    explicit CSongClock(long step) : m_step(step) {}
+    void PlayTo(qint64 ms) {
+        for (; m_heard < ms; m_heard += m_step) {
+            CPlayerHarness::Advance(m_step);
+            QTest::qWait(1);
+        }
+    }
+
+private:
+    long m_step;
+    qint64 m_heard = 0;
+};

@@ -7,6 +7,7 @@
 #include "PlayerHarness.h"
 #include "SkinsFixture.h"
 #include "engine/vox_engine.h"
+#include "lyrics/LineUnits.h"
 #include "lyrics/SongFile.h"
 #include "platform/CodePage.h"
 #include "player/windows/PlayerDlg.h"
@@ -53,20 +54,13 @@ private slots:
         QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
         QVERIFY(session.LyricsLoaded());
         QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
-        // The song's clock moves on in steps of a tenth of a second, each step's reports handled.
-        qint64 heard = 0;
-        const auto playTo = [&heard](qint64 ms) {
-            for (; heard < ms; heard += 100) {
-                CPlayerHarness::Advance(100);
-                QTest::qWait(1);
-            }
-        };
+        CSongClock clock(100);
         const QString shots = QStringLiteral(VOX_SHOTS);
         QDir().mkpath(shots);
         // Half a second into lines 0, 1 and 2.
         for (std::size_t k = 0; k < 3; ++k) {
             const qint64 at = demo.lines[k].start.value_or(lyrics::CTime()).Ms() + 500;
-            playTo(at);
+            clock.PlayTo(at);
             const QString expected = FromAnsi(demo.lines[k].text);
             QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), expected, 3000);
             // A screen reader finds the same line in the pane.
@@ -90,6 +84,60 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lyrics->Browser()->PageText(), FromAnsi(demo.lines[2].text),
                                   3000);
         QVERIFY(lyrics->grab().save(shots + QStringLiteral("/line3-karaoke.png")));
+        session.Stop();
+    }
+
+    // The demo's first line timed by syllable and played in the karaoke skin: in the middle of
+    // each syllable the pane's drawn sweep stands inside that syllable, and the frames stop once
+    // the line is sung.
+    void syllablesSweepAtTheirMoments() {
+        CSkinsFixture folder;
+        QVERIFY(QDir(folder.Skins()).removeRecursively());
+        QVERIFY(CopyFolder(VOX_SKINS, folder.Skins()));
+        const QString song = folder.Folder() + "/words.mp3";
+        QVERIFY(QFile::copy(QStringLiteral(VOX_DEMO_SONG), song));
+        lyrics::CLyricsDocument doc =
+            lyrics::ReadSongTail(QFile::encodeName(song).toStdString()).Document();
+        lyrics::CSyncLine& line = doc.lines[0];
+        line.unitMode = lyrics::UnitMode::Syllable;
+        const qint64 first = line.start->Ms();
+        const std::size_t count = lyrics::LineUnits(line.text, line.unitMode).size();
+        QVERIFY(count >= 3);
+        constexpr qint64 kStep = 250;
+        for (std::size_t i = 0; i < count; ++i) {
+            line.unitStarts.push_back(lyrics::CTime::FromMs(first + qint64(i) * kStep));
+        }
+        line.unitsEnd = lyrics::CTime::FromMs(first + qint64(count) * kStep);
+        QVERIFY(lyrics::SaveSong(QFile::encodeName(song).toStdString(), doc));
+
+        qputenv("VOXLIRO_OUTPUT", "null");
+        qputenv("VOXLIRO_CLOCK", "manual");
+        CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
+        QVERIFY(player.Create());
+        player.show();
+        auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
+        lyrics->ApplySkin(folder.SkinPath("karaoke.htm"));
+        CPlayerSession& session = player.Session();
+        QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
+        QVERIFY(session.LyricsLoaded());
+        QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
+        CSongClock clock(10);
+        for (std::size_t i = 0; i < 3; ++i) {
+            clock.PlayTo(first + qint64(i) * kStep + kStep / 2);
+            QTest::qWait(40); // a frame or two
+            // Read against the position heard, half a syllable either way.
+            const double drawn = lyrics->Browser()->DrawnSungUnits();
+            const double units = double(session.HeardMs() - first) / double(kStep);
+            QVERIFY2(drawn > double(i) && std::abs(drawn - units) < 0.5,
+                     qPrintable(QStringLiteral("syllable %1: drawn %2, heard %3")
+                                    .arg(i)
+                                    .arg(drawn)
+                                    .arg(units)));
+        }
+        QVERIFY(lyrics->Sweeping());
+        clock.PlayTo(first + qint64(count) * kStep + 10);
+        QTRY_VERIFY(!lyrics->Sweeping());
+        QCOMPARE(lyrics->Browser()->DrawnSungUnits(), double(count));
         session.Stop();
     }
 };

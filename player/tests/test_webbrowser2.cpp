@@ -10,6 +10,8 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
+#include <cmath>
 #include <sys/stat.h>
 
 namespace {
@@ -50,6 +52,66 @@ bool ShowLine(CLyricsWindow& window, const QString& folder, const QByteArray& li
     }
     return lyrics::SaveSong(QFile::encodeName(path).toStdString(), song) &&
            window.session.LoadLyrics(QFile::encodeName(path));
+}
+
+// The shipped skins, copied into a throwaway player folder.
+void CopyShippedSkins(const CSkinsFixture& folder) {
+    for (const QString& sub : {QStringLiteral(""), QStringLiteral("/Image")}) {
+        for (const QFileInfo& file :
+             QDir(QStringLiteral(VOX_SKINS) + sub).entryInfoList(QDir::Files)) {
+            QFile::remove(folder.Skins() + sub + '/' + file.fileName());
+            QVERIFY(QFile::copy(file.filePath(), folder.Skins() + sub + '/' + file.fileName()));
+        }
+    }
+}
+
+// The box of the pixels that differ between two drawings of the same size.
+QRect ChangedBox(const QImage& a, const QImage& b) {
+    QRect changed;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                changed |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return changed;
+}
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double Contrast(QColor a, QColor b) {
+    const auto luminance = [](QColor c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The runs of pixels near a colour along the first row, from the top, that has any.
+QVector<int> RunsInTopRow(const QImage& picture, QColor colour) {
+    const auto near = [&](int x, int y) {
+        const QColor c = picture.pixelColor(x, y);
+        return std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+               std::abs(c.blue() - colour.blue()) < 40;
+    };
+    for (int y = 0; y < picture.height(); ++y) {
+        QVector<int> runs;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (near(x, y)) {
+                if (x == 0 || !near(x - 1, y)) {
+                    runs << 0;
+                }
+                ++runs.back();
+            }
+        }
+        if (!runs.isEmpty()) {
+            return runs;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -262,13 +324,7 @@ private slots:
     void shippedSkinsDrawTheLine() {
         QFETCH(QString, skin);
         CSkinsFixture folder;
-        for (const QString& sub : {QStringLiteral(""), QStringLiteral("/Image")}) {
-            for (const QFileInfo& file :
-                 QDir(QStringLiteral(VOX_SKINS) + sub).entryInfoList(QDir::Files)) {
-                QFile::remove(folder.Skins() + sub + '/' + file.fileName());
-                QVERIFY(QFile::copy(file.filePath(), folder.Skins() + sub + '/' + file.fileName()));
-            }
-        }
+        CopyShippedSkins(folder);
         CLyricsWindow window;
         CLyricsDlg& lyrics = window.lyrics;
         lyrics.show();
@@ -304,18 +360,133 @@ private slots:
         QVERIFY(shown.save(shots + '/' + skin + ".png"));
     }
 
+    // Every kind of line in every shipped skin, as a browser draws it: the text legible against
+    // what lies behind it (a contrast of 3 or more over much of it), the line centred in its band,
+    // a blank line kept, and borders drawn, dashed and dotted ones broken along their sides.
+    void shippedSkinsShowEveryLineKind_data() {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("kind"); // "text", "blank line", "frame" or "broken frame"
+        QTest::addColumn<int>("longestDash");
+        struct Kind {
+            const char* name;
+            const char* line;
+            const char* kind;
+            int longestDash;
+        };
+        const Kind kinds[] = {
+            {"plain", "바람이 불어오는 곳", "text", 0},
+            {"bold and font", "<b>바람이</b> <font face=serif size=5>불어오는</font> 곳", "text",
+             0},
+            // A picture drawn to its edges, so the drawing shows where its box lies.
+            {"picture", "<img src=Image/square.png> 바람이 불어오는 곳", "text", 0},
+            {"blank line", "바람이<br><br>불어오는 곳", "blank line", 0},
+            {"table with border",
+             "<table border=1 style=\"border-color:#00ff00\"><tr><td>바람이 "
+             "불어오는 곳</td></tr></table>",
+             "frame", 0},
+            {"dashed border",
+             "<span style=\"display:inline-block;border:3px dashed #00ff00\">"
+             "바람이 불어오는 곳</span>",
+             "broken frame", 12},
+            {"rounded dashed border",
+             "<span style=\"display:inline-block;border:3px dashed #00ff00;border-radius:8px\">"
+             "바람이 불어오는 곳</span>",
+             "broken frame", 12},
+            {"dotted border",
+             "<span style=\"display:inline-block;border:3px dotted #00ff00\">"
+             "바람이 불어오는 곳</span>",
+             "broken frame", 6},
+        };
+        for (const char* skin : {"basic", "karaoke", "quiet"}) {
+            for (const Kind& kind : kinds) {
+                QTest::addRow("%s, %s", skin, kind.name)
+                    << QString::fromLatin1(skin) << QString::fromUtf8(kind.line)
+                    << QString::fromLatin1(kind.kind) << kind.longestDash;
+            }
+        }
+    }
+
+    void shippedSkinsShowEveryLineKind() {
+        QFETCH(QString, skin);
+        QFETCH(QString, line);
+        QFETCH(QString, kind);
+        QFETCH(int, longestDash);
+        CSkinsFixture folder;
+        CopyShippedSkins(folder);
+        QImage square(24, 24, QImage::Format_RGB32);
+        square.fill(QColor(0x30, 0x70, 0xc0));
+        QVERIFY(square.save(folder.SkinPath("Image/square.png")));
+        CLyricsWindow window;
+        CLyricsDlg& lyrics = window.lyrics;
+        lyrics.show();
+        lyrics.ApplySkin(folder.SkinPath(qPrintable(skin + ".htm")));
+        const auto draw = [&](const QString& text) {
+            return ShowLine(window, folder.Folder(), Cp949(text)) ? lyrics.Browser()->Picture()
+                                                                  : QImage();
+        };
+        const QImage empty = draw(QString());
+        const QImage shown = draw(line);
+        QVERIFY(!shown.isNull() && shown.size() == empty.size());
+        const QString shots = QStringLiteral(VOX_SHOTS);
+        QDir().mkpath(shots);
+        QVERIFY(shown.save(
+            shots + '/' +
+            QString::fromLatin1(QTest::currentDataTag()).replace(", ", "-").replace(' ', '-') +
+            ".png"));
+
+        const QRect changed = ChangedBox(empty, shown);
+        const double centre = (changed.left() + changed.right()) / 2.0;
+        QVERIFY2(std::abs(centre - (shown.width() - 1) / 2.0) <= 2,
+                 qPrintable(QStringLiteral("%1..%2").arg(changed.left()).arg(changed.right())));
+        // Legible: the right half of the line is text (a picture comes first).
+        int legible = 0;
+        for (int y = changed.top(); y <= changed.bottom(); ++y) {
+            for (int x = changed.center().x(); x <= changed.right(); ++x) {
+                legible += Contrast(shown.pixelColor(x, y), empty.pixelColor(x, y)) >= 3;
+            }
+        }
+        QVERIFY2(legible > 60, qPrintable(QString::number(legible)));
+
+        if (line.contains(QLatin1String("<img"))) {
+            // The picture stands on the text's baseline: the glyphs reach a little below it.
+            QRect picture, text;
+            for (int y = changed.top(); y <= changed.bottom(); ++y) {
+                for (int x = changed.left(); x <= changed.right(); ++x) {
+                    const bool inSquare = shown.pixelColor(x, y) == square.pixelColor(0, 0);
+                    if (inSquare) {
+                        picture |= QRect(x, y, 1, 1);
+                    } else if (x > picture.right() + 4 && shown.pixel(x, y) != empty.pixel(x, y)) {
+                        text |= QRect(x, y, 1, 1);
+                    }
+                }
+            }
+            const int below = text.bottom() - picture.bottom();
+            QVERIFY2(picture.width() == 24 && below >= 0 && below <= text.height() / 4,
+                     qPrintable(QStringLiteral("%1 %2").arg(picture.bottom()).arg(text.bottom())));
+        } else if (kind == QLatin1String("blank line")) {
+            const QRect single = ChangedBox(empty, draw(QString(line).replace("<br><br>", "<br>")));
+            QVERIFY2(
+                changed.height() - single.height() >= single.height() / 3,
+                qPrintable(QStringLiteral("%1 %2").arg(changed.height()).arg(single.height())));
+        } else if (kind == QLatin1String("frame")) {
+            const QVector<int> top = RunsInTopRow(shown, Qt::green);
+            QVERIFY2(top.size() == 1 && top[0] > 60, qPrintable(QString::number(top.size())));
+            const QImage turned = shown.transformed(QTransform().rotate(90));
+            QVERIFY(RunsInTopRow(turned, Qt::green).value(0) > 15); // a side, top to bottom
+        } else if (kind == QLatin1String("broken frame")) {
+            const QVector<int> top = RunsInTopRow(shown, Qt::green);
+            QVERIFY2(top.size() >= 4 && *std::max_element(top.begin(), top.end()) <= longestDash,
+                     qPrintable(QString::number(top.size())));
+        }
+    }
+
     // A line timed by units in the karaoke skin: laid out as the same line untimed, the sung
     // part in the skin's sung colour, growing from the left with the units sung. A skin without
     // a sung style shows the line as it is.
     void sweepDrawsTheSungPart() {
         CSkinsFixture folder;
-        for (const QString& sub : {QStringLiteral(""), QStringLiteral("/Image")}) {
-            for (const QFileInfo& file :
-                 QDir(QStringLiteral(VOX_SKINS) + sub).entryInfoList(QDir::Files)) {
-                QFile::remove(folder.Skins() + sub + '/' + file.fileName());
-                QVERIFY(QFile::copy(file.filePath(), folder.Skins() + sub + '/' + file.fileName()));
-            }
-        }
+        CopyShippedSkins(folder);
         CLyricsWindow window;
         CLyricsDlg& lyrics = window.lyrics;
         CWebBrowser2& pane = *lyrics.Browser();
