@@ -376,6 +376,8 @@ private slots:
         };
         const Kind kinds[] = {
             {"plain", "바람이 불어오는 곳", "text", 0},
+            // A line that wraps: its rows, taken together, centred in the band.
+            {"long", "바람이 불어오는 곳 그곳으로 가네 바람이 불어오는 곳 그곳으로", "text", 0},
             {"bold and font", "<b>바람이</b> <font face=serif size=5>불어오는</font> 곳", "text",
              0},
             // A picture drawn to its edges, so the drawing shows where its box lies.
