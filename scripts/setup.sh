@@ -25,7 +25,7 @@ packages=(
     weston kwin-x11 mutter
     xdg-user-dirs
     # peers the benchmarks measure against side by side (never linked), and window grabs
-    qmmp xdotool
+    qmmp audacious xdotool
     # reads back the ID3v2 frames we write (interoperability tests)
     python3-mutagen
     # other programs' taggers, ReplayGain tool and decoders: the peer test makes songs with them

@@ -1,17 +1,22 @@
 // Start-up benchmark of the player: the time from starting the program to its first top-level
 // window being shown on the X server, and the program's memory once it stands, side by side with
-// another skinned player started the same way under the same server. The player's main window is
-// known by its title; the other program's first window counts.
+// other skinned players started the same way under the same server. The player's main window is
+// known by its title; another program's first window counts.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_player_start [ROUNDS] [-- OTHER PROGRAM...]
 //
-// Default other program: qmmp. Each program gets a home and working folder of its own, kept
-// across its rounds; its first round warms the caches and is not counted. A window counts as
-// shown when it is a viewable top-level window of the program's process (_NET_WM_PID). Memory is
-// read 1.5 s after that over the program and every process it started (any helper processes
-// count too): resident sets (RSS, added up, so pages the processes share count more than
-// once) and proportional sets (PSS, shared pages divided among their users: the fair total).
-// Target: the player no slower (median) than the other, and at most 0.8x its PSS.
+// The player starts as installed: in a folder holding the shipped Skins (the files skin.dat
+// lists) and a pl.dat naming the demo song, so it loads the idle page a real installation loads.
+// The other players (default: qmmp, and audacious when it is on PATH) run twice each, with their
+// defaults and with QT_XCB_GL_INTEGRATION=none (their Qt then sets up no OpenGL at start). Each
+// program gets a home and working folder of its own, kept across its rounds; a warm-up round of
+// each is not counted, then the rounds alternate between the programs. A window counts as shown
+// when it is a viewable top-level window of the program's process (_NET_WM_PID). Memory is read
+// 1.5 s after that over the program and every process it started: resident sets (RSS) and
+// anonymous memory (heap, stacks, private mappings: what the program itself made), added up, from
+// smaps_rollup; PSS beside them only, since it moves with what other programs share the pages.
+// Targets (medians): start no more than 0.8x each other player's without OpenGL, RSS and
+// anonymous memory no more than any other player's.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <string>
@@ -35,8 +41,20 @@ using Clock = std::chrono::steady_clock;
 struct Round {
     double startMs = -1;
     long rssKb = 0;
+    long anonKb = 0;
     long pssKb = 0;
     int processes = 0;
+};
+
+// A program as it is started: its command, the environment it gets on top of ours, the title of
+// the window that counts (any when empty) and its folder.
+struct Program {
+    std::string name;
+    std::vector<std::string> command;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string title;
+    std::string folder;
+    std::vector<Round> rounds;
 };
 
 xcb_atom_t Atom(xcb_connection_t* x, const char* name) {
@@ -136,8 +154,7 @@ std::vector<pid_t> ProcessTree(pid_t root) {
 }
 
 // One connection for the whole run: an X server without clients may reset itself between rounds.
-Round RunOnce(xcb_connection_t* x, const std::vector<std::string>& command,
-              const std::string& title, const std::string& folder) {
+Round RunOnce(xcb_connection_t* x, const Program& program) {
     Round round;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     const xcb_atom_t pidAtom = Atom(x, "_NET_WM_PID");
@@ -145,12 +162,15 @@ Round RunOnce(xcb_connection_t* x, const std::vector<std::string>& command,
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) {
+        if (chdir(program.folder.c_str()) != 0) {
             _exit(127);
         }
-        setenv("HOME", folder.c_str(), 1);
+        setenv("HOME", program.folder.c_str(), 1);
+        for (const auto& [name, value] : program.environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
         std::vector<char*> argv;
-        for (const std::string& word : command) {
+        for (const std::string& word : program.command) {
             argv.push_back(const_cast<char*>(word.c_str()));
         }
         argv.push_back(nullptr);
@@ -158,7 +178,7 @@ Round RunOnce(xcb_connection_t* x, const std::vector<std::string>& command,
         _exit(127);
     }
     while (Clock::now() - start < std::chrono::seconds(20)) {
-        if (WindowShown(x, root, pidAtom, pid, title)) {
+        if (WindowShown(x, root, pidAtom, pid, program.title)) {
             round.startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
         }
@@ -171,7 +191,8 @@ Round RunOnce(xcb_connection_t* x, const std::vector<std::string>& command,
     if (round.startMs >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         for (const pid_t member : ProcessTree(pid)) {
-            round.rssKb += StatusKb(member, "status", "VmRSS:");
+            round.rssKb += StatusKb(member, "smaps_rollup", "Rss:");
+            round.anonKb += StatusKb(member, "smaps_rollup", "Anonymous:");
             round.pssKb += StatusKb(member, "smaps_rollup", "Pss:");
             ++round.processes;
         }
@@ -186,57 +207,95 @@ Round RunOnce(xcb_connection_t* x, const std::vector<std::string>& command,
     return round;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 struct Summary {
-    double bestMs, medianMs;
-    long rssKb, pssKb;
+    double bestMs, medianMs, rssMb, anonMb, pssMb;
 };
 
-Summary Measure(xcb_connection_t* x, const char* name, const std::vector<std::string>& command,
-                const std::string& title, int rounds) {
+Summary Summarise(const std::vector<Round>& rounds) {
+    std::vector<double> times, rss, anon, pss;
+    for (const Round& r : rounds) {
+        times.push_back(r.startMs);
+        rss.push_back(r.rssKb / 1024.0);
+        anon.push_back(r.anonKb / 1024.0);
+        pss.push_back(r.pssKb / 1024.0);
+    }
+    return {*std::min_element(times.begin(), times.end()), Median(times), Median(rss), Median(anon),
+            Median(pss)};
+}
+
+std::string NewFolder() {
     char folder[] = "/tmp/bench-player-XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("mkdtemp");
         std::exit(2);
     }
-    std::vector<Round> results;
-    for (int i = 0; i <= rounds; ++i) {
-        const Round round = RunOnce(x, command, title, folder);
-        if (round.startMs < 0) {
-            std::fprintf(stderr, "%s: no window within 20 s\n", name);
-            std::exit(2);
-        }
-        std::printf("  %-8s round %d: %7.1f ms  %d processes: RSS %6ld KB  PSS %6ld KB%s\n", name,
-                    i, round.startMs, round.processes, round.rssKb, round.pssKb,
-                    i == 0 ? "  (warm-up)" : "");
-        if (i > 0) {
-            results.push_back(round);
-        }
+    return folder;
+}
+
+// The player's folder as an installation leaves it: the Skins skin.dat lists, and a playlist
+// naming the demo song.
+void Install(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path resources(VOX_PLAYER_RESOURCES);
+    std::ifstream manifest(resources / "skin.dat");
+    std::string entry;
+    int files = 0;
+    while (std::getline(manifest, entry)) {
+        if (!entry.empty() && entry.back() == '\r')
+            entry.pop_back();
+        if (entry.empty())
+            continue;
+        const fs::path target = fs::path(folder) / entry;
+        fs::create_directories(target.parent_path());
+        fs::copy_file(resources / entry, target, fs::copy_options::overwrite_existing);
+        ++files;
     }
-    std::vector<double> times;
-    Summary summary{0, 0, 0, 0};
-    for (const Round& r : results) {
-        times.push_back(r.startMs);
-        summary.rssKb = std::max(summary.rssKb, r.rssKb);
-        summary.pssKb = std::max(summary.pssKb, r.pssKb);
+    std::ofstream playlist(fs::path(folder) / "pl.dat", std::ios::binary);
+    playlist << "<name>" << fs::path(VOX_DEMO_SONG).filename().string() << "</name>\r\n<path>"
+             << VOX_DEMO_SONG << "</path>\r\n";
+    if (files == 0 || !playlist.flush()) {
+        std::fprintf(stderr, "could not install the player into %s\n", folder.c_str());
+        std::exit(2);
     }
-    std::sort(times.begin(), times.end());
-    summary.bestMs = times.front();
-    summary.medianMs = times[times.size() / 2];
-    std::string remove = std::string("rm -rf ") + folder;
-    if (std::system(remove.c_str()) != 0) {
-        std::fprintf(stderr, "could not remove %s\n", folder);
+}
+
+bool OnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        if (!folder.empty() && access((folder + '/' + name).c_str(), X_OK) == 0)
+            return true;
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
     }
-    return summary;
+    return false;
+}
+
+void Print(const Program& program, int index, const Round& round, bool warmUp) {
+    std::printf("  %-22s round %d: %7.1f ms  %d processes: RSS %6.1f MB  anon %6.1f MB  "
+                "PSS %6.1f MB%s\n",
+                program.name.c_str(), index, round.startMs, round.processes, round.rssKb / 1024.0,
+                round.anonKb / 1024.0, round.pssKb / 1024.0, warmUp ? "  (warm-up)" : "");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     int rounds = 5;
-    std::vector<std::string> other{"qmmp"};
+    std::vector<std::vector<std::string>> others{{"qmmp"}};
+    if (OnPath("audacious")) {
+        others.push_back({"audacious"});
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) {
-            other.assign(argv + i + 1, argv + argc);
+            others = {std::vector<std::string>(argv + i + 1, argv + argc)};
             break;
         }
         rounds = std::max(1, std::atoi(argv[i]));
@@ -246,20 +305,58 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_player_start: no X server (run under xvfb-run)\n");
         return 2;
     }
+    std::vector<Program> programs;
+    programs.push_back({"VOXLIRO", {VOX_PLAYER}, {}, "VOXLIRO PLAYER", NewFolder(), {}});
+    Install(programs.back().folder);
+    for (const auto& command : others) {
+        programs.push_back({command[0], command, {}, "", NewFolder(), {}});
+        programs.push_back({command[0] + " (GL none)",
+                            command,
+                            {{"QT_XCB_GL_INTEGRATION", "none"}},
+                            "",
+                            NewFolder(),
+                            {}});
+    }
     std::printf("start to first window shown, and memory of all the program's processes 1.5 s "
-                "later (%d rounds each)\n",
+                "later (%d rounds each after a warm-up, alternating)\n",
                 rounds);
-    const Summary player = Measure(x, "VOXLIRO", {VOX_PLAYER}, "VOXLIRO PLAYER", rounds);
-    const Summary rival = Measure(x, other[0].c_str(), other, std::string(), rounds);
+    for (int i = 0; i <= rounds; ++i) {
+        for (Program& program : programs) {
+            const Round round = RunOnce(x, program);
+            if (round.startMs < 0) {
+                std::fprintf(stderr, "%s: no window within 20 s\n", program.name.c_str());
+                return 2;
+            }
+            Print(program, i, round, i == 0);
+            if (i > 0)
+                program.rounds.push_back(round);
+        }
+    }
     xcb_disconnect(x);
-    std::printf("\n%-10s %12s %12s %12s %12s\n", "", "best ms", "median ms", "max RSS KB",
-                "max PSS KB");
-    std::printf("%-10s %12.1f %12.1f %12ld %12ld\n", "VOXLIRO", player.bestMs, player.medianMs,
-                player.rssKb, player.pssKb);
-    std::printf("%-10s %12.1f %12.1f %12ld %12ld\n", other[0].c_str(), rival.bestMs, rival.medianMs,
-                rival.rssKb, rival.pssKb);
-    const bool faster = player.medianMs <= rival.medianMs;
-    const bool lighter = player.pssKb * 5 <= rival.pssKb * 4;
-    std::printf("start: %s   memory: %s\n", faster ? "PASS" : "FAIL", lighter ? "PASS" : "FAIL");
-    return faster && lighter ? 0 : 1;
+
+    std::printf("\nmedians of %d rounds\n%-22s %9s %10s %8s %8s %8s %6s\n", rounds, "", "best ms",
+                "median ms", "RSS MB", "anon MB", "PSS MB", "procs");
+    std::vector<Summary> summaries;
+    for (const Program& program : programs) {
+        summaries.push_back(Summarise(program.rounds));
+        const Summary& s = summaries.back();
+        std::printf("%-22s %9.1f %10.1f %8.1f %8.1f %8.1f %6d\n", program.name.c_str(), s.bestMs,
+                    s.medianMs, s.rssMb, s.anonMb, s.pssMb, program.rounds.back().processes);
+        std::filesystem::remove_all(program.folder);
+    }
+    const Summary& player = summaries.front();
+    bool fast = true, light = true;
+    for (size_t i = 1; i < programs.size(); ++i) {
+        const Summary& other = summaries[i];
+        std::printf("against %-22s start %.2fx  RSS %.2fx  anon %.2fx  (PSS %.2fx)\n",
+                    programs[i].name.c_str(), player.medianMs / other.medianMs,
+                    player.rssMb / other.rssMb, player.anonMb / other.anonMb,
+                    player.pssMb / other.pssMb);
+        if (!programs[i].environment.empty())
+            fast = fast && player.medianMs <= 0.8 * other.medianMs;
+        light = light && player.rssMb <= other.rssMb && player.anonMb <= other.anonMb;
+    }
+    std::printf("start (<= 0.8x without GL): %s   memory (RSS and anon <= each): %s\n",
+                fast ? "PASS" : "FAIL", light ? "PASS" : "FAIL");
+    return fast && light ? 0 : 1;
 }
