@@ -9,6 +9,7 @@
 // last). Target: the 95th percentile of |drawn - heard| within 20 ms. Run by hand under an X
 // server, never as a test:
 //   bench_sweep SONG.mp3 [SECONDS [Skins folder]]
+#include "bench/player/CopyFolder.h"
 #include "player/lyricspane/WebBrowser2.h"
 #include "player/session/HeardClock.h"
 #include "player/session/PlayerSession.h"
@@ -24,23 +25,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-namespace {
-
-bool CopyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& entry :
-         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + entry.fileName();
-        if (entry.isDir() ? !CopyFolder(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     qputenv("VOXLIRO_OUTPUT", "null");

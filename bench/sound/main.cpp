@@ -19,6 +19,7 @@
 // 2. ReplayGain. tests/fixtures/replaygain's songs (mp3gain, mp3gain -r -k, mutagen's TXXX and
 //    RVA2) played on the disk output with track gain, and the TXXX song with album gain: level
 //    against the song's own decoding (RMS of 0.5 s of the tone), against what the tags ask for.
+#include "engine/tests/SteadyLevel.h"
 #include "engine/vox_engine.h"
 
 #include <algorithm>
@@ -196,20 +197,6 @@ void Report(const char* who, const SJoin& join, double referenceStep, bool ours)
         std::printf("  %s", pass ? "PASS" : "FAIL");
     }
     std::printf("\n");
-}
-
-double SteadyRms(const std::vector<float>& frames) {
-    size_t first = 0;
-    while (first * 2 < frames.size() && std::abs(frames[first * 2]) < 1e-3f) {
-        ++first;
-    }
-    const size_t begin = first + 4410;
-    const size_t end = std::min(begin + 22050, frames.size() / 2);
-    double sum = 0;
-    for (size_t i = begin; i < end; ++i) {
-        sum += double(frames[i * 2]) * frames[i * 2];
-    }
-    return end > begin ? std::sqrt(sum / double(end - begin)) : 0;
 }
 
 } // namespace

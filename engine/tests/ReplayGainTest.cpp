@@ -1,6 +1,7 @@
 // ReplayGain as heard: songs tagged by other programs, played on the disk output, come out at
 // the level their tags ask for, within full scale.
 #include "EngineTestSupport.h"
+#include "engine/tests/SteadyLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,6 @@
 using namespace voxtest;
 
 namespace {
-
-// Root mean square of the left channel over half a second, from 0.1 s after the first sound.
-double SteadyRms(const std::vector<float>& frames) {
-    size_t first = 0;
-    while (first * 2 < frames.size() && std::abs(frames[first * 2]) < 1e-3f) {
-        ++first;
-    }
-    const size_t begin = first + 4410;
-    const size_t end = std::min(begin + 22050, frames.size() / 2);
-    double sum = 0;
-    for (size_t i = begin; i < end; ++i) {
-        sum += double(frames[i * 2]) * frames[i * 2];
-    }
-    return end > begin ? std::sqrt(sum / double(end - begin)) : 0;
-}
 
 struct SCase {
     const char* file;
