@@ -118,6 +118,23 @@ xdotool mousemove $((X + 200)) $((Y + 8)) click 1 mousemove $((X + 400)) $((Y + 
 sleep 0.5
 [ "$(position "$main")" = "$at" ] || fail "the window went with the pointer after a click"
 
+# A click on a companion while another program is active leaves every window on screen (a
+# manager that took the companions for tool windows hid them all then).
+if command -v xmessage >/dev/null; then
+    xmessage -geometry 300x100+900+700 "another program" &
+    pids+=($!)
+    other=$(find_window '^xmessage$')
+    xdotool windowactivate "$other" 2>/dev/null || true
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$lyrics")"
+    xdotool mousemove $((X + 200)) $((Y + 8)) click 1
+    sleep 0.7
+    for name in '^VOXLIRO PLAYER$' '^VOXLIRO 가사$'; do
+        xdotool search --onlyvisible --name "$name" >/dev/null ||
+            fail "clicking a companion while another program was active hid $name"
+    done
+fi
+
 # Minimised with the main window, restored with it.
 xdotool windowminimize "$main"
 sleep 0.5
