@@ -45,8 +45,8 @@ private slots:
 
         qputenv("VOXLIRO_OUTPUT", "null");
         qputenv("VOXLIRO_CLOCK", "manual");
-        CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
-        QVERIFY(player.Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg& player = *app->MainWindow();
         player.show();
         auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
         CPlayerSession& session = player.Session();
@@ -112,8 +112,8 @@ private slots:
 
         qputenv("VOXLIRO_OUTPUT", "null");
         qputenv("VOXLIRO_CLOCK", "manual");
-        CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
-        QVERIFY(player.Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg& player = *app->MainWindow();
         player.show();
         auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
         lyrics->ApplySkin(folder.SkinPath("karaoke.htm"));
