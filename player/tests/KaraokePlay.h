@@ -13,12 +13,9 @@
 #include <QTest>
 #include <cmath>
 
-// The main window made and shown, its lyrics window in the skin at skinPath, the song taken and
-// playing with its lyrics: the lyrics window, or null where a step failed.
+// The main window shown, its lyrics window in the skin at skinPath, the song taken and playing
+// with its lyrics: the lyrics window, or null where a step failed.
 inline CLyricsDlg* PlayInSkin(CPlayerDlg& player, const QString& skinPath, const QString& song) {
-    if (!player.Create()) {
-        return nullptr;
-    }
     player.show();
     auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
     lyrics->ApplySkin(skinPath);

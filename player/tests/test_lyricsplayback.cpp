@@ -30,8 +30,8 @@ private slots:
 
         qputenv("VOXLIRO_OUTPUT", "null");
         qputenv("VOXLIRO_CLOCK", "manual");
-        CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
-        QVERIFY(player.Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg& player = *app->MainWindow();
         player.show();
         auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
         CPlayerSession& session = player.Session();
@@ -96,7 +96,8 @@ private slots:
 
         qputenv("VOXLIRO_OUTPUT", "null");
         qputenv("VOXLIRO_CLOCK", "manual");
-        CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg& player = *app->MainWindow();
         CLyricsDlg* lyrics = PlayInSkin(player, folder.SkinPath("karaoke.htm"), song);
         QVERIFY(lyrics);
         CPlayerSession& session = player.Session();

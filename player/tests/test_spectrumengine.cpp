@@ -1,6 +1,7 @@
 // The spectrum with the real engine: the main window's start-up commands on the ready
 // notification register the player's feedback module, and while a song plays the engine's thread
 // draws bars that the spectrum area shows on the user-interface thread.
+#include "PlayerHarness.h"
 #include "player/feedback/SpectrumView.h"
 #include "player/windows/PlayerDlg.h"
 
@@ -36,11 +37,8 @@ private slots:
     }
 
     void barsMoveWhileASongPlays() {
-        CPlayerDlg player(QStringList{VOX_XAUDIO_PATH},
-                          [](const QString& title, const QString& text) {
-                              QFAIL(qPrintable(title + ": " + text));
-                          });
-        QVERIFY(player.Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg& player = *app->MainWindow();
         player.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player));
         CSpectrumView* spectrum = player.Spectrum();

@@ -230,7 +230,8 @@ private slots:
         // just after its start) the pane's sweep stands in it.
         CSkinsFixture skins;
         QVERIFY(skins.UseSkins(VOX_SKINS));
-        CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg& player = *app->MainWindow();
         CLyricsDlg* lyrics = PlayInSkin(player, skins.SkinPath("karaoke.htm"), song);
         QVERIFY(lyrics);
         CPlayerSession& session = player.Session();
