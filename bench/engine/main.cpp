@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -319,21 +320,46 @@ const char* Verdict(bool pass) {
     return pass ? "PASS" : "FAIL";
 }
 
-// Each way of decoding over the rounds on one file: throughput against mpg123's in the same round,
-// and context switches a run.
+// One way of decoding over the rounds on one file: its runs, and its throughput against mpg123's
+// in the same round.
 struct SSeries {
     const char* name;
+    std::vector<SRun> runs;
     std::vector<double> ratios;
-    std::vector<long> switches;
+
+    double Worst() const { return *std::min_element(ratios.begin(), ratios.end()); }
+    long MostSwitches() const {
+        long most = 0;
+        for (const SRun& run : runs) {
+            most = std::max(most, run.switches);
+        }
+        return most;
+    }
 };
 
+// The fewest and most context switches of a run, with the voluntary ones (the program's own
+// waits; the involuntary ones are mostly other programs taking the core).
+void PrintSwitches(const SSeries& series) {
+    long fewest = LONG_MAX, most = 0, fewestVoluntary = LONG_MAX, mostVoluntary = 0;
+    for (const SRun& run : series.runs) {
+        fewest = std::min(fewest, run.switches);
+        most = std::max(most, run.switches);
+        fewestVoluntary = std::min(fewestVoluntary, run.switches - run.involuntary);
+        mostVoluntary = std::max(mostVoluntary, run.switches - run.involuntary);
+    }
+    std::printf("%ld-%ld switches a run (voluntary %ld-%ld)\n", fewest, most, fewestVoluntary,
+                mostVoluntary);
+}
+
 void PrintSeries(const SSeries& series, double target) {
-    const auto [worst, best] = std::minmax_element(series.ratios.begin(), series.ratios.end());
-    const auto [fewest, most] = std::minmax_element(series.switches.begin(), series.switches.end());
-    std::printf("  %-28s %.2fx mpg123 (worst %.2fx, best %.2fx; target >= %.2fx: %s), %ld-%ld "
-                "switches a run\n",
-                series.name, Median(series.ratios), *worst, *best, target,
-                Verdict(*worst >= target), *fewest, *most);
+    std::printf("  %-28s ", series.name);
+    if (!series.ratios.empty()) {
+        const double best = *std::max_element(series.ratios.begin(), series.ratios.end());
+        std::printf("%.2fx mpg123 (worst %.2fx, best %.2fx; target >= %.2fx: %s), ",
+                    Median(series.ratios), series.Worst(), best, target,
+                    Verdict(series.Worst() >= target));
+    }
+    PrintSwitches(series);
 }
 
 void PrintRun(const char* name, const SRun& run, double mpg123Cpu) {
@@ -375,10 +401,10 @@ int main(int argc, char** argv) {
     double worstProgram = 1e9, worstPlain = 1e9, worstEffects = 1e9;
     long mostOurs = 0, mostMpg123 = 0;
     for (const std::string& file : files) {
+        SSeries mpg123{"mpg123 -t", {}, {}};
         SSeries program{"voxliro-play --unthrottled", {}, {}};
         SSeries plain{"engine, plain", {}, {}};
         SSeries effects{"engine, equalizer + spectrum", {}, {}};
-        std::vector<long> mpg123Switches;
         double heard = 0;
         // Each way once unmeasured: the file and the programs' libraries in the page cache.
         RunChild({"mpg123", "-q", "-t", file});
@@ -386,35 +412,31 @@ int main(int argc, char** argv) {
         RunEngine(file, false, &heard);
         std::printf("%s: %.1f s of audio\n", file.c_str(), heard);
         for (int round = 1; round <= rounds; ++round) {
-            const SRun mpg123 = RunChild({"mpg123", "-q", "-t", file});
+            const SRun reference = RunChild({"mpg123", "-q", "-t", file});
             const SRun runs[] = {
                 RunChild({VOXLIRO_PLAY, "--output", "null", "--unthrottled", file}),
                 RunEngine(file, false, &heard), RunEngine(file, true, &heard)};
             std::printf("round %d\n", round);
-            PrintRun("mpg123 -t", mpg123, 0);
-            mpg123Switches.push_back(mpg123.switches);
-            mostMpg123 = std::max(mostMpg123, mpg123.switches);
+            PrintRun(mpg123.name, reference, 0);
+            mpg123.runs.push_back(reference);
             SSeries* series[] = {&program, &plain, &effects};
             for (size_t way = 0; way < 3; ++way) {
-                PrintRun(series[way]->name, runs[way], mpg123.cpu);
-                series[way]->ratios.push_back(mpg123.cpu / runs[way].cpu);
-                series[way]->switches.push_back(runs[way].switches);
-                mostOurs = std::max(mostOurs, runs[way].switches);
+                PrintRun(series[way]->name, runs[way], reference.cpu);
+                series[way]->runs.push_back(runs[way]);
+                series[way]->ratios.push_back(reference.cpu / runs[way].cpu);
             }
         }
-        const auto [fewest, most] =
-            std::minmax_element(mpg123Switches.begin(), mpg123Switches.end());
-        std::printf("%s over %d rounds: median of the rounds\n  %-28s %ld-%ld switches a run\n",
-                    file.c_str(), rounds, "mpg123 -t", *fewest, *most);
+        std::printf("%s over %d rounds, median of the rounds:\n", file.c_str(), rounds);
+        PrintSeries(mpg123, 0);
         PrintSeries(program, kTarget);
         PrintSeries(plain, kTarget);
         PrintSeries(effects, kEffectsTarget);
-        worstProgram =
-            std::min(worstProgram, *std::min_element(program.ratios.begin(), program.ratios.end()));
-        worstPlain =
-            std::min(worstPlain, *std::min_element(plain.ratios.begin(), plain.ratios.end()));
-        worstEffects =
-            std::min(worstEffects, *std::min_element(effects.ratios.begin(), effects.ratios.end()));
+        worstProgram = std::min(worstProgram, program.Worst());
+        worstPlain = std::min(worstPlain, plain.Worst());
+        worstEffects = std::min(worstEffects, effects.Worst());
+        mostMpg123 = std::max(mostMpg123, mpg123.MostSwitches());
+        mostOurs = std::max(
+            {mostOurs, program.MostSwitches(), plain.MostSwitches(), effects.MostSwitches()});
     }
     const bool decodingPass =
         worstProgram >= kTarget && worstPlain >= kTarget && worstEffects >= kEffectsTarget;
