@@ -9,7 +9,6 @@
 // last). Target: the 95th percentile of |drawn - heard| within 20 ms. Run by hand under an X
 // server, never as a test:
 //   bench_sweep SONG.mp3 [SECONDS [Skins folder]]
-#include "bench/player/CopyFolder.h"
 #include "player/PlayerApp.h"
 #include "player/lyricspane/WebBrowser2.h"
 #include "player/session/HeardClock.h"
@@ -17,6 +16,7 @@
 #include "player/session/UnitSweep.h"
 #include "player/windows/LyricsDlg.h"
 #include "player/windows/PlayerDlg.h"
+#include "tests/CopyFolder.h"
 
 #include <QApplication>
 #include <QDir>
