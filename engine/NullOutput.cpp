@@ -48,8 +48,18 @@ bool CNullOutput::Open(long rate) {
         m_clockId = CManualClock::Instance().AddOutput();
         m_clockOpened = CManualClock::Instance().Now(); // the clock cannot move while we open
     }
-    m_thread = std::thread([this] { Run(); });
+    if (m_clock != EClockKind::Unthrottled) {
+        m_thread = std::thread([this] { Run(); });
+    }
     return true;
+}
+
+void CNullOutput::Serve() {
+    // Everything there at once: nothing is rendered, and the decoder has its room back before it
+    // looks for it. A paused feed gives nothing.
+    if (m_clock == EClockKind::Unthrottled) {
+        m_feed.Pull(nullptr, size_t(1) << 30);
+    }
 }
 
 void CNullOutput::Run() {
@@ -57,8 +67,7 @@ void CNullOutput::Run() {
     case EClockKind::Realtime:
         RunRealtime();
         break;
-    case EClockKind::Unthrottled:
-        RunUnthrottled();
+    case EClockKind::Unthrottled: // no thread: the engine's thread serves it
         break;
     case EClockKind::Manual:
         RunManual();
@@ -111,15 +120,6 @@ void CNullOutput::RunRealtime() {
             } else {
                 m_feed.WaitForData(m_stop); // the decoder is behind
             }
-        }
-    }
-}
-
-void CNullOutput::RunUnthrottled() {
-    while (!m_stop) {
-        // Everything there at once: nothing is rendered, and the decoder is woken the sooner.
-        if (m_feed.Paused() || m_feed.Pull(nullptr, size_t(1) << 30) == 0) {
-            m_feed.WaitForData(m_stop);
         }
     }
 }

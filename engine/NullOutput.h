@@ -1,5 +1,6 @@
 // An output without sound: it takes frames at real-time pace (a block each time the one before
-// has been heard), as fast as they come (unthrottled), or as the manual test clock advances.
+// has been heard), as fast as they come (unthrottled: on the engine's thread, with no thread of
+// its own), or as the manual test clock advances.
 #pragma once
 
 #include "engine/Output.h"
@@ -16,11 +17,11 @@ public:
     CNullOutput(CFrameFeed& feed, EClockKind clock);
     ~CNullOutput() override;
     bool Open(long rate) override;
+    void Serve() override;
 
 private:
     void Run();
     void RunRealtime();
-    void RunUnthrottled();
     void RunManual();
     using Clock = std::chrono::steady_clock;
     // Takes up to `frames` frames, heard from `at` on (now unless given).
