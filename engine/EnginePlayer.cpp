@@ -16,8 +16,9 @@ namespace {
 // About 186 ms at 44.1 kHz: deep enough for any device buffer, short enough that an equalizer
 // change is heard at once.
 constexpr size_t kRingFrames = 8192;
-// Unthrottled, nothing is heard and the depth is a few milliseconds of decoding: deep enough that
-// the two threads hand over large blocks and wake each other rarely.
+// Unthrottled, nothing is heard and the output takes the frames on the engine's thread as they are
+// decoded: the depth is a few milliseconds of decoding, long decoder calls with the commands and
+// positions looked at every half depth.
 constexpr size_t kUnthrottledRingFrames = 65536;
 constexpr int64_t kPositionStepMs = 50;
 constexpr auto kPositionStep = std::chrono::milliseconds(kPositionStepMs);
@@ -474,6 +475,9 @@ void CEnginePlayer::OutputLost() {
 }
 
 bool CEnginePlayer::Pump() {
+    if (m_output) {
+        m_output->Serve(); // a full ring may be waiting for it (paused, then played)
+    }
     if (!m_source || m_decoderDone) {
         return false;
     }
@@ -492,6 +496,9 @@ bool CEnginePlayer::Pump() {
             return false;
         }
         m_feed->Commit(frames);
+        if (m_output) {
+            m_output->Serve();
+        }
         decoded += frames;
         if (m_pending.load() > 0) {
             break;

@@ -24,7 +24,6 @@ public:
     // a function or has another interface version). The player cannot run without it.
     static std::unique_ptr<CPlayerEngine> Create(const QStringList& candidates,
                                                  const Report& report);
-    // The error box on top of every window.
 
     ~CPlayerEngine() override;
 

@@ -94,10 +94,9 @@ static void InitResources() {
     Q_INIT_RESOURCE(home);
 }
 
-CPlayerDlg::CPlayerDlg(const QStringList& engineCandidates, CPlayerEngine::Report report)
-    : CSkinnedWindow(206, QSize(341, 131), nullptr, Qt::Window),
-      m_engineCandidates(engineCandidates), m_report(std::move(report)), m_controls(this),
-      m_timeFont(QStringLiteral("Arial")) {
+CPlayerDlg::CPlayerDlg(CPlayerSession& session)
+    : CSkinnedWindow(206, QSize(341, 131), nullptr, Qt::Window), m_session(session),
+      m_controls(this), m_timeFont(QStringLiteral("Arial")) {
     InitResources();
     CIconButton::SetIconPrefix(QStringLiteral(":/player/icon/"));
     QSize size;
@@ -109,7 +108,9 @@ CPlayerDlg::CPlayerDlg(const QStringList& engineCandidates, CPlayerEngine::Repor
 
 CPlayerDlg::~CPlayerDlg() {
     qApp->removeEventFilter(this);
-    // The engine stops first; the companion windows go before the session they show.
+    // The program stops the engine at its exit; a window that goes while the engine still feeds
+    // its spectrum stops it here. The companion windows go while this window, which they call, is
+    // still whole.
     m_session.Shutdown();
     for (CCompanionWindow*& window : m_windows) {
         delete window;
@@ -127,10 +128,7 @@ void CPlayerDlg::CreateSliders() {
     m_volume->setAccessibleName(QStringLiteral("음량 (↑, ↓, 휠)"));
 }
 
-bool CPlayerDlg::Create() {
-    if (!m_session.Start(m_engineCandidates, m_report)) {
-        return false;
-    }
+void CPlayerDlg::Create() {
     m_seek->SetRange(0, 400);
     m_volume->SetRange(0, 100);
     m_spectrum = new CSpectrumView;
@@ -188,7 +186,6 @@ bool CPlayerDlg::Create() {
             }
         },
         Qt::SingleShotConnection);
-    return true;
 }
 
 void CPlayerDlg::LayOutButtons() {
@@ -380,16 +377,11 @@ void CPlayerDlg::changeEvent(QEvent* event) {
 }
 
 void CPlayerDlg::closeEvent(QCloseEvent* event) {
-    // The exit path, for the exit button, Alt+F4, the taskbar and close requests alike.
+    // The exit path, for the exit button, Alt+F4, the taskbar and close requests alike; the
+    // program saves the session and stops it on Ended.
     for (int i = 0; i < 4; ++i) {
         Hide(static_cast<Companion>(i));
     }
-    // A file that cannot be written stays as it was; the exit goes on, and says so on the
-    // standard error, as the window is going. A window that never started has nothing to keep.
-    if (m_session.Engine()) {
-        m_session.SaveFiles();
-    }
-    m_session.Shutdown();
     event->accept();
     if (!m_ended) {
         m_ended = true;
