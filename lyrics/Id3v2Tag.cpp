@@ -332,6 +332,11 @@ struct CFrameText {
             if (ReadsAsCp949(bytes))
                 return bytes;
         }
+        // Without surrogates, the units convert as their UTF-8 would, without it between.
+        const std::wstring_view units(text.toCWString(), text.size());
+        if (std::none_of(units.begin(), units.end(),
+                         [](wchar_t u) { return u >= 0xD800 && u <= 0xDFFF; }))
+            return Utf16ToCp949Lossy(units);
         return Utf8ToCp949Lossy(text.to8Bit(true));
     }
 };
@@ -438,14 +443,13 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
             joined = Utf8ToCp949Lossy(utf8);
         }
     } else {
-        // TagLib holds a text as UTF-16 units; String::to8Bit would allocate for each text.
-        for (const auto& entry : entries) {
-            const wchar_t* units = entry.text.toCWString();
-            AppendUtf16(joined, entry.text.size(),
-                        [units](std::size_t i) { return static_cast<char32_t>(units[i]); });
-            joined += '\0';
-        }
-        joined = Utf8ToCp949Lossy(joined);
+        // TagLib holds a text as UTF-16 units, converted here without UTF-8 between (and
+        // without String::to8Bit's allocation for each text).
+        std::wstring units;
+        units.reserve(frame.size());
+        for (const auto& entry : entries)
+            units.append(entry.text.toCWString(), entry.text.size()).push_back(L'\0');
+        joined = Utf16ToCp949Lossy(units);
     }
     // Syllables: some entry begins a line with a line feed (the first one too, for a frame of
     // one line); without any, every entry is a line.

@@ -61,8 +61,9 @@ public:
     CPlayerSession* Session() const { return m_session.get(); }
 
 private:
-    // The main window has closed: a file that cannot be written stays as it was and the failure
-    // is told on the standard error, and the exit goes on.
+    // The main window has closed: the files kept between runs are saved (one that cannot be
+    // written stays as it was, the failure told on the standard error, and the exit goes on),
+    // then the engine stops.
     void Exit();
 
     CSingleInstance m_instance;

@@ -26,7 +26,9 @@ QImage CPictureCache::Picture(const QString& path) {
     std::optional<QByteArray> bytes = ReadRegularFile(QFile::encodeName(path), MaxFileBytes);
     if (bytes) {
         QBuffer buffer(&*bytes);
-        QImageReader reader(&buffer);
+        // The name's suffix is tried first, so that a PNG picture loads no other format's reader
+        // to find out what it is; another content is still recognised.
+        QImageReader reader(&buffer, info.suffix().toLatin1());
         reader.setAllocationLimit(int(MaxPictureBytes >> 20));
         const QSize pixels = reader.size();
         const qint64 decoded = qint64(pixels.width()) * pixels.height() * 4;

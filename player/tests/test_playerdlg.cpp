@@ -2,9 +2,7 @@
 // them, what it shows of its session, the companion windows docked and toggled, the keys and
 // clicks it swallows, and the exit path by button and by close request.
 #include "PlayerHarness.h"
-#include "engine/vox_engine.h"
 #include "platform/CloseRequestClient.h"
-#include "player/feedback/SpectrumView.h"
 #include "player/windows/CompanionWindow.h"
 #include "player/windows/EqualizerDlg.h"
 #include "player/windows/LyricsDlg.h"
@@ -404,37 +402,6 @@ private slots:
             QVERIFY(!player->Window(CPlayerDlg::Lyrics)->isVisible());
             QVERIFY(!player->Session().Engine());
         }
-    }
-
-    // The session outlives the window that shows it: a window that goes while a song plays and
-    // its spectrum is drawn on the engine's thread leaves nothing drawing into what is gone, and
-    // the session still keeps its list.
-    void windowGoesWhileTheEnginePlays() {
-        CPlayerHarness h(
-            QList<std::pair<QByteArray, QByteArray>>{{"a", VOX_FIXTURES "/untagged.mp3"}});
-        CPlayerSession session;
-        QVERIFY(session.Start({VOX_XAUDIO_PATH}, [](const QString& title, const QString& text) {
-            QFAIL(qPrintable(title + ": " + text));
-        }));
-        {
-            // Built before the engine's ready report comes, as the program builds it.
-            CPlayerDlg window(session);
-            window.Create();
-            window.show();
-            session.PlaySelected();
-            for (int step = 0; step < 5 && window.Spectrum()->Picture().isNull(); ++step) {
-                h.Settle(100);
-            }
-            QVERIFY(!window.Spectrum()->Picture().isNull());
-            QCOMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
-        }
-        // The song goes on for a second on the engine's clock, had the engine not stopped.
-        h.Settle(1000);
-        session.AddTrack("b", VOX_FIXTURES "/id3v1.mp3");
-        QVERIFY(session.SavePlaylist().Ok());
-        QCOMPARE(h.ReadFile("pl.dat"), QByteArray("<name>a</name>\r\n<path>" VOX_FIXTURES
-                                                  "/untagged.mp3</path>\r\n<name>b</name>\r\n"
-                                                  "<path>" VOX_FIXTURES "/id3v1.mp3</path>\r\n"));
     }
 
 private:

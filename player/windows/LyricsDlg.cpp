@@ -28,6 +28,7 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
                      QStringLiteral("/voxliro/page.htm");
     m_browser = new CWebBrowser2(m_skinsFolder, this);
     m_browser->setObjectName(QStringLiteral("1109"));
+    m_browser->setGeometry(4, 45, 333, 202);
     // For screen readers the pane is the line being sung, as plain text; a change of it is told
     // to them as it happens.
     m_browser->setAccessibleName(QStringLiteral("가사"));
@@ -50,7 +51,15 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
         ShowIdlePage();
         m_browser->setAccessibleDescription(QString());
     });
-    ShowIdlePage();
+}
+
+void CLyricsDlg::showEvent(QShowEvent* event) {
+    // The idle page is read when the window first shows, not while the player starts: the main
+    // window comes up without waiting for it. A page shown before then stays.
+    if (!m_paged) {
+        ShowIdlePage();
+    }
+    CCompanionWindow::showEvent(event);
 }
 
 void CLyricsDlg::SetSkinTemplate(const QString& path) {
@@ -79,6 +88,7 @@ void CLyricsDlg::RenderLine() {
     if (!page) {
         return; // a page over the bound: the pane keeps its page
     }
+    m_paged = true;
     if (m_session.Files().OwnSkinsFolder() &&
         WritePageReplacing(QFile::encodeName(m_pagePath), *page)) {
         m_browser->ShowPage(m_pagePath, *page);
@@ -135,6 +145,7 @@ void CLyricsDlg::Sweep() {
 }
 
 void CLyricsDlg::ShowIdlePage() {
+    m_paged = true;
     StopFrames();
     m_browser->setGeometry(4, 45, 333, 202);
     m_browser->Navigate2(m_idlePage);

@@ -31,7 +31,8 @@ public:
     CIconButton* SkinButton() const { return m_skin; }
     CWebBrowser2* Browser() const { return m_browser; }
 
-    // The page shown while nothing with lyrics plays.
+    // The page shown while nothing with lyrics plays; also when the window first shows, unless a
+    // page was shown before.
     void ShowIdlePage();
 
     // The template for the lines from the next line change on, read now. One that is not a
@@ -56,6 +57,9 @@ public:
     bool Sweeping() const { return m_moving; }
     std::int64_t SweptMs() const { return m_sweptMs; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void RenderLine();
     // The sweep brought to the heard position; the frames go on while it moves.
@@ -78,5 +82,6 @@ private:
     bool m_moving = false; // frames come while the sweep moves
     CHeardClock m_heard;
     std::int64_t m_sweptMs = 0;
+    bool m_paged = false;  // a page was shown
     QElapsedTimer m_clock; // monotonic, for the heard clock
 };
