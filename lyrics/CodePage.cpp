@@ -364,10 +364,11 @@ std::string Utf8ToCp949Lossy(std::string_view utf8) {
     return EachCharacterToCp949(utf8, encoder, Unknown);
 }
 
-std::string Utf16ToCp949Lossy(std::wstring_view units) {
+void AppendUtf16AsCp949Lossy(std::string& out, std::wstring_view units) {
     // Written through a pointer: at most two bytes a unit.
-    std::string out(2 * units.size(), '\0');
-    char* at = out.data();
+    const std::size_t before = out.size();
+    out.resize(before + 2 * units.size());
+    char* at = out.data() + before;
     CCharacterMemo& memo = Memo();
     for (const wchar_t unit : units) {
         const auto c = static_cast<char32_t>(unit);
@@ -385,11 +386,12 @@ std::string Utf16ToCp949Lossy(std::wstring_view units) {
             std::string utf8;
             AppendUtf16(utf8, units.size(),
                         [units](std::size_t i) { return static_cast<char32_t>(units[i]); });
-            return Utf8ToCp949Lossy(utf8);
+            out.resize(before);
+            out += Utf8ToCp949Lossy(utf8);
+            return;
         }
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
-    return out;
 }
 
 std::string Utf8ToCp949Closest(std::string_view utf8) {

@@ -1,7 +1,8 @@
 // The spectrum with the real engine: the main window's start-up commands on the ready
 // notification register the player's feedback module, and while a song plays the engine's thread
-// draws bars that the spectrum area shows on the user-interface thread; a window that goes while
-// they are drawn leaves the engine drawing into nothing that is gone.
+// draws bars that the spectrum area shows on the user-interface thread, none while the window is
+// minimised; a window that goes while they are drawn leaves the engine drawing into nothing that
+// is gone.
 #include "PlayerHarness.h"
 #include "engine/vox_engine.h"
 #include "player/feedback/SpectrumView.h"
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,20 @@ private slots:
             QCOMPARE(first.pixel(89, y), 0xFFFFFFFFu);
         }
         QTRY_VERIFY_WITH_TIMEOUT(spectrum->Picture() != first, 2000);
+
+        // Minimised, the engine draws nothing (it holds the sample blocks back); shown again, the
+        // bars move on.
+        std::vector<uint32_t> rows(90 * 34);
+        player.showMinimized();
+        QTRY_VERIFY(player.isMinimized());
+        QTest::qWait(100); // a block already on its way
+        spectrum->FeedbackWindow()->TakeFrame(rows.data());
+        const QImage still = spectrum->Picture();
+        QTest::qWait(300);
+        QVERIFY(!spectrum->FeedbackWindow()->TakeFrame(rows.data()));
+        QCOMPARE(spectrum->Picture(), still);
+        player.showNormal();
+        QTRY_VERIFY_WITH_TIMEOUT(spectrum->Picture() != still, 2000);
 
         // Stop empties the area: no bars stand until a song plays again.
         player.Session().Stop();

@@ -139,9 +139,9 @@ void CPlayerDlg::Create() {
     PaintText(TextControl(1032), Qt::black);
     TextControl(1013)->setText(m_title.Shown());
     // The title steps at a pace a reader can follow, whatever repaints the window.
-    auto* titleTimer = new QTimer(this);
-    connect(titleTimer, &QTimer::timeout, this, &CPlayerDlg::ScrollTitleStep);
-    titleTimer->start(TitleStepMs);
+    m_titleSteps.setInterval(TitleStepMs);
+    connect(&m_titleSteps, &QTimer::timeout, this, &CPlayerDlg::ScrollTitleStep);
+    FollowVisibility();
     LayOutButtons();
     setWindowTitle(CPlayerSession::Title);
     m_timeFont.SetBold(true);
@@ -363,11 +363,34 @@ void CPlayerDlg::moveEvent(QMoveEvent* event) {
     DockAll();
 }
 
+void CPlayerDlg::showEvent(QShowEvent* event) {
+    CSkinnedWindow::showEvent(event);
+    FollowVisibility();
+}
+
+void CPlayerDlg::hideEvent(QHideEvent* event) {
+    CSkinnedWindow::hideEvent(event);
+    FollowVisibility();
+}
+
+void CPlayerDlg::FollowVisibility() {
+    const bool seen = isVisible() && !isMinimized();
+    if (seen && !m_titleSteps.isActive()) {
+        m_titleSteps.start();
+    } else if (!seen) {
+        m_titleSteps.stop();
+    }
+    if (CPlayerEngine* engine = m_session.Engine()) {
+        engine->ShowSpectrum(seen);
+    }
+}
+
 void CPlayerDlg::changeEvent(QEvent* event) {
     CSkinnedWindow::changeEvent(event);
     // The companions go and come back with the main window, whatever the window manager does
     // with a minimised window's transients (some leave them on screen).
     if (event->type() == QEvent::WindowStateChange) {
+        FollowVisibility();
         for (int i = 0; i < 4; ++i) {
             if (m_shown[i]) {
                 m_windows[i]->setVisible(!isMinimized());

@@ -82,6 +82,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -99,11 +101,14 @@ private:
     void Hide(Companion which);
     void DockAll();
     void ScrollTitleStep();
+    // The title scrolls and the engine feeds the spectrum only while the window can be seen.
+    void FollowVisibility();
 
     CPlayerSession& m_session;
     CTemplateControls m_controls;
     CScrollingTitle m_title;
     QTimer m_notice;
+    QTimer m_titleSteps;
     CTextFont m_timeFont;
     CSeekSlider* m_seek = nullptr;
     CVolumeSlider* m_volume = nullptr;
