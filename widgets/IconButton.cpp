@@ -42,6 +42,7 @@ QIcon CIconButton::LoadIcon(const QString& path, QSize* size) {
         // A PNG picture with its denser twins, decoded as a screen needs them: its header gives
         // the size. Read as PNG, so that no other format's reader is loaded to guess it.
         QImageReader reader(&file, "png");
+        reader.setAutoDetectImageFormat(false);
         const QSize own = reader.size();
         if (own.isEmpty()) {
             return QIcon();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
@@ -49,7 +50,7 @@ QSize CPictureIcon::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {
 QPixmap CPictureIcon::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
     const int scale = ScaleFor(size);
     QPixmap& picture = m_pictures[scale - 1];
-    if (picture.isNull() && !picture.load(TwinPath(m_path, scale), m_format)) {
+    if (picture.isNull() && (picture = Read(TwinPath(m_path, scale), m_format)).isNull()) {
         return QPixmap();
     }
     const QSize actual = actualSize(size, mode, state);
@@ -90,6 +91,12 @@ QList<QSize> CPictureIcon::availableSizes(QIcon::Mode, QIcon::State) {
         sizes.append(m_own * scale);
     }
     return sizes;
+}
+
+QPixmap CPictureIcon::Read(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 QIconEngine* CPictureIcon::clone() const {

@@ -20,6 +20,10 @@ public:
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override;
     QIconEngine* clone() const override;
 
+    // A picture read as the given format only: guessing a format loads every image format
+    // plugin there is, to ask each whether it knows the bytes.
+    static QPixmap Read(const QString& path, const char* format);
+
 private:
     CPictureIcon(const QString& path, QSize own, const char* format, int scales);
     int ScaleFor(QSize size) const;

@@ -48,9 +48,13 @@ public:
     // Where the page goes when the Skins folder is an installation's or cannot be written.
     QString FallbackPagePath() const { return m_fallbackPage; }
 
-    // Whether the pane's sweep moves at the display's pace now, and the moment of the song the
-    // last frame was drawn for.
-    bool Sweeping() const { return m_frames.isActive(); }
+    // About the display's rate: the soonest a sweep's frame follows the one before. A frame
+    // whose drawing would not change is not made; the longest wait for the next frame.
+    static constexpr int FrameMs = 16;
+    static constexpr int MaxFrameWaitMs = 1000;
+    // Whether the pane's sweep moves now, and the moment of the song the last frame was drawn
+    // for.
+    bool Sweeping() const { return m_moving; }
     std::int64_t SweptMs() const { return m_sweptMs; }
 
 protected:
@@ -60,6 +64,7 @@ private:
     void RenderLine();
     // The sweep brought to the heard position; the frames go on while it moves.
     void Sweep();
+    void StopFrames();
 
     const CPlayerSession& m_session;
     CIconButton* m_skin;
@@ -74,6 +79,7 @@ private:
     CSkinAccess m_access;
     CUnitSweep m_sweep;
     QTimer m_frames;
+    bool m_moving = false; // frames come while the sweep moves
     CHeardClock m_heard;
     std::int64_t m_sweptMs = 0;
     bool m_paged = false;  // a page was shown
