@@ -53,6 +53,12 @@ public:
     // are on (a device), and gives nothing after. A null `out` takes the frames unrendered: an
     // output without sound has nothing to scale.
     size_t Pull(float* out, size_t frames, int64_t limit = INT64_MAX);
+    // A device's hand-over, as Pull, where the device still holds `queued` frames to play before
+    // these: the last of them is heard once `queued` and the frames handed over have played.
+    size_t PullBehind(int64_t queued, float* out, size_t frames);
+    // The device fell silent and dropped what it held: the heard position stays where it is
+    // until the next Reset, and the next sound fades in.
+    void Dropped();
     void SetOutput(long rate, int64_t latencyFrames, bool fades);
     bool Paused() const;
     bool Exhausted() const; // end of stream and nothing left to hand over
@@ -77,6 +83,8 @@ public:
     void RecentFrames(float* out, size_t count);
 
 private:
+    // Pull, with the device's queue when it gives one (else the latency of SetOutput holds).
+    size_t Hand(float* out, size_t frames, int64_t limit, std::optional<int64_t> deviceQueue);
     // Output frames heard since the Reset (kept in m_heard), and that in song frames.
     int64_t HeardLocked(std::chrono::steady_clock::time_point now);
     int64_t SongFrameLocked(int64_t heard) const;

@@ -17,6 +17,11 @@ public:
     virtual bool Open(long rate) = 0;
     // The device went away (unplugged) and needs opening again.
     virtual bool Lost() { return false; }
+    // A device that queues sound ahead stops at once and drops what it holds (a seek, pause or
+    // stop is heard now, not after the queue); false when there is no such queue. Resume starts
+    // it again after a Drop.
+    virtual bool Drop() { return false; }
+    virtual void Resume() {}
 };
 
 // The output the options ask for, already open at `rate`. A device that cannot be opened falls
