@@ -16,12 +16,15 @@ namespace {
 // About 186 ms at 44.1 kHz: deep enough for any device buffer, short enough that an equalizer
 // change is heard at once.
 constexpr size_t kRingFrames = 8192;
-// Unthrottled, nothing is heard and the depth is a few milliseconds of decoding: deep enough that
-// the two threads hand over large blocks and wake each other rarely.
+// Unthrottled, nothing is heard and the output takes the frames on the engine's thread as they are
+// decoded: the depth is a few milliseconds of decoding, long decoder calls with the commands and
+// positions looked at every half depth.
 constexpr size_t kUnthrottledRingFrames = 65536;
-constexpr int64_t kPositionStepMs = 50;
-constexpr auto kPositionStep = std::chrono::milliseconds(kPositionStepMs);
-constexpr auto kFeedbackStep = std::chrono::milliseconds(20);
+// Spectrum blocks a tenth of a second heard: 30 a second, every third one on a tenth, where a
+// position report falls due too, so that one wake-up serves both.
+constexpr int64_t kBlocksPerTenth = 3;
+// On the test clock heard time does not follow the wall clock: the thread looks this often.
+constexpr auto kManualLook = std::chrono::milliseconds(20);
 constexpr size_t kBlockFrames = 512;
 // Frames decoded at a time for the time stretch: about 23 ms, so a slow stream starts at once.
 constexpr size_t kStretchChunkFrames = 1024;
@@ -153,8 +156,10 @@ std::optional<CEnginePlayer::Clock::time_point> CEnginePlayer::NextDue() {
     if (!m_source || m_state.load() != VOX_STATE_PLAYING) {
         return std::nullopt;
     }
-    // With the spectrum fed, positions are looked at on its steps: one wake-up serves both.
-    Clock::time_point due = m_feedback->Feeding() ? m_feedbackDue : m_positionDue;
+    Clock::time_point due = m_positionDue;
+    if (m_feedback->Feeding()) {
+        due = std::min(due, m_feedbackDue);
+    }
     if (const auto end = m_feed->EndHeardAt()) {
         due = std::min(due, *end);
     }
@@ -307,7 +312,7 @@ void CEnginePlayer::SeekFrame(int64_t frame) {
         m_stretchFinished = false;
     }
     m_decoderDone = false;
-    m_lastBlockFrame = frame;
+    m_nextBlockMs = -1;
     if (m_state.load() == VOX_STATE_EOF) {
         m_feed->SetPaused(true);
         SetState(VOX_STATE_PAUSED);
@@ -372,7 +377,7 @@ void CEnginePlayer::OpenInput(SCommand& command) {
     m_stretchFinished = false;
     m_feed->Reset(0, m_stretch ? m_stretch->Tempo() : 1.0);
     m_decoderDone = false;
-    m_lastBlockFrame = 0;
+    m_nextBlockMs = -1;
     if (m_outputRate != m_source->Rate()) {
         m_output.reset();
         m_outputRate = 0;
@@ -490,6 +495,9 @@ void CEnginePlayer::OutputLost() {
 }
 
 bool CEnginePlayer::Pump() {
+    if (m_output) {
+        m_output->Serve(); // a full ring may be waiting for it (paused, then played)
+    }
     if (!m_source || m_decoderDone) {
         return false;
     }
@@ -508,6 +516,9 @@ bool CEnginePlayer::Pump() {
             return false;
         }
         m_feed->Commit(frames);
+        if (m_output) {
+            m_output->Serve();
+        }
         decoded += frames;
         if (m_pending.load() > 0) {
             break;
@@ -550,7 +561,7 @@ void CEnginePlayer::FollowOn() {
     NotifyState(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_EOF);
     m_feed->Rebase(m_join);
     TakeSource(std::move(m_following));
-    m_lastBlockFrame = 0;
+    m_nextBlockMs = -1;
     m_lastPositionMs = -1;
     m_state = VOX_STATE_PLAYING;
     NotifyInput();
@@ -595,28 +606,62 @@ void CEnginePlayer::Tick() {
         EndOfStream();
         return;
     }
+    // A position is reported when what it shows moves on (the offset in the range, or the
+    // timecode's second), and the thread sleeps until the moment it will have.
     const int64_t heardMs = PositionMs();
-    // Every 50 ms heard, and a position that moved less is still reported 50 ms later, so the
-    // last report is never far from what is heard, whatever the pace of the output.
     const auto now = Clock::now();
-    if (m_lastPositionMs < 0 || heardMs - m_lastPositionMs >= kPositionStepMs ||
-        (heardMs != m_lastPositionMs && now - m_lastPositionTime >= kPositionStep)) {
+    if (m_lastPositionMs < 0 || OffsetOf(heardMs) != m_lastOffset ||
+        heardMs / 1000 != m_lastPositionMs / 1000) {
         NotifyPosition();
-    } else if (now >= m_positionDue) {
-        m_positionDue = now + kPositionStep; // standing still: look again a step later
     }
-    if (!m_feedback->Feeding() || now < m_feedbackDue) {
+    m_positionDue = DueAt(now, heardMs, NextPositionChangeMs(heardMs));
+    if (!m_feedback->Feeding()) {
         return;
     }
-    m_feedbackDue = now + kFeedbackStep;
-    const long rate = m_source->Rate();
-    const int64_t heard = m_feed->HeardFrame();
-    if (heard - m_lastBlockFrame >= rate * 15 / 1000) {
-        m_lastBlockFrame = heard;
+    if (m_nextBlockMs < 0) {
+        m_nextBlockMs = NextBlockMs(heardMs); // a new stream: the first block a step in
+    }
+    if (heardMs >= m_nextBlockMs) {
+        m_nextBlockMs = NextBlockMs(heardMs);
         m_feed->RecentFrames(m_block.data(), kBlockFrames);
         m_feedback->Feed(m_block.data(), kBlockFrames, m_source->Channels(),
-                         static_cast<uint32_t>(rate), static_cast<uint32_t>(heardMs));
+                         static_cast<uint32_t>(m_source->Rate()), static_cast<uint32_t>(heardMs));
     }
+    m_feedbackDue = DueAt(now, heardMs, m_nextBlockMs);
+}
+
+int64_t CEnginePlayer::NextBlockMs(int64_t heardMs) {
+    const int64_t step = heardMs * kBlocksPerTenth / 100 + 1;
+    return (step * 100 + kBlocksPerTenth - 1) / kBlocksPerTenth;
+}
+
+uint32_t CEnginePlayer::OffsetOf(int64_t ms) const {
+    const uint32_t span = SpanMs();
+    return span > 0
+               ? static_cast<uint32_t>(std::min<uint64_t>(uint64_t(ms) * m_range / span, m_range))
+               : 0;
+}
+
+int64_t CEnginePlayer::NextPositionChangeMs(int64_t heardMs) const {
+    int64_t next = (heardMs / 1000 + 1) * 1000;
+    const uint32_t span = SpanMs();
+    const uint32_t offset = OffsetOf(heardMs);
+    if (span > 0 && offset < m_range) {
+        // The first millisecond whose offset is the next one.
+        next =
+            std::min<int64_t>(next, int64_t((uint64_t(offset + 1) * span + m_range - 1) / m_range));
+    }
+    return next;
+}
+
+CEnginePlayer::Clock::time_point CEnginePlayer::DueAt(Clock::time_point now, int64_t heardMs,
+                                                      int64_t targetMs) const {
+    if (m_clockId) {
+        return now + kManualLook;
+    }
+    // Song time runs at the speed; a millisecond more, as the heard position is rounded down.
+    const int64_t songMs = std::max<int64_t>(0, targetMs - heardMs);
+    return now + std::chrono::microseconds(songMs * 100000 / std::max<uint32_t>(m_speed, 1) + 1000);
 }
 
 void CEnginePlayer::EndOfStream() {
@@ -662,14 +707,10 @@ void CEnginePlayer::NotifyEqualizer() {
 void CEnginePlayer::NotifyPosition() {
     const int64_t ms = PositionMs();
     m_lastPositionMs = ms;
-    m_lastPositionTime = Clock::now();
-    m_positionDue = m_lastPositionTime + kPositionStep;
-    const uint32_t span = SpanMs();
+    m_lastOffset = OffsetOf(ms);
     VoxNotification position{VOX_NOTIFY_POSITION, {}};
     position.data.position.range = m_range;
-    position.data.position.offset =
-        span > 0 ? static_cast<uint32_t>(std::min<uint64_t>(uint64_t(ms) * m_range / span, m_range))
-                 : 0;
+    position.data.position.offset = m_lastOffset;
     Notify(position);
     VoxNotification timecode{VOX_NOTIFY_TIMECODE, {}};
     timecode.data.timecode.hours = static_cast<uint8_t>(std::min<int64_t>(ms / 3600000, 255));

@@ -80,6 +80,13 @@ private:
     void Handle(SCommand& command);
     bool Pump(); // true when it stopped with room left in the ring
     void Tick();
+    // The heard moment of the spectrum block after `heardMs`.
+    static int64_t NextBlockMs(int64_t heardMs);
+    uint32_t OffsetOf(int64_t ms) const; // in the position range
+    // The first heard moment after `heardMs` at which a position report shows something new.
+    int64_t NextPositionChangeMs(int64_t heardMs) const;
+    // When the thread wakes for `targetMs`, heard at `heardMs` now.
+    Clock::time_point DueAt(Clock::time_point now, int64_t heardMs, int64_t targetMs) const;
 
     void Play();
     void Pause();
@@ -161,11 +168,11 @@ private:
     uint32_t m_range = 0;
     uint32_t m_durationSeconds = 0;
     int64_t m_lastPositionMs = -1;
-    Clock::time_point m_lastPositionTime;
+    uint32_t m_lastOffset = 0;
     Clock::time_point m_positionDue;
     Clock::time_point m_feedbackDue;
-    int64_t m_lastBlockFrame = 0;
-    size_t m_depth = 0; // frames the decoder may run ahead of the output
+    int64_t m_nextBlockMs = -1; // heard moment of the next spectrum block; -1: from the next step
+    size_t m_depth = 0;         // frames the decoder may run ahead of the output
     SOutputLevels m_levels;
     std::optional<SEqualizerBytes> m_bands;
     lyrics::EReplayGainMode m_replayGainMode = lyrics::EReplayGainMode::Track;

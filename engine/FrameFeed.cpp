@@ -100,6 +100,7 @@ void CFrameFeed::Reset(int64_t startFrame, double tempo) {
         m_tempo = tempo;
         m_taken = m_heard = m_joined = 0;
         m_end = false;
+        m_lastPull = {}; // the new stream is heard from its first hand-over
         ++m_generation;
     }
     // An output that waits for the old stream looks again.
@@ -161,12 +162,34 @@ void CFrameFeed::SetPaused(bool paused) {
             return;
         }
         m_paused = paused;
+        if (!m_fades) {
+            // Nothing plays out of a silent output's block: the pause stops the heard position,
+            // and the rest of the block is heard after it.
+            const auto now = std::chrono::steady_clock::now();
+            if (paused) {
+                m_pausedAt = now;
+            } else if (m_pausedAt != std::chrono::steady_clock::time_point{}) {
+                if (m_lastPull != std::chrono::steady_clock::time_point{}) {
+                    m_lastPull += now - m_pausedAt;
+                }
+                m_pausedAt = {};
+            }
+        }
     }
     m_ring.WakeReader();
 }
 
 void CFrameFeed::WakeOutput() {
     m_ring.WakeReader();
+}
+
+uint64_t CFrameFeed::Changes() const {
+    return m_ring.ReaderWakeups();
+}
+
+void CFrameFeed::WaitForChange(uint64_t changes,
+                               std::optional<std::chrono::steady_clock::time_point> deadline) {
+    m_ring.WaitForWrite(CFrameRing::kWakeUpOnly, changes, deadline);
 }
 
 void CFrameFeed::SetGains(float left, float right) {
@@ -180,15 +203,16 @@ void CFrameFeed::SetOutput(long rate, int64_t latencyFrames, bool fades) {
     m_rate = rate;
     m_latency = latencyFrames;
     m_fades = fades;
-    m_lastPull = {};
+    m_lastPull = m_pausedAt = {};
 }
 
-size_t CFrameFeed::Pull(float* out, size_t frames, int64_t limit) {
-    return Hand(out, frames, limit, std::nullopt);
+size_t CFrameFeed::Pull(float* out, size_t frames, int64_t limit,
+                        std::optional<std::chrono::steady_clock::time_point> at) {
+    return Hand(out, frames, limit, at, std::nullopt);
 }
 
 size_t CFrameFeed::PullBehind(int64_t queued, float* out, size_t frames) {
-    return Hand(out, frames, INT64_MAX, std::max<int64_t>(0, queued));
+    return Hand(out, frames, INT64_MAX, std::nullopt, std::max<int64_t>(0, queued));
 }
 
 void CFrameFeed::Dropped() {
@@ -201,6 +225,7 @@ void CFrameFeed::Dropped() {
 }
 
 size_t CFrameFeed::Hand(float* out, size_t frames, int64_t limit,
+                        std::optional<std::chrono::steady_clock::time_point> at,
                         std::optional<int64_t> deviceQueue) {
     const uint64_t read = m_ring.ReadIndex();
     uint64_t from = read;
@@ -209,7 +234,7 @@ size_t CFrameFeed::Hand(float* out, size_t frames, int64_t limit,
     bool drained = false;
     {
         std::lock_guard lock(m_mutex);
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = at.value_or(std::chrono::steady_clock::now());
         HeardLocked(now);
         target = m_paused ? 0.0f : 1.0f;
         if (!m_fades) {
@@ -302,6 +327,9 @@ void CFrameFeed::WaitForData(const std::atomic<bool>& stop) {
 }
 
 int64_t CFrameFeed::HeardLocked(std::chrono::steady_clock::time_point now) {
+    if (m_paused && m_pausedAt != std::chrono::steady_clock::time_point{}) {
+        now = std::min(now, m_pausedAt);
+    }
     int64_t heard = m_taken;
     if (m_latency > 0) {
         int64_t since = 0;
@@ -346,8 +374,20 @@ std::optional<std::chrono::steady_clock::time_point> CFrameFeed::EndHeardAt() {
     if (m_lastPull == std::chrono::steady_clock::time_point{}) {
         return std::nullopt; // an output opened again: heard once it pulls
     }
+    return HandedHeardAtLocked();
+}
+
+std::chrono::steady_clock::time_point CFrameFeed::HandedHeardAtLocked() const {
     // The inverse of HeardLocked: the whole latency has passed since the last hand-over.
     return m_lastPull + std::chrono::microseconds((m_latency * 1000000 + m_rate - 1) / m_rate);
+}
+
+std::optional<std::chrono::steady_clock::time_point> CFrameFeed::HandedHeardAt() const {
+    std::lock_guard lock(m_mutex);
+    if (m_lastPull == std::chrono::steady_clock::time_point{}) {
+        return std::nullopt;
+    }
+    return HandedHeardAtLocked();
 }
 
 void CFrameFeed::RecentFrames(float* out, size_t count) {

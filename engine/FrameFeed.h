@@ -51,15 +51,24 @@ public:
     // Output side. Hands over at most `limit` frames into `out` (interleaved stereo) and returns
     // how many; the caller fills the rest with silence. A paused feed fades out first when fades
     // are on (a device), and gives nothing after. A null `out` takes the frames unrendered: an
-    // output without sound has nothing to scale.
-    size_t Pull(float* out, size_t frames, int64_t limit = INT64_MAX);
+    // output without sound has nothing to scale. The frames start to be heard `at` (now unless
+    // given: an output that keeps its own pace says when its block begins).
+    size_t Pull(float* out, size_t frames, int64_t limit = INT64_MAX,
+                std::optional<std::chrono::steady_clock::time_point> at = std::nullopt);
     // A device's hand-over, as Pull, where the device still holds `queued` frames to play before
     // these: the last of them is heard once `queued` and the frames handed over have played.
     size_t PullBehind(int64_t queued, float* out, size_t frames);
     // The device fell silent and dropped what it held: the heard position stays where it is
     // until the next Reset, and the next sound fades in.
     void Dropped();
+    // The output's latency is `latencyFrames`. Without fades (an output that plays nothing) a
+    // pause holds the heard position where it is, and the frames handed over but not yet heard
+    // are heard after the resume.
     void SetOutput(long rate, int64_t latencyFrames, bool fades);
+    size_t Depth() const { return m_depth; }
+    // When every frame handed over will have been heard; none before the first hand-over since
+    // the last Reset or SetOutput.
+    std::optional<std::chrono::steady_clock::time_point> HandedHeardAt() const;
     bool Paused() const;
     bool Exhausted() const; // end of stream and nothing left to hand over
     // A counter of the frames handed over, in output frames, that moves on from one Reset to the
@@ -72,6 +81,13 @@ public:
     void WaitForData(const std::atomic<bool>& stop);
     // Any thread: ends a WaitForData, or keeps the next one from sleeping (an output stopping).
     void WakeOutput();
+    // A count that moves on with every change an output is woken for (a Reset, pause or play,
+    // the end of the stream, WakeOutput). WaitForChange sleeps until it has moved on from
+    // `changes` (read before the output looked at the feed, so that no change is missed) or
+    // until `deadline`.
+    uint64_t Changes() const;
+    void WaitForChange(uint64_t changes,
+                       std::optional<std::chrono::steady_clock::time_point> deadline);
 
     // Any thread.
     int64_t HeardFrame(); // song frame
@@ -84,11 +100,14 @@ public:
 
 private:
     // Pull, with the device's queue when it gives one (else the latency of SetOutput holds).
-    size_t Hand(float* out, size_t frames, int64_t limit, std::optional<int64_t> deviceQueue);
+    size_t Hand(float* out, size_t frames, int64_t limit,
+                std::optional<std::chrono::steady_clock::time_point> at,
+                std::optional<int64_t> deviceQueue);
     // Output frames heard since the Reset (kept in m_heard), and that in song frames.
     int64_t HeardLocked(std::chrono::steady_clock::time_point now);
     int64_t SongFrameLocked(int64_t heard) const;
     int64_t WrittenLocked() const; // frames committed since the Reset
+    std::chrono::steady_clock::time_point HandedHeardAtLocked() const;
 
     std::function<void()> m_wake;
     CFrameRing m_ring;
@@ -113,6 +132,7 @@ private:
     long m_rate = 44100;
     int64_t m_latency = 0;
     std::chrono::steady_clock::time_point m_lastPull{};
+    std::chrono::steady_clock::time_point m_pausedAt{}; // while paused, without fades
 };
 
 } // namespace vox

@@ -75,13 +75,13 @@ uint64_t CFrameRing::ReaderWakeups() const {
 }
 
 void CFrameRing::WaitForWrite(uint64_t index, uint64_t wakeups,
-                              std::optional<std::chrono::milliseconds> timeout) {
+                              std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::unique_lock lock(m_sleepMutex);
     m_readerWaitsFor.store(index);
     if (m_write.load() < index && m_readerWakeups.load() == wakeups) {
         const auto woken = [&] { return m_readerWaitsFor.load() == kNobody; };
-        if (timeout) {
-            m_readerSleep.wait_for(lock, *timeout, woken);
+        if (deadline) {
+            m_readerSleep.wait_until(lock, *deadline, woken);
         } else {
             m_readerSleep.wait(lock, woken);
         }

@@ -44,10 +44,10 @@ public:
     void ConsumeTo(uint64_t index);
     // Sleeps until the write index reaches `index`, WakeReader has been called since the count
     // `wakeups` was read (so a wake-up between a check and the sleep is not lost), or a given
-    // `timeout` passes. kWakeUpOnly waits for WakeReader alone.
+    // `deadline` passes. kWakeUpOnly waits for WakeReader alone.
     static constexpr uint64_t kWakeUpOnly = UINT64_MAX - 1;
     void WaitForWrite(uint64_t index, uint64_t wakeups,
-                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+                      std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
     uint64_t ReaderWakeups() const;
     // Any thread: wakes the reader from WaitForWrite, or keeps it from sleeping there.
     void WakeReader();

@@ -10,8 +10,6 @@ namespace vox {
 namespace {
 
 constexpr size_t kChunkFrames = 4096;
-// The real-time pace's step: what a sound card's buffer would take at a time.
-constexpr auto kStep = std::chrono::milliseconds(10);
 
 int64_t FramesFromMs(int64_t ms, long rate) {
     return (ms * rate + 999) / 1000; // rounded up: the round trip through milliseconds is exact
@@ -26,12 +24,8 @@ int64_t MsFromFrames(int64_t frames, long rate) {
 CNullOutput::CNullOutput(CFrameFeed& feed, EClockKind clock) : m_feed(feed), m_clock(clock) {}
 
 CNullOutput::~CNullOutput() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
+    m_stop = true;
     // Whatever the thread sleeps on, it wakes now.
-    m_wake.notify_all();
     m_feed.WakeOutput();
     if (m_clockId) {
         CManualClock::Instance().Changed();
@@ -46,13 +40,26 @@ CNullOutput::~CNullOutput() {
 
 bool CNullOutput::Open(long rate) {
     m_rate = rate;
-    m_feed.SetOutput(rate, 0, false);
+    // At real-time pace a block is handed over ahead, as a device's buffer; the other clocks
+    // take frames as they are due and count them heard at once.
+    m_feed.SetOutput(rate, m_clock == EClockKind::Realtime ? int64_t(m_feed.Depth() / 2) : 0,
+                     false);
     if (m_clock == EClockKind::Manual) {
         m_clockId = CManualClock::Instance().AddOutput();
         m_clockOpened = CManualClock::Instance().Now(); // the clock cannot move while we open
     }
-    m_thread = std::thread([this] { Run(); });
+    if (m_clock != EClockKind::Unthrottled) {
+        m_thread = std::thread([this] { Run(); });
+    }
     return true;
+}
+
+void CNullOutput::Serve() {
+    // Everything there at once: nothing is rendered, and the decoder has its room back before it
+    // looks for it. A paused feed gives nothing.
+    if (m_clock == EClockKind::Unthrottled) {
+        m_feed.Pull(nullptr, size_t(1) << 30);
+    }
 }
 
 void CNullOutput::Run() {
@@ -60,8 +67,7 @@ void CNullOutput::Run() {
     case EClockKind::Realtime:
         RunRealtime();
         break;
-    case EClockKind::Unthrottled:
-        RunUnthrottled();
+    case EClockKind::Unthrottled: // no thread: the engine's thread serves it
         break;
     case EClockKind::Manual:
         RunManual();
@@ -69,17 +75,11 @@ void CNullOutput::Run() {
     }
 }
 
-bool CNullOutput::Nap(std::chrono::milliseconds time) {
-    std::unique_lock lock(m_mutex);
-    m_wake.wait_for(lock, time, [&] { return m_stop.load(); });
-    return !m_stop;
-}
-
-size_t CNullOutput::Take(int64_t frames) {
+size_t CNullOutput::Take(int64_t frames, std::optional<Clock::time_point> at) {
     size_t total = 0;
     while (frames > 0) {
         const auto chunk = static_cast<size_t>(std::min<int64_t>(frames, kChunkFrames));
-        const size_t got = m_feed.Pull(nullptr, chunk);
+        const size_t got = m_feed.Pull(nullptr, chunk, INT64_MAX, at);
         total += got;
         frames -= int64_t(got);
         if (got < chunk) {
@@ -90,43 +90,36 @@ size_t CNullOutput::Take(int64_t frames) {
 }
 
 void CNullOutput::RunRealtime() {
-    using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
-    int64_t startFrame = m_feed.HandedFrame();
-    uint64_t generation = m_feed.Generation();
+    // One block of half the feed's depth a wake-up, handed over the moment the block before it
+    // has been heard. The block is the output's latency: the feed counts it as heard over its
+    // length, so the position runs on between wake-ups as it does on a device.
+    const size_t block = m_feed.Depth() / 2;
+    const auto blockTime = std::chrono::microseconds(int64_t(block) * 1000000 / m_rate);
     while (!m_stop) {
-        if (m_feed.Paused()) {
-            m_feed.WaitForData(m_stop); // no pace to keep until it plays again
-            generation = ~m_feed.Generation();
-            continue;
-        }
-        if (!Nap(kStep)) {
+        const uint64_t changes = m_feed.Changes();
+        if (m_stop) {
             break;
         }
-        const auto now = Clock::now();
-        if (m_feed.Paused() || m_feed.Generation() != generation) {
-            generation = m_feed.Generation();
-            start = now;
-            startFrame = m_feed.HandedFrame();
+        if (m_feed.Paused()) {
+            m_feed.WaitForData(m_stop); // no pace to keep until it plays again
             continue;
         }
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::microseconds>(now - start).count();
-        const int64_t due = startFrame + elapsed * m_rate / 1000000;
-        const int64_t wanted = due - m_feed.HandedFrame();
-        if (wanted > 0 && Take(wanted) < size_t(wanted)) {
-            // Starved: the gap is silence, not something to catch up on later.
-            start = now;
-            startFrame = m_feed.HandedFrame();
+        const auto due = m_feed.HandedHeardAt();
+        const auto now = Clock::now();
+        if (due && now < *due) {
+            m_feed.WaitForChange(changes, *due);
+            continue;
         }
-    }
-}
-
-void CNullOutput::RunUnthrottled() {
-    while (!m_stop) {
-        // Everything there at once: nothing is rendered, and the decoder is woken the sooner.
-        if (m_feed.Paused() || m_feed.Pull(nullptr, size_t(1) << 30) == 0) {
-            m_feed.WaitForData(m_stop);
+        // On time, the pace runs on from the block before; a new stream, or one that fell a
+        // whole block behind (starved, or the thread held up), starts again now: the gap is
+        // silence, not something to catch up on.
+        const auto at = due && now - *due < blockTime ? *due : now;
+        if (Take(int64_t(block), at) == 0) {
+            if (m_feed.Exhausted()) {
+                m_feed.WaitForChange(changes, std::nullopt); // the end heard: nothing to take
+            } else {
+                m_feed.WaitForData(m_stop); // the decoder is behind
+            }
         }
     }
 }

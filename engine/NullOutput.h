@@ -1,12 +1,13 @@
-// An output without sound: it takes frames at real-time pace, as fast as they come
-// (unthrottled), or as the manual test clock advances.
+// An output without sound: it takes frames at real-time pace (a block each time the one before
+// has been heard), as fast as they come (unthrottled: on the engine's thread, with no thread of
+// its own), or as the manual test clock advances.
 #pragma once
 
 #include "engine/Output.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <chrono>
+#include <optional>
 #include <thread>
 
 namespace vox {
@@ -16,22 +17,21 @@ public:
     CNullOutput(CFrameFeed& feed, EClockKind clock);
     ~CNullOutput() override;
     bool Open(long rate) override;
+    void Serve() override;
 
 private:
     void Run();
     void RunRealtime();
-    void RunUnthrottled();
     void RunManual();
-    bool Nap(std::chrono::milliseconds time); // false when stopping
-    size_t Take(int64_t frames);
+    using Clock = std::chrono::steady_clock;
+    // Takes up to `frames` frames, heard from `at` on (now unless given).
+    size_t Take(int64_t frames, std::optional<Clock::time_point> at = std::nullopt);
 
     CFrameFeed& m_feed;
     EClockKind m_clock;
     long m_rate = 0;
     int m_clockId = 0;
     int64_t m_clockOpened = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

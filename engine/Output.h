@@ -1,5 +1,7 @@
 // Where decoded frames go: a sound device, or nowhere at a chosen pace. An output pulls from its
-// feed on a thread of its own once opened.
+// feed on a thread of its own once opened, but for the unthrottled silent one: it takes frames on
+// the engine's thread as they are handed over (Serve), so decoding never waits for a thread
+// switch.
 #pragma once
 
 #include "engine/EngineOptions.h"
@@ -22,6 +24,9 @@ public:
     // it again after a Drop.
     virtual bool Drop() { return false; }
     virtual void Resume() {}
+    // The engine's thread, after handing frames over and before looking for room: an output
+    // without a thread of its own takes what it is due here. Outputs with a thread do nothing.
+    virtual void Serve() {}
 };
 
 // The output the options ask for, already open at `rate`. A device that cannot be opened falls

@@ -64,8 +64,9 @@ template <class UnitAt> void AppendUtf16(std::string& out, std::size_t count, Un
 
 class CIconvConverter;
 
-// Encodes single characters to CP949 one after another with one conversion descriptor, for a
-// caller with many to convert (opening a descriptor costs about ten microseconds). One thread.
+// Encodes single characters to CP949 one after another, for a caller with many to convert: the
+// thread's remembered characters, and for a character beyond U+FFFF one conversion descriptor,
+// opened when first needed (opening one costs microseconds). One thread.
 class CCp949Encoder {
 public:
     CCp949Encoder();
@@ -77,7 +78,7 @@ public:
     std::optional<std::string> Encode(char32_t c);
 
 private:
-    std::unique_ptr<CIconvConverter> m_converter;
+    std::unique_ptr<CIconvConverter> m_converter; // opened at the first character beyond U+FFFF
 };
 
 // UTF-8 to CP949 with '?' for every character CP949 lacks and every byte that is not UTF-8: for
@@ -85,6 +86,9 @@ private:
 // only when the text as a whole does not convert.
 std::string Utf8ToCp949Lossy(std::string_view utf8, CCp949Encoder& encoder);
 std::string Utf8ToCp949Lossy(std::string_view utf8);
+// The same for UTF-16 code units (one a wchar_t, as TagLib holds its texts), appended to `out`:
+// what Utf8ToCp949Lossy makes of their UTF-8 (AppendUtf16), without the UTF-8 between.
+void AppendUtf16AsCp949Lossy(std::string& out, std::wstring_view units);
 
 // The closest CP949 form of a text CP949 cannot hold whole, for names in the old records (the
 // block's header, the ID3v1 record): a Latin letter CP949 lacks loses its marks ("Björk" gives

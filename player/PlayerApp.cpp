@@ -4,6 +4,7 @@
 #include "platform/SpecialFolders.h"
 #include "platform/SuiteLayout.h"
 #include "player/mpris/MediaPlayer2.h"
+#include "player/session/PlayerSession.h"
 #include "player/windows/PlayerDlg.h"
 
 #include <QApplication>
@@ -16,7 +17,15 @@ const QString CPlayerApp::InstanceName = QStringLiteral("VOXLIRO_PLAYER");
 
 CPlayerApp::CPlayerApp() : m_instance(InstanceName) {}
 
-CPlayerApp::~CPlayerApp() = default;
+CPlayerApp::~CPlayerApp() {
+    // The engine feeds the main window's spectrum from its own thread: it stops before the
+    // window goes, and the session, which the window shows, goes after it.
+    if (m_session) {
+        m_session->Shutdown();
+    }
+    m_main.reset();
+    m_session.reset();
+}
 
 QByteArray CPlayerApp::WindowSystemFor(const QProcessEnvironment& environment) {
     if (environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
@@ -35,13 +44,23 @@ void CPlayerApp::ShowEngineError(const QString& title, const QString& text) {
     box.exec();
 }
 
-bool CPlayerApp::Open(CPlayerDlg& main) {
-    if (!main.Create()) {
+bool CPlayerApp::Open(const QStringList& engineCandidates, const CPlayerEngine::Report& report) {
+    auto session = std::make_unique<CPlayerSession>();
+    if (!session->Start(engineCandidates, report)) {
         return false;
     }
+    m_session = std::move(session);
     // Desktop media controls, where the desktop has a session bus.
-    CMediaPlayer2::Publish(main.Session());
+    CMediaPlayer2::Publish(*m_session);
+    m_main = std::make_unique<CPlayerDlg>(*m_session);
+    m_main->Create();
+    QObject::connect(m_main.get(), &CPlayerDlg::Ended, m_session.get(), [this] { Exit(); });
     return true;
+}
+
+void CPlayerApp::Exit() {
+    m_session->SaveFiles();
+    m_session->Shutdown();
 }
 
 QStringList CPlayerApp::EngineCandidates() {
@@ -70,9 +89,7 @@ bool CPlayerApp::InitInstance(const QStringList& engineCandidates, const QList<Q
         }
         return false;
     }
-    m_main = std::make_unique<CPlayerDlg>(engineCandidates, &CPlayerApp::ShowEngineError);
-    if (!Open(*m_main)) {
-        m_main.reset();
+    if (!Open(engineCandidates, &CPlayerApp::ShowEngineError)) {
         return false;
     }
     CPlayerDlg* main = m_main.get();

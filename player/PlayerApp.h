@@ -2,8 +2,12 @@
 // The player program: one running copy per desktop user, which runs the main window until it
 // ends. Files named on the command line join the playlist and the first plays. A second start
 // hands its files to the running copy and ends; without files it ends at once and shows nothing.
+// The program owns the player session and wires it: the media interface and the main window
+// show it, and it outlives them. At the exit the session saves, then its engine stops, then the
+// windows the engine fed go, and the session last.
 
 #include "platform/SingleInstance.h"
+#include "player/session/PlayerEngine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,6 +16,7 @@
 #include <memory>
 
 class CPlayerDlg;
+class CPlayerSession;
 
 class CPlayerApp {
 public:
@@ -37,9 +42,11 @@ public:
 
     // How the engine's failure to load is told: an error box above every window.
     static void ShowEngineError(const QString& title, const QString& text);
-    // The main window made (its session started, its companions created) and the media
-    // interface published on the session; false when the session could not start.
-    static bool Open(CPlayerDlg& main);
+    // The session made and started (its engine bound, the files kept between runs read), the
+    // media interface published on it and the main window built on it; false when the engine
+    // could not be bound (told through report), and then no window is made. The window's close
+    // is the exit: the session's files saved and its engine stopped.
+    bool Open(const QStringList& engineCandidates, const CPlayerEngine::Report& report);
 
     // Runs the player with the engine looked for in the given files; the exit status.
     int Run(const QStringList& engineCandidates, const QList<QByteArray>& files);
@@ -50,8 +57,16 @@ public:
     // How long a later start waits for the running copy to take its files.
     static constexpr int HandOverMs = 10000;
     CPlayerDlg* MainWindow() const { return m_main.get(); }
+    // After Open: the session the windows show, or null.
+    CPlayerSession* Session() const { return m_session.get(); }
 
 private:
+    // The main window has closed: the files kept between runs are saved (one that cannot be
+    // written stays as it was, the failure told on the standard error, and the exit goes on),
+    // then the engine stops.
+    void Exit();
+
     CSingleInstance m_instance;
+    std::unique_ptr<CPlayerSession> m_session;
     std::unique_ptr<CPlayerDlg> m_main;
 };

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs each libFuzzer target for SECONDS on its corpus:
+# Runs each libFuzzer target for SECONDS on its corpus, as many side by side as there are cores
+# (each target runs on one core for the whole of its time, so running them together shortens
+# nothing but the wait):
 #   scripts/fuzz.sh BUILD_DIR [SECONDS]
 # BUILD_DIR is a clang build with -DVOX_FUZZ=ON whose `fuzzers` target is built. A target's
 # corpus, BUILD_DIR/fuzz/corpus/TARGET, starts from the seeds kept in the repository and keeps
@@ -13,25 +15,44 @@ work="$build/fuzz/corpus"
 artifacts="$build/fuzz/artifacts"
 mkdir -p "$artifacts"
 
+# One target's run; its report goes to its log, printed once it ends.
 run() {
     local target=$1
     shift
     mkdir -p "$work/$target"
     cp "$@" "$work/$target/"
-    echo "fuzz: $target for ${seconds}s"
     if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$artifacts/$target-" "$work/$target" >"$work/$target.log" 2>&1; then
         tail -n 40 "$work/$target.log"
         echo "fuzz: $target failed; the input is in $artifacts" >&2
         return 1
     fi
-    grep -E '^Done [0-9]+ runs' "$work/$target.log" || tail -n 1 "$work/$target.log"
+    echo "fuzz: $target for ${seconds}s: $(grep -E '^Done [0-9]+ runs' "$work/$target.log" ||
+        tail -n 1 "$work/$target.log")"
 }
 
-run fuzz_parse_markup fuzz/seeds/markup/*
-run fuzz_read_tail tests/fixtures/*.mp3 fuzz/seeds/tail/*
-run fuzz_id3v2 tests/fixtures/id3v2*.mp3 fuzz/seeds/id3v2/*
-run fuzz_lrc fuzz/seeds/lrc/*
-run fuzz_playlist fuzz/seeds/playlist/*
-run fuzz_line_text fuzz/seeds/line_text/*
-run fuzz_tag_limit fuzz/seeds/tag_limit/* resources/player/Skins/*.htm
+slots=$(nproc)
+failed=0
+running=0
+# Starts a run once a core is free; a failed run fails the whole after the others end.
+start() {
+    if [ "$running" -ge "$slots" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+    fi
+    run "$@" &
+    running=$((running + 1))
+}
+
+start fuzz_parse_markup fuzz/seeds/markup/*
+start fuzz_read_tail tests/fixtures/*.mp3 fuzz/seeds/tail/*
+start fuzz_id3v2 tests/fixtures/id3v2*.mp3 fuzz/seeds/id3v2/*
+start fuzz_lrc fuzz/seeds/lrc/*
+start fuzz_playlist fuzz/seeds/playlist/*
+start fuzz_line_text fuzz/seeds/line_text/*
+start fuzz_tag_limit fuzz/seeds/tag_limit/* resources/player/Skins/*.htm
+while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+done
+exit "$failed"

@@ -1,9 +1,11 @@
 #include "widgets/IconButton.h"
 
 #include "widgets/Draw3dRect.h"
+#include "widgets/PictureIcon.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -36,33 +38,44 @@ QIcon CIconButton::LoadIcon(const QString& path, QSize* size) {
     if (!file.open(QIODevice::ReadOnly)) {
         return QIcon();
     }
-    const QByteArray data = file.readAll();
-    QSvgRenderer svg(data);
-    QIcon icon;
-    if (svg.isValid()) {
-        // Vector icons are rendered at one, two and three times their size so that they stay
-        // crisp on high-density screens.
-        const QSize own = svg.defaultSize();
+    if (file.peek(8) == QByteArrayLiteral("\x89PNG\r\n\x1a\n")) {
+        // A PNG picture with its denser twins, decoded as a screen needs them: its header gives
+        // the size. Read as PNG, so that no other format's reader is loaded to guess it.
+        QImageReader reader(&file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QSize own = reader.size();
         if (own.isEmpty()) {
             return QIcon();
         }
-        for (int scale = 1; scale <= 3; ++scale) {
-            QImage image(own * scale, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            svg.render(&painter);
-            painter.end();
-            icon.addPixmap(QPixmap::fromImage(image));
-        }
         *size = own;
-        return icon;
+        return CPictureIcon::Make(path, own, "png");
     }
-    QImage image;
-    if (!image.loadFromData(data) || image.isNull()) {
+    const QByteArray data = file.readAll();
+    QSvgRenderer svg(data);
+    if (!svg.isValid()) {
+        QImage image;
+        if (!image.loadFromData(data) || image.isNull()) {
+            return QIcon();
+        }
+        *size = image.size();
+        return QIcon(QPixmap::fromImage(image));
+    }
+    // Vector icons are rendered at one, two and three times their size so that they stay crisp
+    // on high-density screens.
+    const QSize own = svg.defaultSize();
+    if (own.isEmpty()) {
         return QIcon();
     }
-    *size = image.size();
-    icon.addPixmap(QPixmap::fromImage(image));
+    QIcon icon;
+    for (int scale = 1; scale <= 3; ++scale) {
+        QImage image(own * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        svg.render(&painter);
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    *size = own;
     return icon;
 }
 

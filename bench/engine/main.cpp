@@ -6,7 +6,11 @@
 //    a spectrum module fed as the player feeds it. For each: CPU time (user + system, all
 //    threads), wall time and context switches (voluntary + involuntary, from getrusage).
 //    Targets, in every round: the engine and voxliro-play reach at least 0.95x mpg123's
-//    throughput (its CPU time over theirs), at least 0.75x with equalizer and spectrum.
+//    throughput (its CPU time over theirs), at least 0.75x with equalizer and spectrum; no run of
+//    ours makes more than 20 context switches above the most of an mpg123 run (whatever the
+//    song's length: the hand-over of frames costs none; other programs' load adds to both).
+//    Per file: the median and the worst round of each against the target, and the fewest and
+//    most switches of each beside mpg123's.
 // 2. The end of a 3 s song on voxliro-play --unthrottled: from the input open to the end
 //    reported, and from the end reported to the program's exit (median of at least ten runs).
 //    Target: the exit follows within 20 ms.
@@ -14,11 +18,13 @@
 //    with equalizer and spectrum on: CPU time and context switches per minute played. Target: at
 //    most 2% of one core.
 //
-// Without files it makes a 4-minute stereo test song with sox and lame in a temporary folder.
+// Without files it makes a 4-minute stereo test song with sox and encodes it with lame at 128 and
+// at 320 kbit/s in a temporary folder.
 #include "engine/vox_engine.h"
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -239,16 +245,16 @@ SRun RunEngine(const std::string& file, bool effects, double* heard) {
     return Since(before, after, start);
 }
 
-// A stereo test song of `seconds` in `folder`, made with sox and lame.
-std::string MakeSong(const std::filesystem::path& folder, int seconds) {
-    const std::string name = "song-" + std::to_string(seconds);
+// A stereo test song of `seconds` in `folder`, made with sox and encoded by lame at `kbps`.
+std::string MakeSong(const std::filesystem::path& folder, int seconds, int kbps) {
+    const std::string name = "song-" + std::to_string(seconds) + "-" + std::to_string(kbps);
     const std::string wav = (folder / (name + ".wav")).string();
     const std::string mp3 = (folder / (name + ".mp3")).string();
     const std::string length = std::to_string(seconds);
     const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + length +
                              " pinknoise synth " + length + " sine mix 220-880 synth " + length +
-                             " sine amod 3 vol 0.4 >/dev/null 2>&1 && lame --quiet -b 192 '" + wav +
-                             "' '" + mp3 + "'";
+                             " sine amod 3 vol 0.4 >/dev/null 2>&1 && lame --quiet -b " +
+                             std::to_string(kbps) + " '" + wav + "' '" + mp3 + "'";
     if (std::system(make.c_str()) != 0) {
         std::fputs("could not make the test song (sox and lame needed)\n", stderr);
         std::exit(1);
@@ -314,6 +320,48 @@ const char* Verdict(bool pass) {
     return pass ? "PASS" : "FAIL";
 }
 
+// One way of decoding over the rounds on one file: its runs, and its throughput against mpg123's
+// in the same round.
+struct SSeries {
+    const char* name;
+    std::vector<SRun> runs;
+    std::vector<double> ratios;
+
+    double Worst() const { return *std::min_element(ratios.begin(), ratios.end()); }
+    long MostSwitches() const {
+        long most = 0;
+        for (const SRun& run : runs) {
+            most = std::max(most, run.switches);
+        }
+        return most;
+    }
+};
+
+// The fewest and most context switches of a run, with the voluntary ones (the program's own
+// waits; the involuntary ones are mostly other programs taking the core).
+void PrintSwitches(const SSeries& series) {
+    long fewest = LONG_MAX, most = 0, fewestVoluntary = LONG_MAX, mostVoluntary = 0;
+    for (const SRun& run : series.runs) {
+        fewest = std::min(fewest, run.switches);
+        most = std::max(most, run.switches);
+        fewestVoluntary = std::min(fewestVoluntary, run.switches - run.involuntary);
+        mostVoluntary = std::max(mostVoluntary, run.switches - run.involuntary);
+    }
+    std::printf("%ld-%ld switches a run (voluntary %ld-%ld)\n", fewest, most, fewestVoluntary,
+                mostVoluntary);
+}
+
+void PrintSeries(const SSeries& series, double target) {
+    std::printf("  %-28s ", series.name);
+    if (!series.ratios.empty()) {
+        const double best = *std::max_element(series.ratios.begin(), series.ratios.end());
+        std::printf("%.2fx mpg123 (worst %.2fx, best %.2fx; target >= %.2fx: %s), ",
+                    Median(series.ratios), series.Worst(), best, target,
+                    Verdict(series.Worst() >= target));
+    }
+    PrintSwitches(series);
+}
+
 void PrintRun(const char* name, const SRun& run, double mpg123Cpu) {
     std::printf("  %-28s %7.3f s CPU %7.3f s wall %6ld switches (%ld involuntary)", name, run.cpu,
                 run.wall, run.switches, run.involuntary);
@@ -342,12 +390,21 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("bench-engine-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     if (files.empty()) {
-        files.push_back(MakeSong(folder, 240));
+        files.push_back(MakeSong(folder, 240, 128));
+        files.push_back(MakeSong(folder, 240, 320));
     }
 
-    // The worst round of each, as a ratio of throughput to mpg123's in the same round.
+    constexpr double kTarget = 0.95, kEffectsTarget = 0.75;
+    constexpr long kSwitchesAbove = 20;
+    // The worst round of each, as a ratio of throughput to mpg123's in the same round, and the
+    // most switches of a run, ours and mpg123's.
     double worstProgram = 1e9, worstPlain = 1e9, worstEffects = 1e9;
+    long mostOurs = 0, mostMpg123 = 0;
     for (const std::string& file : files) {
+        SSeries mpg123{"mpg123 -t", {}, {}};
+        SSeries program{"voxliro-play --unthrottled", {}, {}};
+        SSeries plain{"engine, plain", {}, {}};
+        SSeries effects{"engine, equalizer + spectrum", {}, {}};
         double heard = 0;
         // Each way once unmeasured: the file and the programs' libraries in the page cache.
         RunChild({"mpg123", "-q", "-t", file});
@@ -355,29 +412,46 @@ int main(int argc, char** argv) {
         RunEngine(file, false, &heard);
         std::printf("%s: %.1f s of audio\n", file.c_str(), heard);
         for (int round = 1; round <= rounds; ++round) {
-            const SRun mpg123 = RunChild({"mpg123", "-q", "-t", file});
-            const SRun program =
-                RunChild({VOXLIRO_PLAY, "--output", "null", "--unthrottled", file});
-            const SRun plain = RunEngine(file, false, &heard);
-            const SRun effects = RunEngine(file, true, &heard);
+            const SRun reference = RunChild({"mpg123", "-q", "-t", file});
+            const SRun runs[] = {
+                RunChild({VOXLIRO_PLAY, "--output", "null", "--unthrottled", file}),
+                RunEngine(file, false, &heard), RunEngine(file, true, &heard)};
             std::printf("round %d\n", round);
-            PrintRun("mpg123 -t", mpg123, 0);
-            PrintRun("voxliro-play --unthrottled", program, mpg123.cpu);
-            PrintRun("engine, plain", plain, mpg123.cpu);
-            PrintRun("engine, equalizer + spectrum", effects, mpg123.cpu);
-            worstProgram = std::min(worstProgram, mpg123.cpu / program.cpu);
-            worstPlain = std::min(worstPlain, mpg123.cpu / plain.cpu);
-            worstEffects = std::min(worstEffects, mpg123.cpu / effects.cpu);
+            PrintRun(mpg123.name, reference, 0);
+            mpg123.runs.push_back(reference);
+            SSeries* series[] = {&program, &plain, &effects};
+            for (size_t way = 0; way < 3; ++way) {
+                PrintRun(series[way]->name, runs[way], reference.cpu);
+                series[way]->runs.push_back(runs[way]);
+                series[way]->ratios.push_back(reference.cpu / runs[way].cpu);
+            }
         }
+        std::printf("%s over %d rounds, median of the rounds:\n", file.c_str(), rounds);
+        PrintSeries(mpg123, 0);
+        PrintSeries(program, kTarget);
+        PrintSeries(plain, kTarget);
+        PrintSeries(effects, kEffectsTarget);
+        worstProgram = std::min(worstProgram, program.Worst());
+        worstPlain = std::min(worstPlain, plain.Worst());
+        worstEffects = std::min(worstEffects, effects.Worst());
+        mostMpg123 = std::max(mostMpg123, mpg123.MostSwitches());
+        mostOurs = std::max(
+            {mostOurs, program.MostSwitches(), plain.MostSwitches(), effects.MostSwitches()});
     }
-    const bool decodingPass = worstProgram >= 0.95 && worstPlain >= 0.95 && worstEffects >= 0.75;
-    std::printf("worst round: voxliro-play %.2fx, engine plain %.2fx (targets >= 0.95x), "
-                "equalizer + spectrum %.2fx (target >= 0.75x)  %s\n",
-                worstProgram, worstPlain, worstEffects, Verdict(decodingPass));
+    const bool decodingPass =
+        worstProgram >= kTarget && worstPlain >= kTarget && worstEffects >= kEffectsTarget;
+    std::printf("worst round of all files: voxliro-play %.2fx, engine plain %.2fx (targets >= "
+                "%.2fx), equalizer + spectrum %.2fx (target >= %.2fx)  %s\n",
+                worstProgram, worstPlain, kTarget, worstEffects, kEffectsTarget,
+                Verdict(decodingPass));
+    const bool switchesPass = mostOurs <= mostMpg123 + kSwitchesAbove;
+    std::printf("most context switches of a run: ours %ld, mpg123 %ld (target: ours <= mpg123's "
+                "+ %ld)  %s\n",
+                mostOurs, mostMpg123, kSwitchesAbove, Verdict(switchesPass));
 
     // The end of a short song: reported as soon as its last frame is decoded, and the program
     // gone at once after it (no thread waiting for a tick).
-    const std::string shortSong = MakeSong(folder, 3);
+    const std::string shortSong = MakeSong(folder, 3, 192);
     std::vector<double> decoding, leaving;
     for (int round = 0; round < std::max(rounds, 10); ++round) {
         const auto [decoded, left] = EndAndExit(shortSong);
@@ -414,5 +488,5 @@ int main(int argc, char** argv) {
                     double(run.involuntary) * 60 / run.wall, percent, Verdict(realtimePass));
     }
     std::filesystem::remove_all(folder);
-    return decodingPass && endPass && realtimePass ? 0 : 1;
+    return decodingPass && switchesPass && endPass && realtimePass ? 0 : 1;
 }

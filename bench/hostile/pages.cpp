@@ -9,13 +9,13 @@
 // time limit is stopped and shown as such. Run by hand, never as a test:
 //   bench_hostile_pages [SECONDS [WORDS]]   (the time limit of a row, default 30; only the rows
 //                                            whose name holds WORDS)
-#include "bench/player/CopyFolder.h"
 #include "lyrics/SongFile.h"
 #include "player/lyricspane/PageTemplate.h"
 #include "player/lyricspane/WebBrowser2.h"
 #include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
 #include "player/windows/LyricsDlg.h"
+#include "tests/CopyFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,12 +5,12 @@
 // ship). The same changes are also counted in CPU time of the window thread, which other work on
 // a busy machine does not inflate. Run by hand under an X server, never as a test:
 //   bench_lyrics_lines [song.mp3 [Skins folder [skin.htm...]]]
-#include "bench/player/CopyFolder.h"
 #include "lyrics/LyricsDocument.h"
 #include "player/lyricspane/WebBrowser2.h"
 #include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
 #include "player/windows/LyricsDlg.h"
+#include "tests/CopyFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,13 +9,14 @@
 // last). Target: the 95th percentile of |drawn - heard| within 20 ms. Run by hand under an X
 // server, never as a test:
 //   bench_sweep SONG.mp3 [SECONDS [Skins folder]]
-#include "bench/player/CopyFolder.h"
+#include "player/PlayerApp.h"
 #include "player/lyricspane/WebBrowser2.h"
 #include "player/session/HeardClock.h"
 #include "player/session/PlayerSession.h"
 #include "player/session/UnitSweep.h"
 #include "player/windows/LyricsDlg.h"
 #include "player/windows/PlayerDlg.h"
+#include "tests/CopyFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,12 +42,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(skins));
         return 1;
     }
-    CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString& title, const QString& text) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    });
-    if (!player.Create()) {
+    CPlayerApp program;
+    if (!program.Open({VOX_XAUDIO_PATH}, [](const QString& title, const QString& text) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+        })) {
         return 1;
     }
+    CPlayerDlg& player = *program.MainWindow();
     player.show();
     auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
     lyrics->show();

@@ -89,7 +89,7 @@ TEST(FrameRing, SleepingReaderIsWokenByDataOrAWakeUp) {
     const auto sleep = [&](uint64_t index, uint64_t wakeups) {
         return std::async(std::launch::async, [&ring, index, wakeups] {
             const auto start = std::chrono::steady_clock::now();
-            ring.WaitForWrite(index, wakeups, kLong);
+            ring.WaitForWrite(index, wakeups, std::chrono::steady_clock::now() + kLong);
             return std::chrono::steady_clock::now() - start;
         });
     };
@@ -152,7 +152,8 @@ TEST(FrameRing, WriterAndReaderThreadsHandOverEveryFrameInOrder) {
         const uint64_t wakeups = ring.ReaderWakeups();
         const uint64_t available = ring.WriteIndex() - read;
         if (available == 0) {
-            ring.WaitForWrite(std::min(read + 16, kFrames), wakeups, kLong);
+            ring.WaitForWrite(std::min(read + 16, kFrames), wakeups,
+                              std::chrono::steady_clock::now() + kLong);
             continue;
         }
         const std::span<const float> frames = ring.Frames(read, available);

@@ -245,6 +245,35 @@ TEST(FrameFeed, EndHeardAtFollowsTheLastHandOver) {
     EXPECT_TRUE(feed.EndHeard());
 }
 
+// A silent output hands a block over ahead, as a device's buffer: the block is heard frame by
+// frame from the moment it starts, and a pause holds the position, the rest of the block heard
+// after it. (A slow rate: a frame takes 100 ms, so the test's own pace cannot move it.)
+TEST(FrameFeed, ASilentBlockIsHeardOverItsLengthAndAcrossAPause) {
+    using Clock = std::chrono::steady_clock;
+    CFrameFeed feed(1000, nullptr);
+    feed.SetOutput(10, 100, false); // a block of 10 s
+    feed.SetPaused(false);
+    Fill(feed, std::vector<float>(2 * 300, 0.1f));
+    EXPECT_FALSE(feed.HandedHeardAt());
+    const auto at = Clock::now() - std::chrono::seconds(5);
+    EXPECT_EQ(feed.Pull(nullptr, 100, INT64_MAX, at), 100u);
+    EXPECT_EQ(feed.HeardFrame(), 50);
+    EXPECT_EQ(feed.HandedHeardAt(), at + std::chrono::seconds(10));
+    const auto pausing = Clock::now();
+    feed.SetPaused(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(feed.HeardFrame(), 50);
+    feed.SetPaused(false);
+    const auto resumed = Clock::now();
+    EXPECT_EQ(feed.HeardFrame(), 50);
+    const std::optional<Clock::time_point> end = feed.HandedHeardAt();
+    ASSERT_TRUE(end);
+    EXPECT_GE(*end, at + std::chrono::seconds(10) + std::chrono::milliseconds(300));
+    EXPECT_LE(*end, at + std::chrono::seconds(10) + (resumed - pausing));
+    feed.Reset(0);
+    EXPECT_FALSE(feed.HandedHeardAt()); // a new stream is heard from its first hand-over
+}
+
 // The output sleeps without a clock: it wakes for every change that gives it something to do (or
 // stops it), and while paused frames alone do not wake it.
 TEST(FrameFeed, AWaitingOutputWakesForChangesOnly) {

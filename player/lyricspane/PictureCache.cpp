@@ -26,14 +26,24 @@ QImage CPictureCache::Picture(const QString& path) {
     std::optional<QByteArray> bytes = ReadRegularFile(QFile::encodeName(path), MaxFileBytes);
     if (bytes) {
         QBuffer buffer(&*bytes);
-        QImageReader reader(&buffer);
-        reader.setAllocationLimit(int(MaxPictureBytes >> 20));
-        const QSize pixels = reader.size();
+        // Read as its name's suffix says first: guessing the format loads every image format
+        // plugin there is. Another content is still recognised.
+        QImageReader named(&buffer, info.suffix().toLatin1());
+        named.setAutoDetectImageFormat(false);
+        QImageReader guessed;
+        QImageReader* reader = &named;
+        if (!named.canRead()) {
+            buffer.seek(0);
+            guessed.setDevice(&buffer);
+            reader = &guessed;
+        }
+        reader->setAllocationLimit(int(MaxPictureBytes >> 20));
+        const QSize pixels = reader->size();
         const qint64 decoded = qint64(pixels.width()) * pixels.height() * 4;
         if (pixels.isValid() && !pixels.isEmpty() && decoded <= MaxPictureBytes) {
             if (!MakeRoom(decoded)) {
                 entry.refusedForRoom = true;
-            } else if (reader.read(&entry.picture)) {
+            } else if (reader->read(&entry.picture)) {
                 // Drawn often, decoded once: in the painter's fastest format.
                 entry.picture = entry.picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -163,7 +164,10 @@ void CWebBrowser2::SetSungPage(const std::string* sungPage) {
         m_sungDocument =
             litehtml::document::createFromUTF8(text.c_str(), &m_container, &RendererContext());
     }
-    Draw();
+    // The shown page is drawn already: only the sung copy is laid out.
+    if (!size().isEmpty()) {
+        DrawSung();
+    }
 }
 
 void CWebBrowser2::SetSungUnits(double units) {
@@ -214,6 +218,23 @@ void CWebBrowser2::FindUnits() {
     collect(m_document->root(), -1);
 }
 
+double CWebBrowser2::NextChange(double units) const {
+    // As SungRegion draws them: unit i shows lround(share * width) of its width.
+    for (std::size_t i = units > 0 ? std::size_t(units) : 0; i < m_unitBoxes.size(); ++i) {
+        int width = 0;
+        for (const QRect& box : m_unitBoxes[i]) {
+            width += box.width();
+        }
+        const double share = std::clamp(units - double(i), 0.0, 1.0);
+        const long drawn = std::lround(share * width);
+        if (drawn < width) {
+            // Just past the half pixel where the rounding turns (past the rounding error too).
+            return double(i) + (double(drawn) + 0.5) / double(width) + 1e-9;
+        }
+    }
+    return -1;
+}
+
 QRegion CWebBrowser2::SungRegion(double units) const {
     QRegion region;
     for (std::size_t i = 0; i < m_unitBoxes.size() && double(i) < units; ++i) {
@@ -262,13 +283,17 @@ void CWebBrowser2::Draw() {
         return;
     }
     DrawDocument(m_document.get(), m_picture);
+    DrawSung();
+    update();
+}
+
+void CWebBrowser2::DrawSung() {
     m_unitBoxes.clear();
     if (m_sungDocument) {
         DrawDocument(m_sungDocument.get(), m_sungPicture);
         FindUnits();
     }
     m_sungRegion = SungRegion(m_sung);
-    update();
 }
 
 void CWebBrowser2::paintEvent(QPaintEvent* event) {

@@ -51,6 +51,9 @@ public:
     void SetSungUnits(double units);
     // What the last drawing showed sung, in units.
     double DrawnSungUnits() const { return m_drawnSung; }
+    // The least number of units sung, above `units`, at which the drawing changes (by a pixel);
+    // -1 when it changes no more.
+    double NextChange(double units) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +62,8 @@ protected:
 private:
     void Load(const QString& path, std::string_view page);
     void Draw();
+    // The sung copy laid out and drawn and its units' places taken.
+    void DrawSung();
     void DrawDocument(litehtml::document* document, QImage& picture);
     void FindUnits();
     QRegion SungRegion(double units) const;

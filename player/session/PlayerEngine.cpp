@@ -136,4 +136,14 @@ void CPlayerEngine::StartSpectrumFeedback(CFeedbackWindow* window) {
     m_session->SendText(VOX_CMD_FEEDBACK_MODULE, entry);
     m_session->SendText(VOX_CMD_FEEDBACK_HANDLER, "sample-spectrum");
     m_session->Send(VOX_CMD_FEEDBACK_START);
+    if (!m_spectrumShown) {
+        m_session->SendValue(VOX_CMD_FEEDBACK_ENABLE, 0);
+    }
+}
+
+void CPlayerEngine::ShowSpectrum(bool shown) {
+    if (shown != m_spectrumShown) {
+        m_spectrumShown = shown;
+        m_session->SendValue(VOX_CMD_FEEDBACK_ENABLE, shown ? 1 : 0);
+    }
 }

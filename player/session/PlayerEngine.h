@@ -24,7 +24,6 @@ public:
     // a function or has another interface version). The player cannot run without it.
     static std::unique_ptr<CPlayerEngine> Create(const QStringList& candidates,
                                                  const Report& report);
-    // The error box on top of every window.
 
     ~CPlayerEngine() override;
 
@@ -54,6 +53,9 @@ public:
     // The spectrum's start-up on the ready notification: sample blocks on at full scale, the
     // feedback window, the player's feedback module and its "sample-spectrum" handler, started.
     void StartSpectrumFeedback(CFeedbackWindow* window);
+    // Whether the spectrum can be seen: while it cannot, the engine holds its sample blocks back
+    // and wakes for none of them.
+    void ShowSpectrum(bool shown);
 
 signals:
     void Ready();
@@ -72,4 +74,5 @@ private:
 
     CEngineLibrary m_library;
     std::unique_ptr<CEngineSession> m_session;
+    bool m_spectrumShown = true;
 };

@@ -447,8 +447,12 @@ void CPlayerSession::FollowLines() {
 }
 
 void CPlayerSession::OnTimecode(int minutes, int seconds) {
-    m_timeText = QString::asprintf("%02d:%02d", minutes, seconds);
-    emit TimeChanged(m_timeText);
+    const QString text = QString::asprintf("%02d:%02d", minutes, seconds);
+    // Most reports fall within the same second: the time area is drawn again only when it moves.
+    if (text != m_timeText) {
+        m_timeText = text;
+        emit TimeChanged(m_timeText);
+    }
 }
 
 void CPlayerSession::OnInputDuration(uint32_t seconds) {

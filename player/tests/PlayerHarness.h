@@ -2,7 +2,7 @@
 // A player for tests: the real engine on its silent output, a working folder of its own (where
 // pl.dat is read and written), and the engine's test clock, which stands still until a test moves
 // it, so a track ends exactly when the test says. Either the session alone, with no window, or
-// the main window with its session.
+// the program's wiring of them: the session with the media interface and the main window on it.
 #include "playback/EngineSession.h"
 #include "player/PlayerApp.h"
 #include "player/windows/PlayerDlg.h"
@@ -33,7 +33,7 @@ public:
         }
     }
     ~CPlayerHarness() {
-        m_player.reset();
+        m_app.reset();
         m_session.reset();
         QDir::setCurrent(m_previous);
     }
@@ -47,16 +47,23 @@ public:
         return Started(*m_session);
     }
     CPlayerDlg& Start() {
-        m_player = std::make_unique<CPlayerDlg>(QStringList{VOX_XAUDIO_PATH}, Fail);
-        if (!CPlayerApp::Open(*m_player)) {
+        m_app = Open();
+        m_app->MainWindow()->show();
+        Started(*m_app->Session());
+        return *m_app->MainWindow();
+    }
+    CPlayerDlg& Player() { return *m_app->MainWindow(); }
+    CPlayerSession& Session() { return m_app ? *m_app->Session() : *m_session; }
+
+    // The program's wiring on the real engine, as the program opens it (the working folder and
+    // the engine's output and clock are the caller's).
+    static std::unique_ptr<CPlayerApp> Open() {
+        auto app = std::make_unique<CPlayerApp>();
+        if (!app->Open({VOX_XAUDIO_PATH}, Fail)) {
             qFatal("the player did not start");
         }
-        m_player->show();
-        Started(m_player->Session());
-        return *m_player;
+        return app;
     }
-    CPlayerDlg& Player() { return *m_player; }
-    CPlayerSession& Session() { return m_player ? m_player->Session() : *m_session; }
     QString Folder() const { return m_folder.path(); }
     QString PathOf(const QString& name) const { return m_folder.filePath(name); }
 
@@ -121,7 +128,7 @@ private:
     QTemporaryDir m_folder;
     QString m_previous;
     std::unique_ptr<CPlayerSession> m_session;
-    std::unique_ptr<CPlayerDlg> m_player;
+    std::unique_ptr<CPlayerApp> m_app;
     long m_notifications = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
 #include "player/windows/LyricsDlg.h"
+#include "tests/CopyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,10 @@ public:
     QByteArray Read(const QString& path) const {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The Skins folder becomes a copy of the one at `shipped` (the set the suite installs).
+    bool UseSkins(const QString& shipped) const {
+        return QDir(Skins()).removeRecursively() && CopyFolder(shipped, Skins());
     }
 
 private:

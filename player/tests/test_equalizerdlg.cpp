@@ -4,6 +4,7 @@
 #include "player/session/EngineCommands.h"
 #include "player/session/PlayerSession.h"
 #include "player/tests/NoOperations.h"
+#include "player/tests/PlayerHarness.h"
 #include "player/windows/EqualizerDlg.h"
 #include "player/windows/PlayerDlg.h"
 #include "widgets/IconButton.h"
@@ -305,11 +306,8 @@ private slots:
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder.path()));
         {
-            CPlayerDlg player(QStringList{VOX_XAUDIO_PATH},
-                              [](const QString& title, const QString& text) {
-                                  QFAIL(qPrintable(title + ": " + text));
-                              });
-            QVERIFY(player.Create());
+            const auto app = CPlayerHarness::Open();
+            CPlayerDlg& player = *app->MainWindow();
             CPlayerSession& session = player.Session();
             while (session.PresetName() != QStringLiteral("TREBLE")) {
                 session.StepPreset(1);

@@ -72,6 +72,9 @@ private slots:
         QCOMPARE(lyrics.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
         QCOMPARE(lyrics.IdlePagePath(), skins.SkinPath("main.htm"));
         QCOMPARE(lyrics.PagePath(), skins.SkinPath("page.htm"));
+        // The idle page is read when the window first shows, not while the player starts.
+        QCOMPARE(Shown(lyrics), QString());
+        lyrics.show();
         QCOMPARE(Shown(lyrics), skins.SkinPath("main.htm"));
         QCOMPARE(lyrics.Browser()->PageText(), QStringLiteral("idle"));
         lyrics.SkinButton()->click();
@@ -148,6 +151,7 @@ private slots:
         skins.Write("night.htm", "<p class=night>VOXLIRO</p>");
         CLyricsWindow window;
         CLyricsDlg& lyrics = window.lyrics;
+        lyrics.show();
         lyrics.SetSkinTemplate(skins.SkinPath("gone.htm"));
         QVERIFY(window.session.LoadLyrics(QByteArray(VOX_FIXTURES "/legacy.mp3")));
         QVERIFY(!QFile::exists(lyrics.PagePath()));

@@ -4,6 +4,7 @@
 // At three moments the pane must show the line being sung, in Korean; switching the skin while a
 // line shows renders it again in the new skin. Pictures of the three moments and of the switch go
 // to VOX_SHOTS (the build folder's lyrics-shots/); under xvfb-run they show the real windows.
+#include "KaraokePlay.h"
 #include "PlayerHarness.h"
 #include "SkinsFixture.h"
 #include "engine/vox_engine.h"
@@ -16,28 +17,12 @@
 #include <QAccessible>
 #include <QListWidget>
 
-namespace {
-
-bool CopyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& e : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + e.fileName();
-        if (e.isDir() ? !CopyFolder(e.filePath(), target) : !QFile::copy(e.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 class LyricsPlaybackTest : public QObject {
     Q_OBJECT
 private slots:
     void demoSongInTime() {
         CSkinsFixture folder;
-        QVERIFY(QDir(folder.Skins()).removeRecursively());
-        QVERIFY(CopyFolder(VOX_SKINS, folder.Skins()));
+        QVERIFY(folder.UseSkins(VOX_SKINS));
         const QString song = QStringLiteral(VOX_DEMO_SONG);
         const lyrics::CLyricsDocument demo =
             lyrics::ReadSongTail(QFile::encodeName(song).toStdString()).Document();
@@ -45,8 +30,8 @@ private slots:
 
         qputenv("VOXLIRO_OUTPUT", "null");
         qputenv("VOXLIRO_CLOCK", "manual");
-        CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
-        QVERIFY(player.Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg& player = *app->MainWindow();
         player.show();
         auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
         CPlayerSession& session = player.Session();
@@ -92,8 +77,7 @@ private slots:
     // the line is sung.
     void syllablesSweepAtTheirMoments() {
         CSkinsFixture folder;
-        QVERIFY(QDir(folder.Skins()).removeRecursively());
-        QVERIFY(CopyFolder(VOX_SKINS, folder.Skins()));
+        QVERIFY(folder.UseSkins(VOX_SKINS));
         const QString song = folder.Folder() + "/words.mp3";
         QVERIFY(QFile::copy(QStringLiteral(VOX_DEMO_SONG), song));
         lyrics::CLyricsDocument doc =
@@ -112,27 +96,17 @@ private slots:
 
         qputenv("VOXLIRO_OUTPUT", "null");
         qputenv("VOXLIRO_CLOCK", "manual");
-        CPlayerDlg player({VOX_XAUDIO_PATH}, [](const QString&, const QString&) {});
-        QVERIFY(player.Create());
-        player.show();
-        auto* lyrics = static_cast<CLyricsDlg*>(player.Window(CPlayerDlg::Lyrics));
-        lyrics->ApplySkin(folder.SkinPath("karaoke.htm"));
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg& player = *app->MainWindow();
+        CLyricsDlg* lyrics = PlayInSkin(player, folder.SkinPath("karaoke.htm"), song);
+        QVERIFY(lyrics);
         CPlayerSession& session = player.Session();
-        QCOMPARE(session.TakeFiles({QFile::encodeName(song)}).first, 0);
-        QVERIFY(session.LyricsLoaded());
-        QTRY_COMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
         CSongClock clock(10);
         for (std::size_t i = 0; i < 3; ++i) {
-            clock.PlayTo(first + qint64(i) * kStep + kStep / 2);
-            QTest::qWait(40); // a frame or two
-            // Read against the position heard, half a syllable either way.
-            const double drawn = lyrics->Browser()->DrawnSungUnits();
-            const double units = double(session.HeardMs() - first) / double(kStep);
-            QVERIFY2(drawn > double(i) && std::abs(drawn - units) < 0.5,
-                     qPrintable(QStringLiteral("syllable %1: drawn %2, heard %3")
-                                    .arg(i)
-                                    .arg(drawn)
-                                    .arg(units)));
+            const qint64 start = first + qint64(i) * kStep;
+            clock.PlayTo(start + kStep / 2);
+            const QString miss = SweepMiss(*lyrics, session, i, start, start + kStep);
+            QVERIFY2(miss.isEmpty(), qPrintable(miss));
         }
         QVERIFY(lyrics->Sweeping());
         clock.PlayTo(first + qint64(count) * kStep + 10);

@@ -52,6 +52,31 @@ private slots:
         }
     }
 
+    // A picture is read as its name's suffix says first, and still recognised when its name
+    // says another format or none.
+    void readsPicturesWhateverTheirNamesSay_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("PNG named so") << "p.png" << QByteArray("PNG");
+        QTest::newRow("PNG named JPEG") << "p.jpg" << QByteArray("PNG");
+        QTest::newRow("BMP named PNG") << "p.png" << QByteArray("BMP");
+        QTest::newRow("no suffix") << "p" << QByteArray("PNG");
+    }
+
+    void readsPicturesWhateverTheirNamesSay() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QTemporaryDir dir;
+        QImage picture(QSize(30, 20), QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(dir.filePath(name), format.constData()));
+        CPictureCache cache;
+        cache.StartPage();
+        const QImage shown = cache.Picture(dir.filePath(name));
+        QCOMPARE(shown.size(), QSize(30, 20));
+        QCOMPARE(shown.pixel(5, 5), qRgb(0, 0, 255));
+    }
+
     // Twelve pictures, half of which fit: the others stay undrawn for the page however often it
     // is drawn, and are tried again on the next page, which makes room with the last page's.
     void picturesOverTheCacheAreNotDecodedAgainPerDraw() {

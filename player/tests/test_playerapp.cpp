@@ -65,10 +65,15 @@ private slots:
     }
 
     void noEngineNoWindow() {
-        CPlayerDlg player({"/nonexistent/libxaudio.so"}, [](const QString&, const QString&) {});
-        QVERIFY(!player.Create());
-        QVERIFY(!player.Session().Engine());
-        QVERIFY(!player.Window(CPlayerDlg::Lyrics));
+        const auto windows = QApplication::topLevelWidgets().size();
+        CPlayerApp app;
+        QStringList told;
+        QVERIFY(!app.Open({"/nonexistent/libxaudio.so"},
+                          [&told](const QString& title, const QString&) { told << title; }));
+        QCOMPARE(told.size(), 1);
+        QVERIFY(!app.Session());
+        QVERIFY(!app.MainWindow());
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
     }
 
     void windowSystem_data() {

@@ -22,17 +22,6 @@
 #include <QWheelEvent>
 #include <future>
 
-namespace {
-
-std::unique_ptr<CPlayerDlg> MakePlayer() {
-    auto player = std::make_unique<CPlayerDlg>(
-        QStringList{VOX_XAUDIO_PATH},
-        [](const QString& title, const QString& text) { QFAIL(qPrintable(title + ": " + text)); });
-    return player;
-}
-
-} // namespace
-
 class PlayerDlgTest : public QObject {
     Q_OBJECT
 private slots:
@@ -40,8 +29,8 @@ private slots:
     void initTestCase() { QVERIFY(QDir::setCurrent(m_folder.path())); }
 
     void windowAndControls() {
-        auto player = MakePlayer();
-        QVERIFY(player->Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg* player = app->MainWindow();
         player->show();
         QCOMPARE(player->size(), QSize(341, 131));
         QCOMPARE(player->windowTitle(), QStringLiteral("VOXLIRO PLAYER"));
@@ -87,7 +76,7 @@ private slots:
             QCOMPARE(player->IsShown(which), which == CPlayerDlg::Lyrics);
             QCOMPARE(player->Window(which)->isVisible(), which == CPlayerDlg::Lyrics);
             QCOMPARE(player->Window(which)->size(), sizes[i]);
-            QCOMPARE(player->Window(which)->parentWidget(), player.get());
+            QCOMPARE(player->Window(which)->parentWidget(), player);
         }
     }
 
@@ -145,10 +134,10 @@ private slots:
     // The scrolling title moves on a timer of its own: repaints, which come with every position
     // report and every hover change, do not move it.
     void titleStepsOnItsOwnTimer() {
-        auto player = MakePlayer();
-        QVERIFY(player->Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg* player = app->MainWindow();
         player->show();
-        QVERIFY(QTest::qWaitForWindowExposed(player.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(player));
         const int offset = player->ScrollingTitle().Offset();
         for (int i = 0; i < 10; ++i) {
             player->repaint();
@@ -159,8 +148,8 @@ private slots:
     }
 
     void dockingFollowsTheMainWindow() {
-        auto player = MakePlayer();
-        QVERIFY(player->Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg* player = app->MainWindow();
         player->show();
         player->move(400, 300);
         const QPoint expected[] = {{741, 48}, {400, 431}, {400, 48}, {229, 48}};
@@ -177,8 +166,8 @@ private slots:
 
     // The buttons of the main window and of the companions show and hide them.
     void togglesByButtons() {
-        auto player = MakePlayer();
-        QVERIFY(player->Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg* player = app->MainWindow();
         player->show();
         const struct {
             int id;
@@ -206,12 +195,12 @@ private slots:
     }
 
     void escapeEnterRightButtonAndF1() {
-        auto player = MakePlayer();
-        QVERIFY(player->Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg* player = app->MainWindow();
         player->show();
-        QVERIFY(QTest::qWaitForWindowExposed(player.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(player));
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-            QTest::keyClick(player.get(), key);
+            QTest::keyClick(player, key);
         }
         QVERIFY(player->isVisible());
         QVERIFY(player->Window(CPlayerDlg::Lyrics)->isVisible());
@@ -220,7 +209,7 @@ private slots:
                           Qt::RightButton, Qt::NoModifier);
         QVERIFY(player->eventFilter(player->Button(1062), &right));
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-        QVERIFY(player->eventFilter(player.get(), &f1));
+        QVERIFY(player->eventFilter(player, &f1));
         QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                          Qt::LeftButton, Qt::NoModifier);
         QVERIFY(!player->eventFilter(player->Button(1062), &left));
@@ -318,12 +307,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!player.TextControl(1013)->text().startsWith("가사 시간"), 4000);
     }
 
-    // The title, the stream line and the equalizer's read-outs fit their boxes: a line of their
-    // font is shorter than the box, centred in it.
+    // The title, the stream line and the equalizer's read-outs (once it shows) fit their boxes:
+    // a line of their font is shorter than the box, centred in it.
     void textsFitTheirBoxes() {
-        auto player = MakePlayer();
-        QVERIFY(player->Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg* player = app->MainWindow();
         auto* equalizer = static_cast<CEqualizerDlg*>(player->Window(CPlayerDlg::Equalizer));
+        player->ToggleEqualizer();
         for (QLabel* box : {player->TextControl(1013), player->TextControl(1012),
                             equalizer->LevelText(), equalizer->BalanceText()}) {
             QVERIFY(QFontMetricsF(box->font()).height() <= box->height() - 1);
@@ -377,8 +367,8 @@ private slots:
 
     // The volume slider sets the engine's master level; the engine's report moves the slider.
     void volumeGoesToTheEngine() {
-        auto player = MakePlayer();
-        QVERIFY(player->Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg* player = app->MainWindow();
         player->show();
         QSignalSpy levels(player->Session().Engine(), &CPlayerEngine::MasterLevel);
         // The equalizer's question at start is answered with the master level first.
@@ -390,11 +380,11 @@ private slots:
 
     void exitByButtonAndByCloseRequest() {
         for (bool request : {false, true}) {
-            auto player = MakePlayer();
-            QVERIFY(player->Create());
+            const auto app = CPlayerHarness::Open();
+            CPlayerDlg* player = app->MainWindow();
             player->show();
             player->TogglePlaylist();
-            QSignalSpy ended(player.get(), &CPlayerDlg::Ended);
+            QSignalSpy ended(player, &CPlayerDlg::Ended);
             if (request) {
                 // Asked from another thread, as another program would, while this one serves.
                 auto answer = std::async(std::launch::async, [] {

@@ -1,12 +1,18 @@
 // The spectrum with the real engine: the main window's start-up commands on the ready
 // notification register the player's feedback module, and while a song plays the engine's thread
-// draws bars that the spectrum area shows on the user-interface thread.
+// draws bars that the spectrum area shows on the user-interface thread, none while the window is
+// minimised; a window that goes while they are drawn leaves the engine drawing into nothing that
+// is gone.
+#include "PlayerHarness.h"
+#include "engine/vox_engine.h"
 #include "player/feedback/SpectrumView.h"
 #include "player/windows/PlayerDlg.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 namespace {
 
@@ -36,11 +42,8 @@ private slots:
     }
 
     void barsMoveWhileASongPlays() {
-        CPlayerDlg player(QStringList{VOX_XAUDIO_PATH},
-                          [](const QString& title, const QString& text) {
-                              QFAIL(qPrintable(title + ": " + text));
-                          });
-        QVERIFY(player.Create());
+        const auto app = CPlayerHarness::Open();
+        CPlayerDlg& player = *app->MainWindow();
         player.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player));
         CSpectrumView* spectrum = player.Spectrum();
@@ -62,12 +65,59 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(spectrum->Picture() != first, 2000);
 
+        // Minimised, the engine draws nothing (it holds the sample blocks back); shown again, the
+        // bars move on.
+        std::vector<uint32_t> rows(90 * 34);
+        player.showMinimized();
+        QTRY_VERIFY(player.isMinimized());
+        QTest::qWait(100); // a block already on its way
+        spectrum->FeedbackWindow()->TakeFrame(rows.data());
+        const QImage still = spectrum->Picture();
+        QTest::qWait(300);
+        QVERIFY(!spectrum->FeedbackWindow()->TakeFrame(rows.data()));
+        QCOMPARE(spectrum->Picture(), still);
+        player.showNormal();
+        QTRY_VERIFY_WITH_TIMEOUT(spectrum->Picture() != still, 2000);
+
         // Stop empties the area: no bars stand until a song plays again.
         player.Session().Stop();
         QTRY_VERIFY_WITH_TIMEOUT(spectrum->Picture().isNull(), 2000);
         QTest::qWait(100);
         QVERIFY(spectrum->Picture().isNull());
         QVERIFY(player.close());
+    }
+
+    // The session outlives the window that shows it: a window that goes while a song plays and
+    // its spectrum is drawn on the engine's thread leaves nothing drawing into what is gone, and
+    // the session still keeps its list.
+    void windowGoesWhileTheEnginePlays() {
+        // On the engine's test clock, which the harness sets, for this case only.
+        CPlayerHarness h(
+            QList<std::pair<QByteArray, QByteArray>>{{"a", VOX_FIXTURES "/untagged.mp3"}});
+        const auto realtime = qScopeGuard([] { qputenv("VOXLIRO_CLOCK", "realtime"); });
+        CPlayerSession session;
+        QVERIFY(session.Start({VOX_XAUDIO_PATH}, [](const QString& title, const QString& text) {
+            QFAIL(qPrintable(title + ": " + text));
+        }));
+        {
+            // Built before the engine's ready report comes, as the program builds it.
+            CPlayerDlg window(session);
+            window.Create();
+            window.show();
+            session.PlaySelected();
+            for (int step = 0; step < 5 && window.Spectrum()->Picture().isNull(); ++step) {
+                h.Settle(100);
+            }
+            QVERIFY(!window.Spectrum()->Picture().isNull());
+            QCOMPARE(session.Model().EngineState(), int(VOX_STATE_PLAYING));
+        }
+        // The song goes on for a second on the engine's clock, had the engine not stopped.
+        h.Settle(1000);
+        session.AddTrack("b", VOX_FIXTURES "/id3v1.mp3");
+        QVERIFY(session.SavePlaylist().Ok());
+        QCOMPARE(h.ReadFile("pl.dat"), QByteArray("<name>a</name>\r\n<path>" VOX_FIXTURES
+                                                  "/untagged.mp3</path>\r\n<name>b</name>\r\n"
+                                                  "<path>" VOX_FIXTURES "/id3v1.mp3</path>\r\n"));
     }
 
 private:

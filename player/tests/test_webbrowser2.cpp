@@ -114,6 +114,16 @@ QVector<int> RunsInTopRow(const QImage& picture, QColor colour) {
     return {};
 }
 
+// Counts the paintings of a widget.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 } // namespace
 
 class WebBrowser2Test : public QObject {
@@ -492,8 +502,8 @@ private slots:
     }
 
     // A line timed by units in the karaoke skin: laid out as the same line untimed, the sung
-    // part in the skin's sung colour, growing from the left with the units sung. A skin without
-    // a sung style shows the line as it is.
+    // part in the skin's sung colour, growing from the left with the units sung; the pane says
+    // when its drawing next changes. A skin without a sung style shows the line as it is.
     void sweepDrawsTheSungPart() {
         CSkinsFixture folder;
         CopyShippedSkins(folder);
@@ -544,6 +554,23 @@ private slots:
                                 .arg(counts[2])
                                 .arg(counts[3])));
         QVERIFY(rights[1] < rights[2] && rights[2] < rights[3]);
+        // The next frame is made when the drawing changes: not a hair before (the pane is not
+        // painted), and then (it is).
+        PaintCount painted(pane);
+        const auto paints = [&pane, &painted](double units) {
+            pane.SetSungUnits(units);
+            const int before = painted.count;
+            QCoreApplication::processEvents();
+            return painted.count - before;
+        };
+        for (const double units : {0.0, 0.3, 1.0, 2.5}) {
+            paints(units);
+            const double next = pane.NextChange(units);
+            QVERIFY(next > units);
+            QCOMPARE(paints(next - 1e-6), 0);
+            QCOMPARE(paints(next), 1);
+        }
+        QCOMPARE(pane.NextChange(3.0), -1.0);
     }
 };
 

@@ -28,6 +28,7 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
                      QStringLiteral("/voxliro/page.htm");
     m_browser = new CWebBrowser2(m_skinsFolder, this);
     m_browser->setObjectName(QStringLiteral("1109"));
+    m_browser->setGeometry(4, 45, 333, 202);
     // For screen readers the pane is the line being sung, as plain text; a change of it is told
     // to them as it happens.
     m_browser->setAccessibleName(QStringLiteral("가사"));
@@ -35,13 +36,14 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
         RenderLine();
         m_browser->setAccessibleDescription(m_session.CurrentLinePlainText());
     });
-    // About the display's rate; a frame asks the engine where the song is heard.
-    m_frames.setInterval(16);
+    // A frame asks the engine where the song is heard; the next one comes when the drawing
+    // changes, at most at about the display's rate.
+    m_frames.setSingleShot(true);
     m_frames.setTimerType(Qt::PreciseTimer);
     connect(&m_frames, &QTimer::timeout, this, &CLyricsDlg::Sweep);
-    // After a pause, or a seek back within the line, the sweep moves again.
+    // After a pause, or a seek within the line, the sweep moves again at once.
     connect(&session, &CPlayerSession::PositionChanged, this, [this] {
-        if (!m_frames.isActive() && m_browser->Sweeps()) {
+        if (m_browser->Sweeps()) {
             Sweep();
         }
     });
@@ -49,7 +51,15 @@ CLyricsDlg::CLyricsDlg(CPlayerOperations& player, const CPlayerSession& session,
         ShowIdlePage();
         m_browser->setAccessibleDescription(QString());
     });
-    ShowIdlePage();
+}
+
+void CLyricsDlg::showEvent(QShowEvent* event) {
+    // The idle page is read when the window first shows, not while the player starts: the main
+    // window comes up without waiting for it. A page shown before then stays.
+    if (!m_paged) {
+        ShowIdlePage();
+    }
+    CCompanionWindow::showEvent(event);
 }
 
 void CLyricsDlg::SetSkinTemplate(const QString& path) {
@@ -60,8 +70,13 @@ void CLyricsDlg::SetSkinTemplate(const QString& path) {
     m_sungStyle = m_template && DefinesSungStyle(m_template->Fill("").value_or(std::string()));
 }
 
-void CLyricsDlg::RenderLine() {
+void CLyricsDlg::StopFrames() {
     m_frames.stop();
+    m_moving = false;
+}
+
+void CLyricsDlg::RenderLine() {
+    StopFrames();
     if (!m_template) {
         return; // no template: the pane keeps its page
     }
@@ -73,6 +88,7 @@ void CLyricsDlg::RenderLine() {
     if (!page) {
         return; // a page over the bound: the pane keeps its page
     }
+    m_paged = true;
     if (m_session.Files().OwnSkinsFolder() &&
         WritePageReplacing(QFile::encodeName(m_pagePath), *page)) {
         m_browser->ShowPage(m_pagePath, *page);
@@ -100,33 +116,37 @@ void CLyricsDlg::RenderLine() {
 
 void CLyricsDlg::Sweep() {
     if (!m_browser->Sweeps()) {
-        m_frames.stop();
+        StopFrames();
         return;
     }
     if (!m_clock.isValid()) {
         m_clock.start();
     }
     // A sweep that starts (a new line, after a pause or a seek) takes the engine's clock afresh.
-    if (!m_frames.isActive()) {
+    if (!m_moving) {
         m_heard = CHeardClock();
     }
-    // A frame stays on the screen until the next one: it is drawn for the middle of that time.
+    // A frame stays on the screen for about a display frame: it is drawn for the middle of it.
     const std::int64_t heard =
-        m_heard.Estimate(m_session.LyricsMs(), m_clock.elapsed()) + m_frames.interval() / 2;
+        m_heard.Estimate(m_session.LyricsMs(), m_clock.elapsed()) + FrameMs / 2;
     m_sweptMs = heard;
-    m_browser->SetSungUnits(m_sweep.SungUnits(heard));
-    // Frames only while the sweep moves: the song plays and the line is not sung to its end.
-    if (m_session.EnginePlays() && heard < m_sweep.EndMs()) {
-        if (!m_frames.isActive()) {
-            m_frames.start();
-        }
+    const double sung = m_sweep.SungUnits(heard);
+    m_browser->SetSungUnits(sung);
+    // Frames only while the sweep moves (the song plays and the line is not sung to its end),
+    // each when the drawing changes next, a display frame after this one at the soonest.
+    m_moving = m_session.EnginePlays() && heard < m_sweep.EndMs();
+    if (m_moving) {
+        const double next = m_browser->NextChange(sung);
+        const std::int64_t change = next < 0 ? m_sweep.EndMs() : m_sweep.MomentOf(next);
+        m_frames.start(int(std::clamp<std::int64_t>(change - heard, FrameMs, MaxFrameWaitMs)));
     } else {
-        m_frames.stop();
+        StopFrames();
     }
 }
 
 void CLyricsDlg::ShowIdlePage() {
-    m_frames.stop();
+    m_paged = true;
+    StopFrames();
     m_browser->setGeometry(4, 45, 333, 202);
     m_browser->Navigate2(m_idlePage);
 }

@@ -31,7 +31,8 @@ public:
     CIconButton* SkinButton() const { return m_skin; }
     CWebBrowser2* Browser() const { return m_browser; }
 
-    // The page shown while nothing with lyrics plays.
+    // The page shown while nothing with lyrics plays; also when the window first shows, unless a
+    // page was shown before.
     void ShowIdlePage();
 
     // The template for the lines from the next line change on, read now. One that is not a
@@ -47,15 +48,23 @@ public:
     // Where the page goes when the Skins folder is an installation's or cannot be written.
     QString FallbackPagePath() const { return m_fallbackPage; }
 
-    // Whether the pane's sweep moves at the display's pace now, and the moment of the song the
-    // last frame was drawn for.
-    bool Sweeping() const { return m_frames.isActive(); }
+    // About the display's rate: the soonest a sweep's frame follows the one before. A frame
+    // whose drawing would not change is not made; the longest wait for the next frame.
+    static constexpr int FrameMs = 16;
+    static constexpr int MaxFrameWaitMs = 1000;
+    // Whether the pane's sweep moves now, and the moment of the song the last frame was drawn
+    // for.
+    bool Sweeping() const { return m_moving; }
     std::int64_t SweptMs() const { return m_sweptMs; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void RenderLine();
     // The sweep brought to the heard position; the frames go on while it moves.
     void Sweep();
+    void StopFrames();
 
     const CPlayerSession& m_session;
     CIconButton* m_skin;
@@ -70,7 +79,9 @@ private:
     CSkinAccess m_access;
     CUnitSweep m_sweep;
     QTimer m_frames;
+    bool m_moving = false; // frames come while the sweep moves
     CHeardClock m_heard;
     std::int64_t m_sweptMs = 0;
+    bool m_paged = false;  // a page was shown
     QElapsedTimer m_clock; // monotonic, for the heard clock
 };

@@ -76,14 +76,17 @@ const ButtonPlace Buttons[] = {
     {1071, {310, 101, 24, 20}, 257, 258, "홈페이지"},
 };
 
-void PaintText(QLabel* label, const QColor& text) {
+// A white box; one that shows text (not the spectrum's) gets a font that fits it.
+void PaintBox(QLabel* label, const QColor& text, bool showsText) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, text);
     label->setPalette(palette);
     // Opaque, so that changing the text repaints the label alone and never the window under it.
     label->setAutoFillBackground(true);
-    FitTextToBox(label);
+    if (showsText) {
+        FitTextToBox(label);
+    }
 }
 
 } // namespace
@@ -94,10 +97,9 @@ static void InitResources() {
     Q_INIT_RESOURCE(home);
 }
 
-CPlayerDlg::CPlayerDlg(const QStringList& engineCandidates, CPlayerEngine::Report report)
-    : CSkinnedWindow(206, QSize(341, 131), nullptr, Qt::Window),
-      m_engineCandidates(engineCandidates), m_report(std::move(report)), m_controls(this),
-      m_timeFont(QStringLiteral("Arial")) {
+CPlayerDlg::CPlayerDlg(CPlayerSession& session)
+    : CSkinnedWindow(206, QSize(341, 131), nullptr, Qt::Window), m_session(session),
+      m_controls(this), m_timeFont(QStringLiteral("Arial")) {
     InitResources();
     CIconButton::SetIconPrefix(QStringLiteral(":/player/icon/"));
     QSize size;
@@ -109,7 +111,9 @@ CPlayerDlg::CPlayerDlg(const QStringList& engineCandidates, CPlayerEngine::Repor
 
 CPlayerDlg::~CPlayerDlg() {
     qApp->removeEventFilter(this);
-    // The engine stops first; the companion windows go before the session they show.
+    // The program stops the engine at its exit; a window that goes while the engine still feeds
+    // its spectrum stops it here. The companion windows go while this window, which they call, is
+    // still whole.
     m_session.Shutdown();
     for (CCompanionWindow*& window : m_windows) {
         delete window;
@@ -127,23 +131,20 @@ void CPlayerDlg::CreateSliders() {
     m_volume->setAccessibleName(QStringLiteral("음량 (↑, ↓, 휠)"));
 }
 
-bool CPlayerDlg::Create() {
-    if (!m_session.Start(m_engineCandidates, m_report)) {
-        return false;
-    }
+void CPlayerDlg::Create() {
     m_seek->SetRange(0, 400);
     m_volume->SetRange(0, 100);
     m_spectrum = new CSpectrumView;
     m_controls.Bind(1032, m_spectrum);
     m_controls.Build(PlayerTemplate());
-    PaintText(TextControl(1013), Silver);
-    PaintText(TextControl(1012), Silver);
-    PaintText(TextControl(1032), Qt::black);
+    PaintBox(TextControl(1013), Silver, true);
+    PaintBox(TextControl(1012), Silver, true);
+    PaintBox(TextControl(1032), Qt::black, false);
     TextControl(1013)->setText(m_title.Shown());
     // The title steps at a pace a reader can follow, whatever repaints the window.
-    auto* titleTimer = new QTimer(this);
-    connect(titleTimer, &QTimer::timeout, this, &CPlayerDlg::ScrollTitleStep);
-    titleTimer->start(TitleStepMs);
+    m_titleSteps.setInterval(TitleStepMs);
+    connect(&m_titleSteps, &QTimer::timeout, this, &CPlayerDlg::ScrollTitleStep);
+    FollowVisibility();
     LayOutButtons();
     setWindowTitle(CPlayerSession::Title);
     m_timeFont.SetBold(true);
@@ -188,7 +189,6 @@ bool CPlayerDlg::Create() {
             }
         },
         Qt::SingleShotConnection);
-    return true;
 }
 
 void CPlayerDlg::LayOutButtons() {
@@ -366,11 +366,34 @@ void CPlayerDlg::moveEvent(QMoveEvent* event) {
     DockAll();
 }
 
+void CPlayerDlg::showEvent(QShowEvent* event) {
+    CSkinnedWindow::showEvent(event);
+    FollowVisibility();
+}
+
+void CPlayerDlg::hideEvent(QHideEvent* event) {
+    CSkinnedWindow::hideEvent(event);
+    FollowVisibility();
+}
+
+void CPlayerDlg::FollowVisibility() {
+    const bool seen = isVisible() && !isMinimized();
+    if (seen && !m_titleSteps.isActive()) {
+        m_titleSteps.start();
+    } else if (!seen) {
+        m_titleSteps.stop();
+    }
+    if (CPlayerEngine* engine = m_session.Engine()) {
+        engine->ShowSpectrum(seen);
+    }
+}
+
 void CPlayerDlg::changeEvent(QEvent* event) {
     CSkinnedWindow::changeEvent(event);
     // The companions go and come back with the main window, whatever the window manager does
     // with a minimised window's transients (some leave them on screen).
     if (event->type() == QEvent::WindowStateChange) {
+        FollowVisibility();
         for (int i = 0; i < 4; ++i) {
             if (m_shown[i]) {
                 m_windows[i]->setVisible(!isMinimized());
@@ -380,16 +403,11 @@ void CPlayerDlg::changeEvent(QEvent* event) {
 }
 
 void CPlayerDlg::closeEvent(QCloseEvent* event) {
-    // The exit path, for the exit button, Alt+F4, the taskbar and close requests alike.
+    // The exit path, for the exit button, Alt+F4, the taskbar and close requests alike; the
+    // program saves the session and stops it on Ended.
     for (int i = 0; i < 4; ++i) {
         Hide(static_cast<Companion>(i));
     }
-    // A file that cannot be written stays as it was; the exit goes on, and says so on the
-    // standard error, as the window is going. A window that never started has nothing to keep.
-    if (m_session.Engine()) {
-        m_session.SaveFiles();
-    }
-    m_session.Shutdown();
     event->accept();
     if (!m_ended) {
         m_ended = true;

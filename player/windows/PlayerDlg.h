@@ -1,9 +1,9 @@
 #pragma once
 // The player's main window: a caption-less skinned window of 341 x 131 pixels with the transport
 // buttons, the time text, the scrolling title, the stream information line, the position and
-// volume sliders and the spectrum area. It shows the player session it owns and forwards its
-// controls to it, and it owns the four companion windows, which it keeps docked around itself and
-// shows and hides.
+// volume sliders and the spectrum area. It shows a started player session, which the program owns
+// and which outlives it, and forwards its controls to it; it owns the four companion windows,
+// which it keeps docked around itself and shows and hides.
 
 #include "player/session/PlayerSession.h"
 #include "player/windows/PlayerOperations.h"
@@ -36,13 +36,13 @@ public:
 
     enum Companion { Playlist = 0, Equalizer = 1, Lyrics = 2, SkinList = 3 };
 
-    // The engine is looked for in the given files, and a failure to bind is told through report.
-    CPlayerDlg(const QStringList& engineCandidates, CPlayerEngine::Report report);
+    explicit CPlayerDlg(CPlayerSession& session);
+    // The engine draws into the spectrum from its own thread and cannot be told to stop that
+    // alone: a session whose engine still runs is shut down first.
     ~CPlayerDlg() override;
 
-    // Starts the session, then builds the window and its companions; false when the engine cannot
-    // be bound, and then no window is built.
-    bool Create();
+    // Builds the window and its companions on the session.
+    void Create();
 
     void TogglePlaylist() { Toggle(Playlist); }
     void ToggleEqualizer() { Toggle(Equalizer); }
@@ -75,13 +75,15 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
-    // The window has run its exit path and closed.
+    // The window has run its exit path and closed: the program's exit follows.
     void Ended();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -99,13 +101,14 @@ private:
     void Hide(Companion which);
     void DockAll();
     void ScrollTitleStep();
+    // The title scrolls and the engine feeds the spectrum only while the window can be seen.
+    void FollowVisibility();
 
-    QStringList m_engineCandidates;
-    CPlayerEngine::Report m_report;
+    CPlayerSession& m_session;
     CTemplateControls m_controls;
-    CPlayerSession m_session;
     CScrollingTitle m_title;
     QTimer m_notice;
+    QTimer m_titleSteps;
     CTextFont m_timeFont;
     CSeekSlider* m_seek = nullptr;
     CVolumeSlider* m_volume = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/CheckedFile.h"
 #include "platform/CodePage.h"
 #include "player/windows/ListLook.h"
+#include "player/windows/PlayerBitmap.h"
 #include "player/windows/PlayerOperations.h"
 #include "widgets/IconButton.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // Image 0 of the list: bitmap 137 with white as the transparent colour.
 QIcon RowIcon() {
-    QPixmap pixmap(QStringLiteral(":/player/bitmap/137"));
+    QPixmap pixmap = PlayerBitmap(137, 1.0);
     pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
     return QIcon(pixmap);
 }

@@ -8,10 +8,12 @@
 //   art_render bitmaps RESOURCE_DIR          renders each art/<n>.svg to bitmaps/<n>.png and
 //                                            bitmaps/<n>@2x.png (the player's bitmaps)
 //   art_render skin-pictures RESOURCE_DIR    renders each art/skins/<name>.svg to
-//                                            Skins/Image/<name>.png at twice its own size
-//   art_render check-player RESOURCE_DIR     the same check for the player, and every bitmap
-//                                            and skin picture equal to a fresh rendering of
-//                                            its source
+//                                            Skins/Image/<name>.png at its own size
+//   art_render icons RESOURCE_DIR            renders each of the player's icons/<n>.svg to
+//                                            icons/<n>.png, <n>@2x.png and <n>@3x.png
+//   art_render check-player RESOURCE_DIR     the same check for the player, and every bitmap,
+//                                            icon and skin picture equal to a fresh rendering
+//                                            of its source
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -213,7 +215,7 @@ int checkAliases(const QString& dir, const QString& qrc, const std::vector<Expec
         QSize size;
         if (!aliases.contains(alias)) {
             std::fprintf(stderr, "missing alias %s\n", e.alias);
-        } else if (alias.startsWith("icon/")) {
+        } else if (path.endsWith(".svg")) {
             QSvgRenderer renderer(path);
             size = renderer.isValid() ? renderer.defaultSize() : QSize();
             if (renderer.isValid())
@@ -290,15 +292,17 @@ int writeBitmaps(const QString& dir) {
 }
 
 // The lyrics pane's pictures are PNG, decoded once by the pane and kept; an SVG picture would be
-// a document of its own to draw. Twice the own size keeps them sharp on high-density screens at
-// no measurable cost.
+// a document of its own to draw. Each is drawn at twice its own size and scaled down smoothly, so
+// its edges are supersampled, and kept at its own size, the size the skins draw it at: the pane
+// decodes and keeps a quarter of the pixels and draws the picture without scaling it.
 QStringList skinPictures(const QString& dir) {
     return QDir(dir + "/art/skins").entryList({"*.svg"}, QDir::Files, QDir::Name);
 }
 
 QImage renderSkinPicture(const QString& dir, const QString& svgName) {
     const QString svg = dir + "/art/skins/" + svgName;
-    return renderSvg(svg, QSvgRenderer(svg).defaultSize() * 2);
+    const QSize own = QSvgRenderer(svg).defaultSize();
+    return renderSvg(svg, own * 2).scaled(own, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QString skinPicturePath(const QString& dir, const QString& svgName) {
@@ -317,23 +321,60 @@ int writeSkinPictures(const QString& dir) {
     return 0;
 }
 
-// Largest difference of one colour channel between two images of one size (-1: sizes differ).
+// Largest difference of one channel (alpha too) between two images of one size (-1: sizes
+// differ).
 int largestDifference(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
         return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
     int largest = 0;
     for (int row = 0; row < x.height(); ++row) {
         const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
-            largest = std::max({largest, std::abs(qRed(p[col]) - qRed(q[col])),
+            largest = std::max({largest, std::abs(qAlpha(p[col]) - qAlpha(q[col])),
+                                std::abs(qRed(p[col]) - qRed(q[col])),
                                 std::abs(qGreen(p[col]) - qGreen(q[col])),
                                 std::abs(qBlue(p[col]) - qBlue(q[col]))});
         }
     }
     return largest;
+}
+
+// The player's button icons are drawn ahead as PNG at one, two and three times their size: a
+// window decodes only the pictures its screen needs, instead of drawing every SVG at three
+// scales when it opens. Drawn as an SVG icon was drawn at run time, without extra hints.
+QImage renderIcon(const QString& dir, int number, int scale) {
+    QSvgRenderer renderer(dir + QString("/icons/%1.svg").arg(number));
+    if (!renderer.isValid())
+        return {};
+    QImage image(renderer.defaultSize() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+QString iconPath(const QString& dir, int number, int scale) {
+    return dir + QString("/icons/%1%2.png")
+                     .arg(number)
+                     .arg(scale > 1 ? QString("@%1x").arg(scale) : QString());
+}
+
+constexpr int kIconScales[] = {1, 2, 3};
+
+int writeIcons(const QString& dir) {
+    for (const Art& art : kPlayerIcons) {
+        for (int scale : kIconScales) {
+            const QImage image = renderIcon(dir, art.number, scale);
+            if (image.isNull() || !image.save(iconPath(dir, art.number, scale), "PNG", 9)) {
+                std::fprintf(stderr, "art_render: cannot render icon %d\n", art.number);
+                return 1;
+            }
+        }
+    }
+    return 0;
 }
 
 int checkPlayer(const QString& dir) {
@@ -343,15 +384,22 @@ int checkPlayer(const QString& dir) {
         names.push_back(QString("bitmap/%1").arg(art.number).toLatin1());
         names.push_back(QString("bitmap/%1@2x").arg(art.number).toLatin1());
     }
-    for (const Art& art : kPlayerIcons)
-        names.push_back(QString("icon/%1").arg(art.number).toLatin1());
+    for (const Art& art : kPlayerIcons) {
+        for (int scale : kIconScales)
+            names.push_back(QString("icon/%1%2")
+                                .arg(art.number)
+                                .arg(scale > 1 ? QString("@%1x").arg(scale) : QString())
+                                .toLatin1());
+    }
     size_t n = 0;
     for (const Art& art : kPlayerBitmaps) {
         expected.push_back({names[n++].constData(), art.size});
         expected.push_back({names[n++].constData(), art.size * 2});
     }
-    for (const Art& art : kPlayerIcons)
-        expected.push_back({names[n++].constData(), art.size});
+    for (const Art& art : kPlayerIcons) {
+        for (int scale : kIconScales)
+            expected.push_back({names[n++].constData(), art.size * scale});
+    }
     int failures = checkAliases(dir, "player.qrc", expected);
     // A bitmap must be what its source draws now; a little slack for the rasteriser's rounding.
     for (const Art& art : kPlayerBitmaps) {
@@ -360,6 +408,17 @@ int checkPlayer(const QString& dir) {
                                                renderBitmap(dir, art.number, scale));
             if (diff < 0 || diff > 3) {
                 std::fprintf(stderr, "bitmap %d at %dx is not its source's rendering (%d)\n",
+                             art.number, scale, diff);
+                failures = 1;
+            }
+        }
+    }
+    for (const Art& art : kPlayerIcons) {
+        for (int scale : kIconScales) {
+            const int diff = largestDifference(QImage(iconPath(dir, art.number, scale)),
+                                               renderIcon(dir, art.number, scale));
+            if (diff < 0 || diff > 3) {
+                std::fprintf(stderr, "icon %d at %dx is not its source's rendering (%d)\n",
                              art.number, scale, diff);
                 failures = 1;
             }
@@ -392,11 +451,14 @@ int main(int argc, char** argv) {
         return writeBitmaps(QDir(args[2]).absolutePath());
     if (args.size() == 3 && args[1] == "skin-pictures")
         return writeSkinPictures(QDir(args[2]).absolutePath());
+    if (args.size() == 3 && args[1] == "icons")
+        return writeIcons(QDir(args[2]).absolutePath());
     if (args.size() == 3 && args[1] == "check-player")
         return checkPlayer(QDir(args[2]).absolutePath());
     std::fprintf(stderr,
                  "usage: art_render png SVG SIZE OUT.png | art_render sheet RESOURCE_DIR "
                  "OUT.png | art_render check RESOURCE_DIR | art_render bitmaps RESOURCE_DIR | "
-                 "art_render skin-pictures RESOURCE_DIR | art_render check-player RESOURCE_DIR\n");
+                 "art_render skin-pictures RESOURCE_DIR | art_render icons RESOURCE_DIR | "
+                 "art_render check-player RESOURCE_DIR\n");
     return 2;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the generated art from the sources in this folder and resources/editor/icons: the
 # editor's LED glyph strips and row-height bitmap (make_bitmaps.py) and its desktop icon PNGs; the
-# player's SVG sources (make_player_art.py), its bitmaps at 1x and 2x, the pictures of its lyrics
-# skins (from art/skins) and its desktop icon PNGs.
+# player's SVG sources (make_player_art.py), its bitmaps at 1x and 2x, its button icons at 1x, 2x
+# and 3x, the pictures of its lyrics skins (from art/skins) and its desktop icon PNGs.
 # Same inputs give the same bytes.
 #   tools/art/make_art.sh [--sheet OUT.png]   (--sheet also draws a contact sheet for inspection)
 set -euo pipefail
@@ -30,6 +30,7 @@ player=resources/player
 python3 tools/art/make_player_art.py "$player"
 render bitmaps "$player"
 render skin-pictures "$player"
+render icons "$player"
 for size in 16 22 24 32 48 64 128 256; do
     mkdir -p "$player/hicolor/${size}x${size}/apps"
     render png "$player/icons/129.svg" "$size" "$player/hicolor/${size}x${size}/apps/voxliro.png"

@@ -109,37 +109,43 @@ bool ReadLines(const Json& j, std::vector<lyrics::CSyncLine>& lines, std::string
 
 } // namespace
 
-Json HeaderToJson(const lyrics::CLyricsHeader& header) {
-    Json j = Json::object();
+void WriteHeader(CJsonWriter& out, const lyrics::CLyricsHeader& header) {
+    out.BeginObject();
     for (const CHeaderField& field : kHeaderFields)
-        j[std::string(field.name)] = lyrics::Cp949ToUtf8(header.*field.member);
-    return j;
+        out.Key(field.name).String(lyrics::Cp949ToUtf8(header.*field.member));
+    out.EndObject();
 }
 
-Json LinesToJson(const std::vector<lyrics::CSyncLine>& lines) {
-    Json j = Json::array();
+void WriteLines(CJsonWriter& out, const std::vector<lyrics::CSyncLine>& lines) {
+    out.BeginArray();
     for (const lyrics::CSyncLine& line : lines) {
-        Json out{{"start", line.start ? lyrics::BlockStartText(*line.start) : std::string()}};
+        out.BeginObject();
+        out.Key("start").String(line.start ? lyrics::BlockStartText(*line.start) : std::string());
         if (line.start)
-            out["ms"] = line.start->Ms();
-        out["text"] = lyrics::Cp949ToUtf8(line.text);
-        j.push_back(std::move(out));
+            out.Key("ms").Number(line.start->Ms());
+        out.Key("text").String(lyrics::Cp949ToUtf8(line.text));
+        out.EndObject();
     }
-    return j;
+    out.EndArray();
 }
 
-Json DocumentToJson(const lyrics::CLyricsDocument& document) {
-    return Json{{"header", HeaderToJson(document.header)}, {"lines", LinesToJson(document.lines)}};
+void WriteDocument(CJsonWriter& out, const lyrics::CLyricsDocument& document) {
+    out.BeginObject();
+    WriteHeader(out.Key("header"), document.header);
+    WriteLines(out.Key("lines"), document.lines);
+    out.EndObject();
 }
 
-Json TagToJson(const lyrics::CTagFields& f) {
-    return Json{{"title", lyrics::Cp949ToUtf8(f.title)},
-                {"artist", lyrics::Cp949ToUtf8(f.artist)},
-                {"album", lyrics::Cp949ToUtf8(f.album)},
-                {"year", lyrics::Cp949ToUtf8(f.year)},
-                {"comment", lyrics::Cp949ToUtf8(f.comment)},
-                {"track", f.track},
-                {"genre", f.genre}};
+void WriteTag(CJsonWriter& out, const lyrics::CTagFields& f) {
+    out.BeginObject();
+    out.Key("title").String(lyrics::Cp949ToUtf8(f.title));
+    out.Key("artist").String(lyrics::Cp949ToUtf8(f.artist));
+    out.Key("album").String(lyrics::Cp949ToUtf8(f.album));
+    out.Key("year").String(lyrics::Cp949ToUtf8(f.year));
+    out.Key("comment").String(lyrics::Cp949ToUtf8(f.comment));
+    out.Key("track").Number(f.track);
+    out.Key("genre").String(f.genre);
+    out.EndObject();
 }
 
 std::optional<lyrics::CLyricsDocument> DocumentFromJson(std::string_view text, std::string& error) {

@@ -1,6 +1,8 @@
 #pragma once
-// Lyrics documents and tag fields as JSON, with texts converted between CP949 and UTF-8.
+// Lyrics documents and tag fields as JSON, with texts converted between CP949 and UTF-8: written
+// as they go, read through the JSON library.
 
+#include "JsonWriter.h"
 #include "lyrics/LyricsDocument.h"
 #include "lyrics/TagRecord.h"
 
@@ -13,16 +15,16 @@
 using Json = nlohmann::ordered_json;
 
 // {"artist":..,"title":..,"album":..,"year":..,"genre":..,"comment":..,"editor":..,"artist_url":..}
-Json HeaderToJson(const lyrics::CLyricsHeader& header);
+void WriteHeader(CJsonWriter& out, const lyrics::CLyricsHeader& header);
 
-// [{"start":..,"text":..},...]
-Json LinesToJson(const std::vector<lyrics::CSyncLine>& lines);
+// [{"start":..,"ms":..,"text":..},...] ("ms" for a timed line only)
+void WriteLines(CJsonWriter& out, const std::vector<lyrics::CSyncLine>& lines);
 
 // {"header":{...},"lines":[...]}
-Json DocumentToJson(const lyrics::CLyricsDocument& document);
+void WriteDocument(CJsonWriter& out, const lyrics::CLyricsDocument& document);
 
 // {"title","artist","album","year","comment","track":int,"genre"}
-Json TagToJson(const lyrics::CTagFields& fields);
+void WriteTag(CJsonWriter& out, const lyrics::CTagFields& fields);
 
 // Reads {"header":{...},"lines":[...]} strictly: unknown keys, wrong types and start times that
 // are not decimal digits are errors; missing header fields are empty. Texts must be writable in

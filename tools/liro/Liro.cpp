@@ -133,8 +133,23 @@ std::string TailProblem(const lyrics::CSongTail& tail) {
 }
 
 // The song's USLT text in UTF-8, or null.
-Json Unsynced(const lyrics::CTimedLyrics& timed) {
-    return timed.unsynced ? Json(lyrics::Cp949ToUtf8(*timed.unsynced)) : Json(nullptr);
+void WriteUnsynced(CJsonWriter& out, const lyrics::CTimedLyrics& timed) {
+    if (timed.unsynced)
+        out.String(lyrics::Cp949ToUtf8(*timed.unsynced));
+    else
+        out.Null();
+}
+
+// What both forms of `show` give of a readable song: "tagged", "audio_length", "tag" and
+// "block".
+void WriteTail(CJsonWriter& out, const lyrics::CSongTail& tail) {
+    out.Key("tagged").Bool(tail.tagged);
+    out.Key("audio_length").Number(tail.audioLength);
+    if (tail.tagged)
+        WriteTag(out.Key("tag"), tail.tagFields);
+    else
+        out.Key("tag").Null();
+    out.Key("block").Bool(tail.hasBlock);
 }
 
 bool IsFolder(const std::string& path) {
@@ -219,47 +234,52 @@ int CLiro::Show(const std::string& file) {
     const lyrics::CSongTail& tail = timed.tail;
     if (!tail.Readable())
         return Fail(file + ": " + TailProblem(tail));
-    Json j;
-    j["tagged"] = tail.tagged;
-    j["audio_length"] = tail.audioLength;
-    j["tag"] = tail.tagged ? TagToJson(tail.tagFields) : Json(nullptr);
-    j["block"] = tail.hasBlock;
+    std::string line;
+    CJsonWriter out(line);
+    out.BeginObject();
+    WriteTail(out, tail);
     if (tail.hasBlock) {
-        j["header"] = HeaderToJson(timed.header);
-        j["lines"] = LinesToJson(timed.source == lyrics::LyricsSource::Block
-                                     ? timed.lines
-                                     : std::vector<lyrics::CSyncLine>());
+        WriteHeader(out.Key("header"), timed.header);
+        WriteLines(out.Key("lines"), timed.source == lyrics::LyricsSource::Block
+                                         ? timed.lines
+                                         : std::vector<lyrics::CSyncLine>());
     } else {
-        j["header"] = nullptr;
-        j["lines"] = Json::array();
+        out.Key("header").Null();
+        WriteLines(out.Key("lines"), {});
     }
-    j["unsynced"] = Unsynced(timed);
-    m_out << j.dump() << '\n';
+    WriteUnsynced(out.Key("unsynced"), timed);
+    out.EndObject();
+    m_out << line << '\n';
     return 0;
 }
 
 int CLiro::ShowMany(const std::vector<std::string>& paths) {
     int code = 0;
+    std::string line;
     for (const std::string& file : SongsIn(paths)) {
-        Json j;
-        j["file"] = file;
+        line.clear();
+        CJsonWriter out(line);
+        out.BeginObject();
+        // A path is bytes; what is not UTF-8 in it shows as U+FFFD.
+        out.Key("file").String(file);
         const lyrics::CTimedLyrics timed = lyrics::LoadTimedLyrics(file);
         const lyrics::CSongTail& tail = timed.tail;
         if (!tail.Readable()) {
-            j["error"] = TailProblem(tail);
+            out.Key("error").String(TailProblem(tail));
             code = 1;
         } else {
-            j["tagged"] = tail.tagged;
-            j["audio_length"] = tail.audioLength;
-            j["tag"] = tail.tagged ? TagToJson(tail.tagFields) : Json(nullptr);
-            j["block"] = tail.hasBlock;
-            j["header"] = tail.hasBlock ? HeaderToJson(timed.header) : Json(nullptr);
-            j["source"] = lyrics::LyricsSourceName(timed.source);
-            j["lines"] = LinesToJson(timed.lines);
-            j["unsynced"] = Unsynced(timed);
+            WriteTail(out, tail);
+            if (tail.hasBlock)
+                WriteHeader(out.Key("header"), timed.header);
+            else
+                out.Key("header").Null();
+            out.Key("source").String(lyrics::LyricsSourceName(timed.source));
+            WriteLines(out.Key("lines"), timed.lines);
+            WriteUnsynced(out.Key("unsynced"), timed);
         }
-        // A path is bytes; what is not UTF-8 in it shows as U+FFFD.
-        m_out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+        out.EndObject();
+        line += '\n';
+        m_out << line;
     }
     return code;
 }
@@ -277,7 +297,10 @@ int CLiro::Parse(const std::string* file) {
             return Fail("standard input: could not be read");
         }
     }
-    m_out << DocumentToJson(lyrics::ParseMarkup(bytes)).dump() << '\n';
+    std::string line;
+    CJsonWriter out(line);
+    WriteDocument(out, lyrics::ParseMarkup(bytes));
+    m_out << line << '\n';
     return 0;
 }
 

@@ -84,6 +84,7 @@ TEST_F(Liro, ShowsManySongsAndFolders) {
     put("album/c.mp3", "untagged.mp3");
     Write("album/notes.txt", "not a song");
     put("album/\xFF.mp3", "untagged.mp3");
+    put("album/q\"\\\x01\xE2\x82.mp3", "untagged.mp3"); // quote, backslash, control, cut
 
     const auto linesOf = [](const std::string& out) {
         std::vector<std::string> lines;
@@ -95,7 +96,7 @@ TEST_F(Liro, ShowsManySongsAndFolders) {
     const Result folder = Run({"show", album});
     ASSERT_EQ(folder.code, 0) << folder.err;
     const std::vector<std::string> lines = linesOf(folder.out);
-    ASSERT_EQ(lines.size(), 4u) << folder.out;
+    ASSERT_EQ(lines.size(), 5u) << folder.out;
     const auto head = [&album](const std::string& name) {
         return R"({"file":")" + album + "/" + name + R"(","tagged":)";
     };
@@ -111,7 +112,13 @@ TEST_F(Liro, ShowsManySongsAndFolders) {
         head("disc 2/b.MP3") +
             R"(false,"audio_length":16508,"tag":null,"block":false,)"
             R"("header":null,"source":"lrc","lines":[{"start":"10","ms":1000,"text":"하나"}],"unsynced":null})");
-    EXPECT_EQ(lines[3].rfind(head("\xEF\xBF\xBD.mp3"), 0), 0u) << lines[3];
+    // Names are escaped as JSON asks; what is not UTF-8 in them shows as one U+FFFD a sequence.
+    EXPECT_EQ(lines[3].rfind(head(R"(q\"\\\u0001)"
+                                  "\xEF\xBF\xBD.mp3"),
+                             0),
+              0u)
+        << lines[3];
+    EXPECT_EQ(lines[4].rfind(head("\xEF\xBF\xBD.mp3"), 0), 0u) << lines[4];
 
     // Files and folders mixed; an unreadable one does not stop the others.
     const Result mixed = Run({"show", m_dir / "missing.mp3", album + "/c.mp3"});

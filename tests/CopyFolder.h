@@ -1,6 +1,6 @@
 #pragma once
-// A folder copied whole (files and sub-folders), for benchmarks that run in a throwaway copy of
-// the Skins set.
+// A folder copied whole (files and sub-folders), for tests and benchmarks that run in a throwaway
+// copy of the Skins set.
 
 #include <QDir>
 #include <QFile>
