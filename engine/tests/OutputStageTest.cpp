@@ -129,6 +129,17 @@ TEST(FrameFeed, SlowFramesCountInSongTimeWithTheLatencyTakenOff) {
     EXPECT_EQ(feed.HeardFrame(), 2000 + 45); // (100 - 40) * 0.75
 }
 
+namespace {
+
+// The feed plays on a device (with fades) at `rate`, `frames` frames at half of full scale queued.
+void PlayOnADevice(CFrameFeed& feed, long rate, size_t frames) {
+    feed.SetOutput(rate, 0, true);
+    feed.SetPaused(false);
+    Fill(feed, std::vector<float>(2 * frames, 0.5f));
+}
+
+} // namespace
+
 // A device that reports its queue: what it still holds before a hand-over is not heard yet, so
 // the heard position never runs ahead of what the device has played, the end is heard after the
 // whole queue, and frames of silence the device was given ahead count as queue too. (A slow
@@ -136,9 +147,7 @@ TEST(FrameFeed, SlowFramesCountInSongTimeWithTheLatencyTakenOff) {
 TEST(FrameFeed, TheHeardPositionWaitsForTheDevicesQueue) {
     using Clock = std::chrono::steady_clock;
     CFrameFeed feed(1000, nullptr);
-    feed.SetOutput(10, 0, true);
-    feed.SetPaused(false);
-    Fill(feed, std::vector<float>(2 * 300, 0.1f));
+    PlayOnADevice(feed, 10, 300);
     std::vector<float> out(2 * 300);
     // Nothing queued at the start: the first frames are heard after themselves.
     EXPECT_EQ(feed.PullBehind(0, out.data(), 40), 40u);
@@ -165,9 +174,7 @@ TEST(FrameFeed, TheHeardPositionWaitsForTheDevicesQueue) {
 // however long the pause, and the sound after it fades in rather than starting at full level.
 TEST(FrameFeed, ADroppedQueueHoldsThePositionAndTheNextSoundFadesIn) {
     CFrameFeed feed(4000, nullptr);
-    feed.SetOutput(1000, 0, true);
-    feed.SetPaused(false);
-    Fill(feed, std::vector<float>(2 * 2000, 0.5f));
+    PlayOnADevice(feed, 1000, 2000);
     std::vector<float> out(2 * 2000);
     EXPECT_EQ(feed.PullBehind(0, out.data(), 1000), 1000u);
     EXPECT_EQ(feed.PullBehind(0, out.data(), 1000), 1000u);
