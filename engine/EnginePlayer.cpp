@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <pthread.h>
 
 namespace vox {
 
@@ -20,9 +21,10 @@ constexpr size_t kRingFrames = 8192;
 // decoded: the depth is a few milliseconds of decoding, long decoder calls with the commands and
 // positions looked at every half depth.
 constexpr size_t kUnthrottledRingFrames = 65536;
-// Spectrum blocks a tenth of a second heard: 30 a second, every third one on a tenth, where a
-// position report falls due too, so that one wake-up serves both.
-constexpr int64_t kBlocksPerTenth = 3;
+// Spectrum blocks a tenth of a second heard: 20 a second, every other one on a tenth, where a
+// position report falls due too, so that one wake-up serves both. Each block is a picture drawn
+// on the window thread: more of them cost both threads a wake-up each.
+constexpr int64_t kBlocksPerTenth = 2;
 // On the test clock heard time does not follow the wall clock: the thread looks this often.
 constexpr auto kManualLook = std::chrono::milliseconds(20);
 constexpr size_t kBlockFrames = 512;
@@ -50,6 +52,7 @@ CEnginePlayer::CEnginePlayer(SEngineOptions options, FNotify notify, VoxPlayer* 
         m_clockId = CManualClock::Instance().AddEngine([this] { return m_pending.load() == 0; });
     }
     m_thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "vox-engine"); // named for a look at the threads
         Run();
         if (m_destroy) {
             // Deleted from inside a notification: nothing of this object is touched after.
