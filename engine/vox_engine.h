@@ -31,10 +31,10 @@ extern "C" {
 
 /* Error codes returned by the functions below (0 means success). */
 #define VOX_OK 0
-#define VOX_ERROR_INVALID -1
-#define VOX_ERROR_NO_MEMORY -2
-#define VOX_ERROR_NOT_FOUND -3
-#define VOX_ERROR_VERSION -106
+#define VOX_ERROR_INVALID (-1)
+#define VOX_ERROR_NO_MEMORY (-2)
+#define VOX_ERROR_NOT_FOUND (-3)
+#define VOX_ERROR_VERSION (-106)
 
 /* Command codes. */
 enum {

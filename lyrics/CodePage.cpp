@@ -4,8 +4,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <iconv.h>
-#include <vector>
+#include <memory>
 
 namespace lyrics {
 
@@ -64,6 +65,36 @@ CIconvConverter& ThreadConverter(Direction direction) {
     return converter;
 }
 
+// A table of remembered answers, all unknown (0) at first. It is taken zeroed from the system
+// (calloc), so that only the pages of the characters a thread meets become memory of its own:
+// Hangul syllables fill a few of its 32 pages of 4 KB. Without memory for it, nothing is kept.
+class CAnswerTable {
+public:
+    explicit CAnswerTable(std::size_t entries) : m_entries(entries) {}
+
+    std::uint16_t& operator[](std::size_t i) {
+        if (!m_table && !m_refused) {
+            m_table.reset(
+                static_cast<std::uint16_t*>(std::calloc(m_entries, sizeof(std::uint16_t))));
+            m_refused = !m_table;
+        }
+        if (!m_table) {
+            m_scratch = 0;
+            return m_scratch;
+        }
+        return m_table[i];
+    }
+
+private:
+    struct CFree {
+        void operator()(std::uint16_t* table) const { std::free(table); }
+    };
+    std::size_t m_entries;
+    std::unique_ptr<std::uint16_t[], CFree> m_table;
+    bool m_refused = false;
+    std::uint16_t m_scratch = 0;
+};
+
 // What iconv makes of single characters, asked once per character and thread and remembered:
 // CP949 is stateless, so a text converts as its characters do, and iconv's own cost per
 // character (tens of instructions through its internal form) goes. ASCII is itself both ways.
@@ -73,8 +104,6 @@ class CCharacterMemo {
 public:
     // The CP949 code of c (0x80 to 0xFFFF, no surrogate), 0 when CP949 lacks it.
     std::uint16_t Cp949Of(char32_t c) {
-        if (m_toCp949.empty())
-            m_toCp949.resize(0x10000);
         std::uint16_t& known = m_toCp949[c];
         if (known == kUnknown) {
             std::string utf8;
@@ -91,8 +120,6 @@ public:
 
     // The character of the two-byte code lead, trail (lead 0x81 to 0xFE), 0 when it is none.
     char32_t CharacterOf(unsigned char lead, unsigned char trail) {
-        if (m_toUnicode.empty())
-            m_toUnicode.resize(std::size_t{0x7E} << 8);
         std::uint16_t& known = m_toUnicode[static_cast<std::size_t>(lead - 0x81) << 8 | trail];
         if (known == kUnknown) {
             const char code[] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -120,8 +147,8 @@ private:
         return take(out);
     }
 
-    std::vector<std::uint16_t> m_toCp949;   // by code point
-    std::vector<std::uint16_t> m_toUnicode; // by (lead - 0x81) * 256 + trail
+    CAnswerTable m_toCp949{0x10000};                  // by code point
+    CAnswerTable m_toUnicode{std::size_t{0x7E} << 8}; // by (lead - 0x81) * 256 + trail
 };
 
 CCharacterMemo& Memo() {
@@ -364,10 +391,11 @@ std::string Utf8ToCp949Lossy(std::string_view utf8) {
     return EachCharacterToCp949(utf8, encoder, Unknown);
 }
 
-std::string Utf16ToCp949Lossy(std::wstring_view units) {
+void AppendUtf16AsCp949Lossy(std::string& out, std::wstring_view units) {
     // Written through a pointer: at most two bytes a unit.
-    std::string out(2 * units.size(), '\0');
-    char* at = out.data();
+    const std::size_t before = out.size();
+    out.resize(before + 2 * units.size());
+    char* at = out.data() + before;
     CCharacterMemo& memo = Memo();
     for (const wchar_t unit : units) {
         const auto c = static_cast<char32_t>(unit);
@@ -385,11 +413,12 @@ std::string Utf16ToCp949Lossy(std::wstring_view units) {
             std::string utf8;
             AppendUtf16(utf8, units.size(),
                         [units](std::size_t i) { return static_cast<char32_t>(units[i]); });
-            return Utf8ToCp949Lossy(utf8);
+            out.resize(before);
+            out += Utf8ToCp949Lossy(utf8);
+            return;
         }
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
-    return out;
 }
 
 std::string Utf8ToCp949Closest(std::string_view utf8) {

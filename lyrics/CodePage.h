@@ -86,9 +86,9 @@ private:
 // only when the text as a whole does not convert.
 std::string Utf8ToCp949Lossy(std::string_view utf8, CCp949Encoder& encoder);
 std::string Utf8ToCp949Lossy(std::string_view utf8);
-// The same for UTF-16 code units (one a wchar_t, as TagLib holds its texts): what
-// Utf8ToCp949Lossy makes of their UTF-8 (AppendUtf16), without the UTF-8 between.
-std::string Utf16ToCp949Lossy(std::wstring_view units);
+// The same for UTF-16 code units (one a wchar_t, as TagLib holds its texts), appended to `out`:
+// what Utf8ToCp949Lossy makes of their UTF-8 (AppendUtf16), without the UTF-8 between.
+void AppendUtf16AsCp949Lossy(std::string& out, std::wstring_view units);
 
 // The closest CP949 form of a text CP949 cannot hold whole, for names in the old records (the
 // block's header, the ID3v1 record): a Latin letter CP949 lacks loses its marks ("Björk" gives

@@ -24,6 +24,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fcntl.h>
 #include <functional>
@@ -193,23 +194,28 @@ private:
     mutable std::size_t m_inflated = 0; // bytes this reader has inflated
 };
 
-// The frames of the given parts, by their 2.4 ids.
+// The frames of the given parts, by their 2.4 ids (compared as bytes: a reading asks for every
+// frame of its tag).
 CFrameReader ReaderFor(const CId3v2Parts& parts) {
-    std::vector<ByteVector> ids;
+    constexpr std::size_t kMost = kHeaderFields.size() + 4;
+    std::array<std::string_view, kMost> ids{};
+    std::size_t count = 0;
     if (parts.textFields)
         for (const CHeaderField& field : kHeaderFields)
             if (!field.frame.empty())
-                ids.push_back(FrameId(field.frame));
+                ids[count++] = field.frame;
     if (parts.syncedLyrics)
-        ids.emplace_back("SYLT");
+        ids[count++] = "SYLT";
     if (parts.plainLyrics)
-        ids.emplace_back("USLT");
+        ids[count++] = "USLT";
     if (parts.replayGain) {
-        ids.emplace_back("TXXX");
-        ids.emplace_back("RVA2");
+        ids[count++] = "TXXX";
+        ids[count++] = "RVA2";
     }
-    return CFrameReader([ids = std::move(ids)](unsigned, const ByteVector& id) {
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    return CFrameReader([ids, count](unsigned, const ByteVector& id) {
+        const std::string_view name(id.data(), id.size());
+        return std::find(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(count), name) !=
+               ids.begin() + static_cast<std::ptrdiff_t>(count);
     });
 }
 
@@ -335,8 +341,11 @@ struct CFrameText {
         // Without surrogates, the units convert as their UTF-8 would, without it between.
         const std::wstring_view units(text.toCWString(), text.size());
         if (std::none_of(units.begin(), units.end(),
-                         [](wchar_t u) { return u >= 0xD800 && u <= 0xDFFF; }))
-            return Utf16ToCp949Lossy(units);
+                         [](wchar_t u) { return u >= 0xD800 && u <= 0xDFFF; })) {
+            std::string out;
+            AppendUtf16AsCp949Lossy(out, units);
+            return out;
+        }
         return Utf8ToCp949Lossy(text.to8Bit(true));
     }
 };
@@ -445,11 +454,10 @@ std::vector<CSyncLine> SyncedLines(const ID3v2::SynchronizedLyricsFrame& frame,
     } else {
         // TagLib holds a text as UTF-16 units, converted here without UTF-8 between (and
         // without String::to8Bit's allocation for each text).
-        std::wstring units;
-        units.reserve(frame.size());
-        for (const auto& entry : entries)
-            units.append(entry.text.toCWString(), entry.text.size()).push_back(L'\0');
-        joined = Utf16ToCp949Lossy(units);
+        for (const auto& entry : entries) {
+            AppendUtf16AsCp949Lossy(joined, {entry.text.toCWString(), entry.text.size()});
+            joined += '\0';
+        }
     }
     // Syllables: some entry begins a line with a line feed (the first one too, for a frame of
     // one line); without any, every entry is a line.

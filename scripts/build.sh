@@ -17,4 +17,9 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
+# ccache takes a compile that reads a precompiled header only with these set (its manual's
+# "Precompiled headers"); the suite uses neither __DATE__ nor __TIME__.
+if grep -q '^VOX_PRECOMPILE:BOOL=ON$' "$dir/CMakeCache.txt"; then
+    export CCACHE_SLOPPINESS=pch_defines,time_macros
+fi
 cmake --build "$dir" -j"$(nproc)" ${BUILD_TARGET:+--target $BUILD_TARGET}

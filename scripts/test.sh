@@ -32,10 +32,12 @@ echo "== clang-tidy on our sources (.clang-tidy)"
 scripts/tidy.sh build/release
 
 # The sanitizer builds keep line tables only (-g1): reports still name files and lines, and
-# compiling takes a third less time than with full debug information.
+# compiling takes a third less time than with full debug information. They read Qt's common
+# headers from one precompiled header (VOX_PRECOMPILE, cmake/Precompile.cmake); the Release build
+# above compiles every file on its own includes.
 echo "== address sanitizer build and tests"
 scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
-    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVOX_SANITIZE=ON -DVOX_BENCH=OFF
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVOX_SANITIZE=ON -DVOX_BENCH=OFF -DVOX_PRECOMPILE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_tests --test-dir build/asan -j"$(nproc)"
 
@@ -47,7 +49,7 @@ BUILD_TARGET="engine_tests playback_test_previewplayer player_test_spectrumengin
     player_test_playersession player_test_mediaplayer2 editor_test_waveformstrip" \
     scripts/build.sh build/tsan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DVOX_TSAN=ON -DVOX_BENCH=OFF
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DVOX_TSAN=ON -DVOX_BENCH=OFF -DVOX_PRECOMPILE=ON
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/scripts/tsan.supp \
     run_tests --test-dir build/tsan -L threads -j"$(nproc)"
 

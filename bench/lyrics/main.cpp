@@ -4,7 +4,7 @@
 //  (b) saving into a 10 MB file (SaveSong, flushed to the disk) against the least a crash-safe
 //      save of the same bytes does (save_floor.c: a new file beside the song, the audio copied
 //      inside the kernel, the rest written, fdatasync, rename, the folder flushed): at most 1.2
-//      times;
+//      times; the same in /dev/shm for the record, where no flush reaches a disk;
 //  (c) ParseMarkup on blocks of 100 KB, 1 MB and 5 MB: ten times the input costs at most twelve
 //      times the time (five times at most six); the same blocks damaged (read by the general
 //      search and removal) for the record.
@@ -120,7 +120,8 @@ std::string Slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-bool Saving(const fs::path& dir) {
+// The save against the floor in `dir`; judged against the target unless `forTheRecord`.
+bool Saving(const fs::path& dir, bool forTheRecord) {
     const std::string song = dir / "big.mp3";
     std::string bytes(std::size_t{10} << 20, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -156,6 +157,14 @@ bool Saving(const fs::path& dir) {
     ok = ok && Slurp(song) == saved;
     std::sort(ours.begin(), ours.end());
     std::sort(reference.begin(), reference.end());
+    if (forTheRecord) {
+        std::printf(
+            "    for the record, in %s: best %.3f ms vs %.3f ms, ratio %.2f; medians %.3f ms "
+            "vs %.3f ms, ratio %.2f\n",
+            dir.c_str(), ours[0] * 1e3, reference[0] * 1e3, ours[0] / reference[0], ours[7] * 1e3,
+            reference[7] * 1e3, ours[7] / reference[7]);
+        return ok;
+    }
     std::printf("    saving, medians of the 15 rounds: %.3f ms vs %.3f ms, ratio %.2f\n",
                 ours[7] * 1e3, reference[7] * 1e3, ours[7] / reference[7]);
     return ok && Report("(b) saving into a 10 MB file / the floor (save_floor.c)", ours[0],
@@ -207,21 +216,32 @@ bool Parsing() {
     return a && b;
 }
 
+// A new folder under `base`, or an empty path.
+fs::path NewFolder(const fs::path& base) {
+    const std::string templ = (base / "lyrics-bench-XXXXXX").string();
+    std::vector<char> name(templ.begin(), templ.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data()))
+        return {};
+    return name.data();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    char pattern[] = "lyrics-bench-XXXXXX";
-    const fs::path base = argc > 1 ? argv[1] : "/tmp";
-    const std::string templ = (base / pattern).string();
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) {
+    const fs::path dir = NewFolder(argc > 1 ? argv[1] : "/tmp");
+    if (dir.empty()) {
         std::perror("bench_lyrics");
         return 1;
     }
-    const fs::path dir = name.data();
     const bool a = TailReading(dir);
-    const bool b = Saving(dir);
+    const bool b = Saving(dir, false);
+    // Where no flush reaches a disk (a memory file system), what is left is the save's own work
+    // against the floor's, without the disk's variation from one flush to the next.
+    if (const fs::path memory = NewFolder("/dev/shm"); !memory.empty()) {
+        Saving(memory, true);
+        fs::remove_all(memory);
+    }
     const bool c = Parsing();
     fs::remove_all(dir);
     std::printf("%s\n", a && b && c ? "all targets met" : "some targets missed");

@@ -83,16 +83,21 @@ TEST(CodePage, EveryCharacterConvertsAsIconvConvertsIt) {
             ASSERT_EQ(Utf8ToCp949(utf8), expected) << std::hex << static_cast<unsigned>(c);
             ASSERT_EQ(Utf8ToCp949Lossy(utf8), expected.value_or("?"))
                 << std::hex << static_cast<unsigned>(c);
-            ASSERT_EQ(Utf16ToCp949Lossy(std::wstring(1, static_cast<wchar_t>(c))),
-                      expected.value_or("?"))
+            // Appended after what the text already holds.
+            std::string fromUnits = "x";
+            AppendUtf16AsCp949Lossy(fromUnits, std::wstring(1, static_cast<wchar_t>(c)));
+            ASSERT_EQ(fromUnits.substr(1), expected.value_or("?"))
                 << std::hex << static_cast<unsigned>(c);
+            ASSERT_EQ(fromUnits[0], 'x');
         }
         allUnits += static_cast<wchar_t>(c);
         allUtf8 += utf8;
         allCp949 += expected.value_or("?");
     }
     EXPECT_EQ(Utf8ToCp949Lossy(allUtf8), allCp949);
-    EXPECT_EQ(Utf16ToCp949Lossy(allUnits), allCp949);
+    std::string fromUnits;
+    AppendUtf16AsCp949Lossy(fromUnits, allUnits);
+    EXPECT_EQ(fromUnits, allCp949);
     EXPECT_FALSE(Utf8ToCp949(allUtf8)); // it holds characters CP949 lacks
 
     std::string codes;
@@ -119,6 +124,8 @@ TEST(CodePage, Utf16UnitsBeyondThePlaneConvertAsTheirUtf8) {
     const std::wstring units = {L'a', 0xD83C, 0xDFB5, L'b', 0xD800, L'c', 0xAC00};
     std::string utf8;
     AppendUtf16(utf8, units.size(), [&units](std::size_t i) { return char32_t(units[i]); });
-    EXPECT_EQ(Utf16ToCp949Lossy(units), Utf8ToCp949Lossy(utf8));
-    EXPECT_EQ(Utf16ToCp949Lossy(units), "a?b?c\xB0\xA1");
+    std::string out = "x";
+    AppendUtf16AsCp949Lossy(out, units);
+    EXPECT_EQ(out.substr(1), Utf8ToCp949Lossy(utf8));
+    EXPECT_EQ(out, "xa?b?c\xB0\xA1");
 }

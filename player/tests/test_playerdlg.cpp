@@ -307,12 +307,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!player.TextControl(1013)->text().startsWith("가사 시간"), 4000);
     }
 
-    // The title, the stream line and the equalizer's read-outs fit their boxes: a line of their
-    // font is shorter than the box, centred in it.
+    // The title, the stream line and the equalizer's read-outs (once it shows) fit their boxes:
+    // a line of their font is shorter than the box, centred in it.
     void textsFitTheirBoxes() {
         const auto app = CPlayerHarness::Open();
         CPlayerDlg* player = app->MainWindow();
         auto* equalizer = static_cast<CEqualizerDlg*>(player->Window(CPlayerDlg::Equalizer));
+        player->ToggleEqualizer();
         for (QLabel* box : {player->TextControl(1013), player->TextControl(1012),
                             equalizer->LevelText(), equalizer->BalanceText()}) {
             QVERIFY(QFontMetricsF(box->font()).height() <= box->height() - 1);

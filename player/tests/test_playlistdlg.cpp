@@ -182,6 +182,19 @@ private slots:
         QCOMPARE(p.Model().SelectedIndex(), 0);
         QCOMPARE(p.ShownSelection(), 0);
     }
+
+    // An entry selected while the window is hidden is in view when it shows (the list is laid
+    // out only then).
+    void selectionMadeHiddenIsInViewWhenShown() {
+        Playlist p(200);
+        p.session->Select(150);
+        p.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.dialog.get()));
+        QListView* list = p.dialog->List();
+        const QRect row = list->visualRect(p.session->PlaylistRows().index(150));
+        QVERIFY(list->viewport()->rect().contains(row));
+        QCOMPARE(p.ShownSelection(), 150);
+    }
 };
 
 QTEST_MAIN(PlaylistDlgTest)

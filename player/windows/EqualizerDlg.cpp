@@ -61,11 +61,22 @@ CEqualizerDlg::CEqualizerDlg(CPlayerOperations& player, CPlayerSession& session,
         palette.setColor(QPalette::WindowText, Silver);
         text->setPalette(palette);
         text->setAutoFillBackground(true);
-        FitTextToBox(text);
     }
     PlaceButtons();
     connect(&m_session, &CPlayerSession::EqualizerChanged, this, &CEqualizerDlg::ShowSettings);
     ShowSettings();
+}
+
+void CEqualizerDlg::showEvent(QShowEvent* event) {
+    // The read-outs get their fonts when the window first shows, not while the player starts
+    // with the window hidden: each size measured loads a font.
+    if (!m_textsFitted) {
+        m_textsFitted = true;
+        for (QLabel* text : {LevelText(), BalanceText()}) {
+            FitTextToBox(text);
+        }
+    }
+    CCompanionWindow::showEvent(event);
 }
 
 void CEqualizerDlg::PlaceButtons() {

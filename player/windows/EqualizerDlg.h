@@ -20,6 +20,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void PlaceButtons();
@@ -28,4 +29,5 @@ private:
     CPlayerSession& m_session;
     CTemplateControls m_controls;
     QString m_presetName;
+    bool m_textsFitted = false;
 };

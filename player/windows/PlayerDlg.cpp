@@ -76,14 +76,17 @@ const ButtonPlace Buttons[] = {
     {1071, {310, 101, 24, 20}, 257, 258, "홈페이지"},
 };
 
-void PaintText(QLabel* label, const QColor& text) {
+// A white box; one that shows text (not the spectrum's) gets a font that fits it.
+void PaintBox(QLabel* label, const QColor& text, bool showsText) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, text);
     label->setPalette(palette);
     // Opaque, so that changing the text repaints the label alone and never the window under it.
     label->setAutoFillBackground(true);
-    FitTextToBox(label);
+    if (showsText) {
+        FitTextToBox(label);
+    }
 }
 
 } // namespace
@@ -134,9 +137,9 @@ void CPlayerDlg::Create() {
     m_spectrum = new CSpectrumView;
     m_controls.Bind(1032, m_spectrum);
     m_controls.Build(PlayerTemplate());
-    PaintText(TextControl(1013), Silver);
-    PaintText(TextControl(1012), Silver);
-    PaintText(TextControl(1032), Qt::black);
+    PaintBox(TextControl(1013), Silver, true);
+    PaintBox(TextControl(1012), Silver, true);
+    PaintBox(TextControl(1032), Qt::black, false);
     TextControl(1013)->setText(m_title.Shown());
     // The title steps at a pace a reader can follow, whatever repaints the window.
     m_titleSteps.setInterval(TitleStepMs);
@@ -352,9 +355,15 @@ void CPlayerDlg::ScrollTitleStep() {
 
 void CPlayerDlg::paintEvent(QPaintEvent* event) {
     CSkinnedWindow::paintEvent(event);
+    // Most repaints are of a control alone (the spectrum, the slider): the time is laid out only
+    // when its place is drawn.
+    const QRect place(38, 22, 120, 40);
+    if (!event->region().intersects(place)) {
+        return;
+    }
     QPainter painter(this);
     m_timeFont.Attach(&painter);
-    painter.drawText(QRect(38, 22, 120, 40), Qt::AlignLeft | Qt::AlignTop, m_session.TimeText());
+    painter.drawText(place, Qt::AlignLeft | Qt::AlignTop, m_session.TimeText());
     m_timeFont.Detach();
 }
 

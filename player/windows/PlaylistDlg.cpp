@@ -52,9 +52,8 @@ CPlaylistDlg::CPlaylistDlg(CPlayerOperations& player, CPlayerSession& session, Q
             ShowSelection();
         }
     });
-    connect(&m_session, &CPlayerSession::TrackChanged, this, [this] {
-        m_list->scrollTo(m_session.PlaylistRows().index(m_session.Model().CurrentIndex()));
-    });
+    connect(&m_session, &CPlayerSession::TrackChanged, this,
+            [this] { ScrollTo(m_session.PlaylistRows().index(m_session.Model().CurrentIndex())); });
     ShowSelection();
 }
 
@@ -87,7 +86,23 @@ void CPlaylistDlg::ShowSelection() {
     }
     const QModelIndex index = m_session.PlaylistRows().index(selected);
     m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    m_list->scrollTo(index);
+    ScrollTo(index);
+}
+
+void CPlaylistDlg::ScrollTo(const QModelIndex& index) {
+    if (isVisible()) {
+        m_list->scrollTo(index);
+    } else if (index.isValid()) {
+        m_scrollOnShow = index;
+    }
+}
+
+void CPlaylistDlg::showEvent(QShowEvent* event) {
+    CCompanionWindow::showEvent(event);
+    if (m_scrollOnShow.isValid()) {
+        m_list->scrollTo(m_scrollOnShow);
+    }
+    m_scrollOnShow = QPersistentModelIndex();
 }
 
 void CPlaylistDlg::OnListSelectionChanged() {

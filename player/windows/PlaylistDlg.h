@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPersistentModelIndex>
 
 class CPlayerOperations;
 class CPlayerSession;
@@ -41,9 +42,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildList();
+    // Brings the entry into view; while the window is hidden, when it next shows (bringing an
+    // entry into view lays out the list).
+    void ScrollTo(const QModelIndex& index);
     // Shows the session's selected entry as the list's selection, in view.
     void ShowSelection();
     void OnListSelectionChanged();
@@ -56,4 +61,5 @@ private:
     int m_dragPosition = -1;   // where the dragged entry shows now
     QPoint m_pressAt;
     int m_pressedRow = -1;
+    QPersistentModelIndex m_scrollOnShow;
 };

@@ -34,26 +34,31 @@ void CJsonWriter::BeforeValue() {
     m_needComma = true;
 }
 
-void CJsonWriter::BeginObject() {
+void CJsonWriter::Open(char bracket) {
     BeforeValue();
-    m_out += '{';
+    m_out += bracket;
     m_needComma = false;
+}
+
+void CJsonWriter::Close(char bracket) {
+    m_out += bracket;
+    m_needComma = true;
+}
+
+void CJsonWriter::BeginObject() {
+    Open('{');
 }
 
 void CJsonWriter::EndObject() {
-    m_out += '}';
-    m_needComma = true;
+    Close('}');
 }
 
 void CJsonWriter::BeginArray() {
-    BeforeValue();
-    m_out += '[';
-    m_needComma = false;
+    Open('[');
 }
 
 void CJsonWriter::EndArray() {
-    m_out += ']';
-    m_needComma = true;
+    Close(']');
 }
 
 CJsonWriter& CJsonWriter::Key(std::string_view key) {

@@ -26,6 +26,8 @@ public:
 
 private:
     void BeforeValue();
+    void Open(char bracket);
+    void Close(char bracket);
     void AppendString(std::string_view utf8);
 
     std::string& m_out;
