@@ -261,6 +261,7 @@ void CEnginePlayer::Play() {
         return;
     }
     EnsureOutput();
+    m_output->Resume();
     m_feed->SetPaused(false);
     m_feedback->Started();
     SetState(VOX_STATE_PLAYING);
@@ -273,6 +274,14 @@ void CEnginePlayer::Pause() {
     m_feed->SetPaused(true);
     m_feedback->Stopped();
     SetState(VOX_STATE_PAUSED);
+    if (DropQueued()) {
+        // What the device dropped was never heard: play resumes where the sound stopped.
+        SeekFrame(m_feed->HeardFrame());
+    }
+}
+
+bool CEnginePlayer::DropQueued() {
+    return m_output && m_output->Drop();
 }
 
 void CEnginePlayer::Stop() {
@@ -296,6 +305,7 @@ void CEnginePlayer::SeekMs(int64_t ms) {
 }
 
 void CEnginePlayer::SeekFrame(int64_t frame) {
+    DropQueued();
     DropFollowing();
     frame = std::min(frame, m_source->LengthFrames());
     m_source->Seek(frame);
@@ -309,6 +319,9 @@ void CEnginePlayer::SeekFrame(int64_t frame) {
     if (m_state.load() == VOX_STATE_EOF) {
         m_feed->SetPaused(true);
         SetState(VOX_STATE_PAUSED);
+    }
+    if (m_output && m_state.load() == VOX_STATE_PLAYING) {
+        m_output->Resume();
     }
     NotifyPosition();
 }
@@ -327,6 +340,7 @@ void CEnginePlayer::SetSpeed(uint32_t percent) {
     }
     // What is queued was made at the old speed: the stream starts again where it is heard.
     if (m_state.load() != VOX_STATE_EOF) {
+        DropQueued();
         SeekFrame(m_feed->HeardFrame());
     }
 }
@@ -353,6 +367,7 @@ void CEnginePlayer::OpenInput(SCommand& command) {
         return;
     }
     const int previous = m_state.load();
+    DropQueued(); // the song before is not heard on to the end of the device's queue
     DropFollowing();
     m_nextPath.reset();
     ApplySourceSettings(*source);
@@ -372,6 +387,7 @@ void CEnginePlayer::OpenInput(SCommand& command) {
     }
     if (previous == VOX_STATE_PLAYING) {
         EnsureOutput();
+        m_output->Resume();
     } else if (previous == VOX_STATE_EOF) {
         SetState(VOX_STATE_STOPPED);
     }
