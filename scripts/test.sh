@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: format check, the Release build's tests
 # (warnings are errors, as users and packagers build; with them the Debian package is built,
-# checked by lintian, installed, used and purged), clang-tidy over our sources, the same tests under AddressSanitizer +
-# UndefinedBehaviorSanitizer, the threaded parts (engine, playback, the player's spectrum and
-# playback control) under ThreadSanitizer, and a short fuzz run. The last line counts the tests that ran.
+# checked by lintian, installed, used and purged), clang-tidy over our sources (beside those tests),
+# the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded parts (engine,
+# playback, the player's spectrum and playback control) under ThreadSanitizer, and a short fuzz
+# run. The last line counts the tests that ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -26,10 +27,21 @@ run_tests() {
 
 echo "== release build and tests (the Debian package too: built, installed, used and purged)"
 scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DVOX_PACKAGE_TEST=ON
+# clang-tidy reads the sources while the tests run, at the lowest priority: many tests wait on
+# windows, timers and other programs, and the package's build ends in steps that use one core, so
+# it takes the cores they leave idle and the tests keep the first call on them.
+# A session of its own, so that a failed test ends all of it.
+setsid nice -n 19 scripts/tidy.sh build/release >build/release/tidy.out 2>&1 &
+tidy=$!
+trap 'kill -- -"$tidy" 2>/dev/null || true' EXIT
 run_tests --test-dir build/release -j"$(nproc)"
 
 echo "== clang-tidy on our sources (.clang-tidy)"
-scripts/tidy.sh build/release
+tidy_status=0
+wait "$tidy" || tidy_status=$?
+trap - EXIT
+cat build/release/tidy.out
+[ "$tidy_status" -eq 0 ]
 
 # The sanitizer builds keep line tables only (-g1): reports still name files and lines, and
 # compiling takes a third less time than with full debug information. They read Qt's common
