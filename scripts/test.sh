@@ -27,14 +27,18 @@ run_tests() {
 
 # Work that runs beside the tests, at the lowest priority, so that it takes the cores the tests
 # leave idle (many wait on windows, timers and other programs; the Debian package's build ends in
-# steps that use one core) while the tests keep the first call on them. Each runs in a session
-# of its own, so that a failure anywhere ends all of it; `finish NAME` waits for one, prints what
-# it wrote, and fails if it failed.
+# steps that use one core) while the tests keep the first call on them. Each runs in a process
+# group of its own (job control on while it starts), so that a failure anywhere ends all of it;
+# not in a session of its own, where the scheduler would share the cores between the sessions
+# whatever their priority. `finish NAME` waits for one, prints what it wrote, and fails if it
+# failed.
 declare -A beside_pids=()
 beside() {
     local name=$1
     shift
-    setsid nice -n 19 "$@" >"build/$name.log" 2>&1 &
+    set -m
+    nice -n 19 "$@" >"build/$name.log" 2>&1 &
+    set +m
     beside_pids[$name]=$!
 }
 finish() {
