@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <pthread.h>
 
 namespace vox {
 
@@ -20,9 +21,10 @@ constexpr size_t kRingFrames = 8192;
 // decoded: the depth is a few milliseconds of decoding, long decoder calls with the commands and
 // positions looked at every half depth.
 constexpr size_t kUnthrottledRingFrames = 65536;
-// Spectrum blocks a tenth of a second heard: 30 a second, every third one on a tenth, where a
-// position report falls due too, so that one wake-up serves both.
-constexpr int64_t kBlocksPerTenth = 3;
+// Spectrum blocks a tenth of a second heard: 20 a second, every other one on a tenth, where a
+// position report falls due too, so that one wake-up serves both. Each block is a picture drawn
+// on the window thread: more of them cost both threads a wake-up each.
+constexpr int64_t kBlocksPerTenth = 2;
 // On the test clock heard time does not follow the wall clock: the thread looks this often.
 constexpr auto kManualLook = std::chrono::milliseconds(20);
 constexpr size_t kBlockFrames = 512;
@@ -50,6 +52,7 @@ CEnginePlayer::CEnginePlayer(SEngineOptions options, FNotify notify, VoxPlayer* 
         m_clockId = CManualClock::Instance().AddEngine([this] { return m_pending.load() == 0; });
     }
     m_thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "vox-engine"); // named for a look at the threads
         Run();
         if (m_destroy) {
             // Deleted from inside a notification: nothing of this object is touched after.
@@ -258,6 +261,7 @@ void CEnginePlayer::Play() {
         return;
     }
     EnsureOutput();
+    m_output->Resume();
     m_feed->SetPaused(false);
     m_feedback->Started();
     SetState(VOX_STATE_PLAYING);
@@ -270,6 +274,14 @@ void CEnginePlayer::Pause() {
     m_feed->SetPaused(true);
     m_feedback->Stopped();
     SetState(VOX_STATE_PAUSED);
+    if (DropQueued()) {
+        // What the device dropped was never heard: play resumes where the sound stopped.
+        SeekFrame(m_feed->HeardFrame());
+    }
+}
+
+bool CEnginePlayer::DropQueued() {
+    return m_output && m_output->Drop();
 }
 
 void CEnginePlayer::Stop() {
@@ -293,6 +305,7 @@ void CEnginePlayer::SeekMs(int64_t ms) {
 }
 
 void CEnginePlayer::SeekFrame(int64_t frame) {
+    DropQueued();
     DropFollowing();
     frame = std::min(frame, m_source->LengthFrames());
     m_source->Seek(frame);
@@ -306,6 +319,9 @@ void CEnginePlayer::SeekFrame(int64_t frame) {
     if (m_state.load() == VOX_STATE_EOF) {
         m_feed->SetPaused(true);
         SetState(VOX_STATE_PAUSED);
+    }
+    if (m_output && m_state.load() == VOX_STATE_PLAYING) {
+        m_output->Resume();
     }
     NotifyPosition();
 }
@@ -324,6 +340,7 @@ void CEnginePlayer::SetSpeed(uint32_t percent) {
     }
     // What is queued was made at the old speed: the stream starts again where it is heard.
     if (m_state.load() != VOX_STATE_EOF) {
+        DropQueued();
         SeekFrame(m_feed->HeardFrame());
     }
 }
@@ -350,6 +367,7 @@ void CEnginePlayer::OpenInput(SCommand& command) {
         return;
     }
     const int previous = m_state.load();
+    DropQueued(); // the song before is not heard on to the end of the device's queue
     DropFollowing();
     m_nextPath.reset();
     ApplySourceSettings(*source);
@@ -369,6 +387,7 @@ void CEnginePlayer::OpenInput(SCommand& command) {
     }
     if (previous == VOX_STATE_PLAYING) {
         EnsureOutput();
+        m_output->Resume();
     } else if (previous == VOX_STATE_EOF) {
         SetState(VOX_STATE_STOPPED);
     }

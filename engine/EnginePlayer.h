@@ -114,6 +114,9 @@ private:
     // Makes `source` the input: its rate, length and range.
     void TakeSource(std::unique_ptr<CMpegSource> source);
     void EnsureOutput();
+    // The device drops what it queued and falls silent until resumed; false when the output
+    // keeps no queue (then nothing changed).
+    bool DropQueued();
     void OutputLost();
     void EndOfStream();
 

@@ -9,9 +9,9 @@ namespace vox {
 namespace {
 
 constexpr float kFadeStep = 1.0f / 256; // pause and resume ramp over 256 frames, no clicks
-// Frames kept behind the output for the spectrum: the heard position trails the hand-over by at
-// most a device buffer.
-constexpr size_t kHistoryFrames = 8192;
+// Frames kept behind the output for the spectrum: the heard position trails the hand-over by the
+// device's queue (a sound server's buffer of 150 ms and SDL's callback).
+constexpr size_t kHistoryFrames = 16384;
 constexpr float kKnee = 0.9f;
 
 // Soft limiter: samples up to the knee pass unchanged, louder ones bend smoothly towards full
@@ -208,6 +208,25 @@ void CFrameFeed::SetOutput(long rate, int64_t latencyFrames, bool fades) {
 
 size_t CFrameFeed::Pull(float* out, size_t frames, int64_t limit,
                         std::optional<std::chrono::steady_clock::time_point> at) {
+    return Hand(out, frames, limit, at, std::nullopt);
+}
+
+size_t CFrameFeed::PullBehind(int64_t queued, float* out, size_t frames) {
+    return Hand(out, frames, INT64_MAX, std::nullopt, std::max<int64_t>(0, queued));
+}
+
+void CFrameFeed::Dropped() {
+    std::lock_guard lock(m_mutex);
+    const int64_t heard = HeardLocked(std::chrono::steady_clock::now());
+    // No hand-over to count from: what is heard is what was heard when the sound stopped.
+    m_latency = m_taken - heard;
+    m_lastPull = {};
+    m_fade = 0;
+}
+
+size_t CFrameFeed::Hand(float* out, size_t frames, int64_t limit,
+                        std::optional<std::chrono::steady_clock::time_point> at,
+                        std::optional<int64_t> deviceQueue) {
     const uint64_t read = m_ring.ReadIndex();
     uint64_t from = read;
     size_t count = 0;
@@ -240,6 +259,9 @@ size_t CFrameFeed::Pull(float* out, size_t frames, int64_t limit,
                                      : std::max(target, m_fade - moved);
             m_taken += int64_t(count);
             m_lastPull = now;
+            if (deviceQueue) {
+                m_latency = *deviceQueue + int64_t(count);
+            }
             drained = m_end && queued == int64_t(count);
         }
     }

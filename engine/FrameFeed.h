@@ -55,6 +55,12 @@ public:
     // given: an output that keeps its own pace says when its block begins).
     size_t Pull(float* out, size_t frames, int64_t limit = INT64_MAX,
                 std::optional<std::chrono::steady_clock::time_point> at = std::nullopt);
+    // A device's hand-over, as Pull, where the device still holds `queued` frames to play before
+    // these: the last of them is heard once `queued` and the frames handed over have played.
+    size_t PullBehind(int64_t queued, float* out, size_t frames);
+    // The device fell silent and dropped what it held: the heard position stays where it is
+    // until the next Reset, and the next sound fades in.
+    void Dropped();
     // The output's latency is `latencyFrames`. Without fades (an output that plays nothing) a
     // pause holds the heard position where it is, and the frames handed over but not yet heard
     // are heard after the resume.
@@ -93,6 +99,10 @@ public:
     void RecentFrames(float* out, size_t count);
 
 private:
+    // Pull, with the device's queue when it gives one (else the latency of SetOutput holds).
+    size_t Hand(float* out, size_t frames, int64_t limit,
+                std::optional<std::chrono::steady_clock::time_point> at,
+                std::optional<int64_t> deviceQueue);
     // Output frames heard since the Reset (kept in m_heard), and that in song frames.
     int64_t HeardLocked(std::chrono::steady_clock::time_point now);
     int64_t SongFrameLocked(int64_t heard) const;

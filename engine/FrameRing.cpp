@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 
 namespace vox {
 
@@ -10,8 +11,13 @@ namespace vox {
 // then looks whether anyone waits, cannot both miss each other.
 
 CFrameRing::CFrameRing(size_t frames, size_t kept, std::function<void()> wakeWriter)
-    : m_mask(std::bit_ceil(frames + kept) - 1), m_kept(kept), m_frames((m_mask + 1) * 2),
-      m_wakeWriter(std::move(wakeWriter)) {}
+    : m_mask(std::bit_ceil(frames + kept) - 1), m_kept(kept),
+      m_frames(static_cast<float*>(std::calloc((m_mask + 1) * 2, sizeof(float)))),
+      m_wakeWriter(std::move(wakeWriter)) {
+    if (!m_frames) {
+        throw std::bad_alloc();
+    }
+}
 
 uint64_t CFrameRing::WriteIndex() const {
     return m_write.load(std::memory_order_acquire);
@@ -28,7 +34,7 @@ size_t CFrameRing::Reach() const {
 std::span<const float> CFrameRing::Frames(uint64_t index, size_t frames) const {
     const size_t start = size_t(index) & m_mask;
     const size_t count = std::min(frames, m_mask + 1 - start);
-    return {m_frames.data() + start * 2, count * 2};
+    return {m_frames.get() + start * 2, count * 2};
 }
 
 std::span<float> CFrameRing::WriteRegion(uint64_t end) {
@@ -39,7 +45,7 @@ std::span<float> CFrameRing::WriteRegion(uint64_t end) {
     }
     const size_t start = size_t(write) & m_mask;
     const size_t count = std::min<size_t>(limit - write, m_mask + 1 - start);
-    return {m_frames.data() + start * 2, count * 2};
+    return {m_frames.get() + start * 2, count * 2};
 }
 
 void CFrameRing::Commit(size_t frames) {

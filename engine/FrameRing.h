@@ -13,11 +13,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace vox {
 
@@ -55,9 +56,15 @@ public:
 private:
     static constexpr uint64_t kNobody = UINT64_MAX;
 
+    struct CFree {
+        void operator()(float* frames) const { std::free(frames); }
+    };
+
     size_t m_mask;
     size_t m_kept;
-    std::vector<float> m_frames;
+    // Zeroed by calloc, which leaves a large ring's pages untouched until frames are written: a
+    // player that has not played keeps none of it in memory.
+    std::unique_ptr<float[], CFree> m_frames;
     std::function<void()> m_wakeWriter;
     alignas(64) std::atomic<uint64_t> m_write{0};
     alignas(64) std::atomic<uint64_t> m_read{0};

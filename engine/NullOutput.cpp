@@ -4,6 +4,7 @@
 #include "engine/ManualClock.h"
 
 #include <algorithm>
+#include <pthread.h>
 
 namespace vox {
 
@@ -49,7 +50,10 @@ bool CNullOutput::Open(long rate) {
         m_clockOpened = CManualClock::Instance().Now(); // the clock cannot move while we open
     }
     if (m_clock != EClockKind::Unthrottled) {
-        m_thread = std::thread([this] { Run(); });
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "vox-output");
+            Run();
+        });
     }
     return true;
 }

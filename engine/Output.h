@@ -19,6 +19,11 @@ public:
     virtual bool Open(long rate) = 0;
     // The device went away (unplugged) and needs opening again.
     virtual bool Lost() { return false; }
+    // A device that queues sound ahead stops at once and drops what it holds (a seek, pause or
+    // stop is heard now, not after the queue); false when there is no such queue. Resume starts
+    // it again after a Drop.
+    virtual bool Drop() { return false; }
+    virtual void Resume() {}
     // The engine's thread, after handing frames over and before looking for room: an output
     // without a thread of its own takes what it is due here. Outputs with a thread do nothing.
     virtual void Serve() {}

@@ -1,5 +1,7 @@
 #include "engine/SdlAudio.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <optional>
 #include <string_view>
@@ -40,6 +42,9 @@ struct SSdl {
 
 // The library's functions, or null when it cannot be loaded (then no device opens). Loaded once
 // and kept for the life of the process.
+// The sound server's buffer behind a device, in milliseconds.
+constexpr const char* kServerBufferMs = "150";
+
 const SSdl* Sdl() {
     static const std::optional<SSdl> sdl = []() -> std::optional<SSdl> {
         void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
@@ -86,6 +91,13 @@ bool CSdlAudio::UseDriver(const char* name) {
         }
         // Signals belong to the program: SDL's own handlers would swallow Ctrl-C and SIGTERM.
         Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // SDL2 asks a PulseAudio server for one callback's worth of buffer, so the server wakes
+        // every few milliseconds; the client library's own setting asks for a buffer it can
+        // sleep on (a user's own setting is kept). Dropping that buffer means closing the
+        // stream, which SDL does once the server next asks for sound: the buffer is the longest
+        // that keeps a seek, pause or stop about as quick as a 23 ms buffer played out
+        // (bench/README.md).
+        Sdl()->setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
         m_started = Sdl()->InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (name) {
             Sdl()->ResetHint(SDL_HINT_AUDIODRIVER);
@@ -179,6 +191,12 @@ SDL_AudioDeviceID CSdlAudio::FallBack(const SDL_AudioSpec& want, SDL_AudioSpec& 
 void CSdlAudio::Start(SDL_AudioDeviceID device) {
     std::lock_guard lock(m_mutex);
     Sdl()->PauseAudioDevice(device, 0);
+}
+
+long CSdlAudio::ServerBufferMs() {
+    std::lock_guard lock(m_mutex);
+    const char* asked = m_driver == "pulseaudio" ? std::getenv("PULSE_LATENCY_MSEC") : nullptr;
+    return asked ? std::max(0L, std::atol(asked)) : 0;
 }
 
 std::string CSdlAudio::Driver() {

@@ -27,6 +27,9 @@ public:
     void Close(SDL_AudioDeviceID device);
     bool Stopped(SDL_AudioDeviceID device);
     std::string Driver(); // the driver in use, empty before the first open
+    // The buffer a PulseAudio server keeps behind the devices opened, in milliseconds; 0 through
+    // any other driver.
+    long ServerBufferMs();
 
 private:
     CSdlAudio() = default;

@@ -1,16 +1,16 @@
 #include "platform/CloseRequestClient.h"
 
 #include "platform/CloseRequestServer.h"
+#include "platform/LocalSocket.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
 
 namespace {
 
 // Connects to the first live socket of a window with this title; removes dead ones on the way.
-bool ConnectToWindow(const QString& title, QLocalSocket& socket) {
+bool ConnectToWindow(const QString& title, CLocalSocket& socket) {
     const QString path = CCloseRequestServer::SocketFolder();
     if (path.isEmpty()) {
         return false;
@@ -20,13 +20,14 @@ bool ConnectToWindow(const QString& title, QLocalSocket& socket) {
                                                QDir::System | QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const QString path = folder.filePath(name);
-        socket.connectToServer(path);
-        if (socket.waitForConnected(1000)) {
+        switch (socket.ConnectTo(path, 1000)) {
+        case CLocalSocket::Connect::Connected:
             return true;
-        }
-        socket.abort();
-        if (socket.error() == QLocalSocket::ConnectionRefusedError) {
+        case CLocalSocket::Connect::Refused:
             QFile::remove(path);
+            break;
+        case CLocalSocket::Connect::Failed:
+            break;
         }
     }
     return false;
@@ -35,32 +36,29 @@ bool ConnectToWindow(const QString& title, QLocalSocket& socket) {
 } // namespace
 
 bool CCloseRequestClient::FindWindow(const QString& title) {
-    QLocalSocket socket;
-    const bool found = ConnectToWindow(title, socket);
-    socket.abort();
-    return found;
+    CLocalSocket socket;
+    return ConnectToWindow(title, socket);
 }
 
 CCloseRequestClient::Answer CCloseRequestClient::SendCloseRequest(const QString& title,
                                                                   int timeoutMs) {
-    QLocalSocket socket;
+    CLocalSocket socket;
     if (!ConnectToWindow(title, socket)) {
         return NoWindow;
     }
-    socket.write("close\n");
-    socket.flush();
+    socket.Write("close\n");
     QElapsedTimer clock;
     clock.start();
-    while (!socket.canReadLine()) {
+    while (!socket.CanReadLine()) {
         const int left = timeoutMs < 0 ? 1000 : timeoutMs - static_cast<int>(clock.elapsed());
         if (timeoutMs >= 0 && left <= 0) {
             return StayedOpen;
         }
-        if (!socket.waitForReadyRead(left) && socket.state() != QLocalSocket::ConnectedState) {
+        if (!socket.WaitForBytes(left) && !socket.IsConnected()) {
             // The program went away while handling the request: its window is gone.
-            return socket.canReadLine() ? (socket.readLine() == "closed\n" ? Closed : StayedOpen)
+            return socket.CanReadLine() ? (socket.ReadLine() == "closed\n" ? Closed : StayedOpen)
                                         : Closed;
         }
     }
-    return socket.readLine() == "closed\n" ? Closed : StayedOpen;
+    return socket.ReadLine() == "closed\n" ? Closed : StayedOpen;
 }

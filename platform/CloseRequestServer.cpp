@@ -1,13 +1,12 @@
 #include "platform/CloseRequestServer.h"
 
+#include "platform/LocalSocket.h"
 #include "platform/PrivateFolder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPointer>
 #include <QUrl>
 
@@ -34,57 +33,52 @@ QString CCloseRequestServer::SocketPrefix(const QString& title) {
 
 CCloseRequestServer::CCloseRequestServer(const QString& title, std::function<bool()> closePath,
                                          QObject* parent)
-    : QObject(parent), m_closePath(std::move(closePath)), m_server(new QLocalServer(this)) {
+    : QObject(parent), m_closePath(std::move(closePath)), m_server(new CLocalServer(this)) {
     const QString folder = SocketFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         return; // no folder of the user's alone: no close requests
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    connect(m_server, &QLocalServer::newConnection, this, &CCloseRequestServer::OnConnection);
     // One socket per window: the process id and a count of the windows this program made.
     static int windows = 0;
     const QString path = folder + QLatin1Char('/') + SocketPrefix(title) +
                          QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
                          QString::number(++windows);
-    QLocalServer::removeServer(path); // left by a dead program that had the same process id
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->listen(path);
+    // A socket left by a dead program that had the same process id is replaced.
+    m_server->Listen(path, [this](CLocalSocket* socket) { OnConnection(socket); });
 }
 
 CCloseRequestServer::~CCloseRequestServer() {
-    m_server->close();
+    m_server->Close();
 }
 
 bool CCloseRequestServer::IsListening() const {
-    return m_server->isListening();
+    return m_server->IsListening();
 }
 
-void CCloseRequestServer::OnConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnRequest(socket); });
-    }
+void CCloseRequestServer::OnConnection(CLocalSocket* socket) {
+    socket->OnEnded([socket] { socket->deleteLater(); });
+    socket->OnBytes([this, socket] { OnRequest(socket); });
 }
 
-void CCloseRequestServer::OnRequest(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > 64) {
-            socket->abort(); // not a request of ours
+void CCloseRequestServer::OnRequest(CLocalSocket* socket) {
+    if (!socket->CanReadLine()) {
+        if (socket->Received().size() > 64) {
+            socket->Close(); // not a request of ours
         }
         return;
     }
-    const QByteArray line = socket->readLine();
+    const QByteArray line = socket->ReadLine();
     if (line != Request) {
-        socket->abort();
+        socket->Close();
         return;
     }
     // The close path may ask the user and run an event loop; the socket may go meanwhile.
-    QPointer<QLocalSocket> client(socket);
+    QPointer<CLocalSocket> client(socket);
     const bool closed = m_closePath();
     if (!client) {
         return;
     }
-    client->write(closed ? "closed\n" : "open\n");
-    client->flush();
-    client->disconnectFromServer();
+    client->Write(closed ? "closed\n" : "open\n");
+    client->Close();
 }

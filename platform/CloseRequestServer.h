@@ -8,8 +8,8 @@
 #include <QString>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+class CLocalServer;
+class CLocalSocket;
 
 class CCloseRequestServer : public QObject {
     Q_OBJECT
@@ -26,9 +26,9 @@ public:
     static QString SocketPrefix(const QString& title);
 
 private:
-    void OnConnection();
-    void OnRequest(QLocalSocket* socket);
+    void OnConnection(CLocalSocket* socket);
+    void OnRequest(CLocalSocket* socket);
 
     std::function<bool()> m_closePath;
-    QLocalServer* m_server;
+    CLocalServer* m_server;
 };

@@ -2,10 +2,10 @@
 
 #include "platform/PrivateFolder.h"
 
+#include "platform/LocalSocket.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QThread>
 #include <QtEndian>
 #include <sys/stat.h>
@@ -94,45 +94,38 @@ bool CSingleInstance::Listen(Take take) {
         return false;
     }
     m_take = std::move(take);
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // The lock is ours: a socket under the name was left by a holder that died.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath)) {
+    m_server = std::make_unique<CLocalServer>();
+    // The lock is ours: a socket under the name was left by a holder that died, and is replaced.
+    if (!m_server->Listen(m_socketPath, [this](CLocalSocket* socket) { OnConnection(socket); })) {
         m_server.reset();
         return false;
     }
-    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(),
-                     [this] { OnConnection(); });
     return true;
 }
 
-void CSingleInstance::OnConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(socket->socketDescriptor())) {
-            socket->abort();
-            continue;
-        }
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            const QByteArray bytes = socket->peek(socket->bytesAvailable());
-            if (bytes.size() > MaxBytes) {
-                socket->abort();
-                return;
-            }
-            const std::optional<QList<QByteArray>> arguments = ReadMessage(bytes);
-            if (!arguments) {
-                return; // more is on its way
-            }
-            socket->readAll();
-            m_take(*arguments);
-            // Out at once: the answer must not wait for the event loop's next turn, which a
-            // long operation after this one could hold up past the sender's patience.
-            socket->write("k");
-            socket->flush();
-            socket->disconnectFromServer();
-        });
+void CSingleInstance::OnConnection(CLocalSocket* socket) {
+    socket->OnEnded([socket] { socket->deleteLater(); });
+    if (!PeerIsThisUser(socket->Descriptor())) {
+        socket->Close();
+        return;
     }
+    socket->OnBytes([this, socket] {
+        const QByteArray& bytes = socket->Received();
+        if (bytes.size() > MaxBytes) {
+            socket->Close();
+            return;
+        }
+        const std::optional<QList<QByteArray>> arguments = ReadMessage(bytes);
+        if (!arguments) {
+            return; // more is on its way
+        }
+        socket->TakeAll();
+        m_take(*arguments);
+        // Out at once: the answer must not wait for the event loop's next turn, which a
+        // long operation after this one could hold up past the sender's patience.
+        socket->Write("k");
+        socket->Close();
+    });
 }
 
 bool CSingleInstance::HandOver(const QList<QByteArray>& arguments, int timeoutMs) const {
@@ -140,29 +133,25 @@ bool CSingleInstance::HandOver(const QList<QByteArray>& arguments, int timeoutMs
         return false;
     }
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
+    CLocalSocket socket;
     // The holder may still be starting: it listens once its window stands.
-    for (;;) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            break;
-        }
+    while (socket.ConnectTo(m_socketPath, int(deadline.remainingTime())) !=
+           CLocalSocket::Connect::Connected) {
         if (deadline.hasExpired()) {
             return false;
         }
         QThread::msleep(50);
     }
     // The files a user plays are told to no one else.
-    if (!PeerIsThisUser(socket.socketDescriptor())) {
-        socket.abort();
+    if (!PeerIsThisUser(socket.Descriptor())) {
         return false;
     }
-    socket.write(Message(arguments));
-    while (socket.bytesAvailable() == 0) {
-        if (deadline.hasExpired() || socket.state() != QLocalSocket::ConnectedState ||
-            !socket.waitForReadyRead(int(deadline.remainingTime()))) {
-            return socket.bytesAvailable() > 0 && socket.read(1) == "k";
+    socket.Write(Message(arguments));
+    while (socket.Received().isEmpty()) {
+        if (deadline.hasExpired() || !socket.IsConnected() ||
+            !socket.WaitForBytes(int(deadline.remainingTime()))) {
+            break;
         }
     }
-    return socket.read(1) == "k";
+    return socket.Received().startsWith('k');
 }

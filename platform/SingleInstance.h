@@ -19,8 +19,8 @@
 #include <memory>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class CLocalServer;
+class CLocalSocket;
 
 class CSingleInstance {
 public:
@@ -49,11 +49,11 @@ public:
     static std::optional<QList<QByteArray>> ReadMessage(const QByteArray& bytes);
 
 private:
-    void OnConnection();
+    void OnConnection(CLocalSocket* socket);
 
     QString m_path;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<CLocalServer> m_server;
     Take m_take;
 };

@@ -26,6 +26,8 @@ packages=(
     xdg-user-dirs
     # peers the benchmarks measure against side by side (never linked), and window grabs
     qmmp audacious xdotool
+    # a private sound server with a null sink: the players' sound path, measured in bench/
+    pulseaudio pulseaudio-utils
     # reads back the ID3v2 frames we write (interoperability tests)
     python3-mutagen
     # other programs' taggers, ReplayGain tool and decoders: the peer test makes songs with them

@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -34,49 +33,20 @@ void CIconButton::SetIconPrefix(const QString& prefix) {
 
 QIcon CIconButton::LoadIcon(const QString& path, QSize* size) {
     *size = QSize();
+    // A PNG picture with its denser twins, decoded as a screen needs them: its header gives the
+    // size. Read as PNG, so that no other format's reader is loaded to guess it.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QIcon();
     }
-    if (file.peek(8) == QByteArrayLiteral("\x89PNG\r\n\x1a\n")) {
-        // A PNG picture with its denser twins, decoded as a screen needs them: its header gives
-        // the size. Read as PNG, so that no other format's reader is loaded to guess it.
-        QImageReader reader(&file, "png");
-        reader.setAutoDetectImageFormat(false);
-        const QSize own = reader.size();
-        if (own.isEmpty()) {
-            return QIcon();
-        }
-        *size = own;
-        return CPictureIcon::Make(path, own, "png");
-    }
-    const QByteArray data = file.readAll();
-    QSvgRenderer svg(data);
-    if (!svg.isValid()) {
-        QImage image;
-        if (!image.loadFromData(data) || image.isNull()) {
-            return QIcon();
-        }
-        *size = image.size();
-        return QIcon(QPixmap::fromImage(image));
-    }
-    // Vector icons are rendered at one, two and three times their size so that they stay crisp
-    // on high-density screens.
-    const QSize own = svg.defaultSize();
+    QImageReader reader(&file, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QSize own = reader.canRead() ? reader.size() : QSize();
     if (own.isEmpty()) {
         return QIcon();
     }
-    QIcon icon;
-    for (int scale = 1; scale <= 3; ++scale) {
-        QImage image(own * scale, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        svg.render(&painter);
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
     *size = own;
-    return icon;
+    return CPictureIcon::Make(path, own, "png");
 }
 
 int CIconButton::SetIcons(int hoverId, int normalId) {

@@ -17,7 +17,8 @@ public:
 
     // Where icon resources by number live, e.g. ":/editor/icon/" (set once per program).
     static void SetIconPrefix(const QString& prefix);
-    // Loads an icon resource at its own size; null icon and empty size when it cannot be read.
+    // Loads an icon resource, a PNG picture with its "@2x" and "@3x" twins where they exist, at
+    // its own size; null icon and empty size when it cannot be read.
     static QIcon LoadIcon(const QString& path, QSize* size);
 
     // Hover icon and normal icon by resource number (normal 0: none), by path, or as icons.

@@ -205,8 +205,8 @@ TEST(FeedbackModule, BlocksOfWhatIsHeardAtASteadyPace) {
         player.OpenAndPlay(path);
         Settle(player);
         for (int step = 0; step < 10; ++step) {
-            // Three blocks for every tenth of a second heard: the next one 34 ms on at most.
-            CManualClockScope::Advance(34);
+            // Two blocks for every tenth of a second heard.
+            CManualClockScope::Advance(50);
             for (int wait = 0; wait < 2000; ++wait) {
                 std::lock_guard lock(g_log.mutex);
                 if (g_log.blocks.size() > size_t(step)) {

@@ -129,6 +129,71 @@ TEST(FrameFeed, SlowFramesCountInSongTimeWithTheLatencyTakenOff) {
     EXPECT_EQ(feed.HeardFrame(), 2000 + 45); // (100 - 40) * 0.75
 }
 
+namespace {
+
+// The feed plays on a device (with fades) at `rate`, `frames` frames at half of full scale queued.
+void PlayOnADevice(CFrameFeed& feed, long rate, size_t frames) {
+    feed.SetOutput(rate, 0, true);
+    feed.SetPaused(false);
+    Fill(feed, std::vector<float>(2 * frames, 0.5f));
+}
+
+} // namespace
+
+// A device that reports its queue: what it still holds before a hand-over is not heard yet, so
+// the heard position never runs ahead of what the device has played, the end is heard after the
+// whole queue, and frames of silence the device was given ahead count as queue too. (A slow
+// rate, as above: the test's own pace cannot move the positions.)
+TEST(FrameFeed, TheHeardPositionWaitsForTheDevicesQueue) {
+    using Clock = std::chrono::steady_clock;
+    CFrameFeed feed(1000, nullptr);
+    PlayOnADevice(feed, 10, 300);
+    std::vector<float> out(2 * 300);
+    // Nothing queued at the start: the first frames are heard after themselves.
+    EXPECT_EQ(feed.PullBehind(0, out.data(), 40), 40u);
+    EXPECT_EQ(feed.HeardFrame(), 0);
+    // The device still holds 150 frames (these 40 and 110 of silence it was given after them).
+    EXPECT_EQ(feed.PullBehind(150, out.data(), 60), 60u);
+    EXPECT_EQ(feed.HeardFrame(), 0);
+    // It has played on: 20 frames are left before the next ones.
+    EXPECT_EQ(feed.PullBehind(20, out.data(), 50), 50u);
+    EXPECT_EQ(feed.HeardFrame(), 150 - 70);
+    // The queue is the device's alone: a hand-over without one keeps the latency counted last.
+    EXPECT_EQ(feed.Pull(out.data(), 10), 10u);
+    EXPECT_EQ(feed.HeardFrame(), 160 - 70);
+    feed.SetEndOfStream();
+    const auto before = Clock::now();
+    EXPECT_EQ(feed.PullBehind(30, out.data(), 300), 140u);
+    const std::optional<Clock::time_point> at = feed.EndHeardAt();
+    ASSERT_TRUE(at);
+    EXPECT_GE(*at, before + std::chrono::seconds(17)); // (30 + 140) frames at 10 a second
+    EXPECT_FALSE(feed.EndHeard());
+}
+
+// A device that dropped its queue fell silent: the position stays where the sound stopped
+// however long the pause, and the sound after it fades in rather than starting at full level.
+TEST(FrameFeed, ADroppedQueueHoldsThePositionAndTheNextSoundFadesIn) {
+    CFrameFeed feed(4000, nullptr);
+    PlayOnADevice(feed, 1000, 2000);
+    std::vector<float> out(2 * 2000);
+    EXPECT_EQ(feed.PullBehind(0, out.data(), 1000), 1000u);
+    EXPECT_EQ(feed.PullBehind(0, out.data(), 1000), 1000u);
+    feed.SetPaused(true);
+    feed.Dropped();
+    const int64_t stopped = feed.HeardFrame();
+    EXPECT_LT(stopped, 2000); // what the device still held was not heard
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(feed.HeardFrame(), stopped);
+    EXPECT_FALSE(feed.EndHeardAt());
+
+    feed.Reset(stopped);
+    Fill(feed, std::vector<float>(2 * 300, 0.5f));
+    feed.SetPaused(false);
+    ASSERT_EQ(feed.PullBehind(0, out.data(), 300), 300u);
+    EXPECT_LT(out[0], 0.01f);
+    EXPECT_FLOAT_EQ(out[2 * 299], 0.5f);
+}
+
 // A seek drops what was queued without waiting for the output to skip it, the decoder can fill a
 // whole depth again at once, and the spectrum's look back sees only frames of the new stream.
 TEST(FrameFeed, ResetSkipsQueuedFramesAndLooksBackAtTheNewStreamOnly) {

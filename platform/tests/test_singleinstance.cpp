@@ -55,7 +55,8 @@ private slots:
         const QString name = QStringLiteral("VOXLIRO_TEST_HANDOVER");
         CSingleInstance holder(name);
         QVERIFY(holder.Acquire());
-        const QList<QByteArray> sent = {"/m/\xb3\xeb.mp3", "", "a\nb", QByteArray(100000, 'x')};
+        const QList<QByteArray> sent = {"/m/\xb3\xeb.mp3", "", "a\nb",
+                                        QByteArray(1 << 20, 'x')}; // past the socket's queue
         std::future<bool> handed = std::async(
             std::launch::async, [&] { return CSingleInstance(name).HandOver(sent, 10000); });
         QTest::qWait(200);
@@ -134,7 +135,8 @@ private slots:
             char bytes[256];
             pollfd reading{peer, POLLIN, 0};
             const bool told = ::poll(&reading, 1, 1000) == 1 && ::read(peer, bytes, 256) > 0;
-            (void)!::write(peer, "k", 1);
+            // The other end may have gone: that is an error here, not a signal.
+            (void)!::send(peer, "k", 1, MSG_NOSIGNAL);
             _exit(told ? 1 : 0);
         }
         ::close(listener);

@@ -25,6 +25,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Show(bool shown);
+
     CFeedbackWindow m_window;
     QImage m_frame; // the newest picture taken
     bool m_shown = false;

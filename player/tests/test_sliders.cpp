@@ -127,6 +127,7 @@ private slots:
         int moves = 0;
         for (int tenths = 1; tenths <= 3000; ++tenths) {
             slider.SetPos(tenths);
+            QCoreApplication::processEvents(); // the repaint a move asked for
             moves += slider.ThumbRect() != last;
             last = slider.ThumbRect();
         }

@@ -88,9 +88,10 @@ void CBitmapSlider::SetPos(int position) {
         QAccessible::updateAccessibility(&event);
     }
     // Positions come several times a second while a song plays, and on a long song most of them
-    // leave the thumb on the same pixel: only a moved thumb is drawn again.
+    // leave the thumb on the same pixel: only a moved thumb is drawn again, where it was and where
+    // it is, with whatever else the window draws on the same turn (the spectrum).
     if (ThumbRect() != before) {
-        repaint();
+        update(before.united(ThumbRect()));
     }
 }
 

@@ -11,6 +11,15 @@ CCompanionWindow::CCompanionWindow(const Look& look, QWidget* owner, std::functi
     connect(m_close, &CIconButton::clicked, this, [hide = std::move(hide)] { hide(); });
 }
 
+void CCompanionWindow::setVisible(bool visible) {
+    // A manager that minimised the window with the main window leaves it minimised to Qt, which
+    // would map it so; openbox then minimises its whole group, the main window just restored.
+    if (visible) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    CSkinnedWindow::setVisible(visible);
+}
+
 void CCompanionWindow::showEvent(QShowEvent* event) {
     // Before the window is mapped; the manager forgets the state whenever it is hidden.
     SkipTaskbarAndPager(this);

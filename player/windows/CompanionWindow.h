@@ -27,6 +27,8 @@ public:
 
     CIconButton* CloseButton() const { return m_close; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -355,9 +355,15 @@ void CPlayerDlg::ScrollTitleStep() {
 
 void CPlayerDlg::paintEvent(QPaintEvent* event) {
     CSkinnedWindow::paintEvent(event);
+    // Most repaints are of a control alone (the spectrum, the slider): the time is laid out only
+    // when its place is drawn.
+    const QRect place(38, 22, 120, 40);
+    if (!event->region().intersects(place)) {
+        return;
+    }
     QPainter painter(this);
     m_timeFont.Attach(&painter);
-    painter.drawText(QRect(38, 22, 120, 40), Qt::AlignLeft | Qt::AlignTop, m_session.TimeText());
+    painter.drawText(place, Qt::AlignLeft | Qt::AlignTop, m_session.TimeText());
     m_timeFont.Detach();
 }
 

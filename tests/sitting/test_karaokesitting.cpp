@@ -20,8 +20,11 @@
 #include "player/windows/PlayerDlg.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QProcess>
 
 namespace {
@@ -72,6 +75,43 @@ QList<Syllable> MutagenSyllables(const QString& song, QString& error) {
     }
     return entries;
 }
+
+// Answers the dialogs that open while it lives as a user who takes what they offer: a file
+// dialog's "Open" or "Save" (its name box holds the file offered), "Yes" or else "OK" in a
+// message box.
+class DialogAnswers : public QObject {
+public:
+    DialogAnswers() {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog == m_last) {
+                return;
+            }
+            m_last = dialog;
+            ++answered;
+            QAbstractButton* button = nullptr;
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                button = box->button(QMessageBox::Yes);
+                button = button ? button : box->button(QMessageBox::Ok);
+            } else if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+                button = buttons->button(QDialogButtonBox::Open);
+                button = button ? button : buttons->button(QDialogButtonBox::Save);
+            }
+            // Clicked once this poll has returned: a click that opens a dialog of its own (the
+            // question whether to replace a file) waits in it, and the poll must see that one.
+            if (button) {
+                QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+            }
+        });
+        m_poll.start();
+    }
+    int answered = 0;
+
+private:
+    QTimer m_poll;
+    QPointer<QWidget> m_last;
+};
 
 } // namespace
 
@@ -128,6 +168,12 @@ private slots:
                     cells << table->cellAt(row, 0)->text(QAccessible::Name);
                 }
                 return cells;
+            };
+            // The window manager gives the window back its activation after a dialog; the test
+            // platform does not.
+            const auto activate = [&editor] {
+                editor.frame->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(editor.frame));
             };
             const auto lane = [&spoken] {
                 return spoken(QStringLiteral("단어 타이밍"))->text(QAccessible::Description);
@@ -190,18 +236,27 @@ private slots:
                 key(Qt::CTRL | Qt::Key_S);
                 QTRY_VERIFY(saved.asked);
             }
+            activate();
             QVERIFY(!editor.doc->IsModified());
 
-            // The enhanced .lrc: exported, imported again and exported again, the same.
+            // The enhanced .lrc from the keys, the file dialogs taking the name they offer (the
+            // song's, beside it): exported, imported again and exported again, the same (the
+            // second export asks to replace the first).
             const QString lrc = folder.filePath(QStringLiteral("작은 꽃잎.lrc"));
             for (int round = 0; round < 2; ++round) {
                 {
-                    MessageBoxAnswer done(QMessageBox::Ok);
-                    QVERIFY(editor.frame->ExportLrcFile(QFile::encodeName(lrc)));
-                    QVERIFY(done.asked);
+                    DialogAnswers answers;
+                    key(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+                    QTRY_COMPARE(answers.answered, round == 0 ? 2 : 3);
                 }
+                activate();
                 QCOMPARE(ReadAll(lrc), kLrc);
-                QVERIFY(editor.frame->ImportLrcFile(QFile::encodeName(lrc)));
+                {
+                    DialogAnswers answers;
+                    key(Qt::CTRL | Qt::Key_L);
+                    QTRY_COMPARE(answers.answered, 1);
+                }
+                activate();
                 QCOMPARE(starts(), QStringList({"10 ♪", "40 ♪", "80 ♪"}));
             }
         }

@@ -135,13 +135,18 @@ if command -v xmessage >/dev/null; then
     done
 fi
 
-# Minimised with the main window, restored with it.
-xdotool windowminimize "$main"
-sleep 0.5
-xdotool search --onlyvisible --name '^VOXLIRO 가사$' >/dev/null &&
-    fail "the lyrics window stayed on screen when the main window was minimised"
-xdotool windowactivate "$main" 2>/dev/null || xdotool windowmap "$main"
-sleep 0.5
-xdotool search --onlyvisible --name '^VOXLIRO 가사$' >/dev/null ||
-    fail "the lyrics window did not come back with the main window"
+# Minimised with the main window, restored with it, and again: a companion the manager had
+# minimised with the main window once must not take it down again when it comes back.
+for round in 1 2; do
+    xdotool windowminimize "$main"
+    sleep 0.5
+    xdotool search --onlyvisible --name '^VOXLIRO 가사$' >/dev/null &&
+        fail "the lyrics window stayed on screen when the main window was minimised ($round)"
+    xdotool windowactivate "$main" 2>/dev/null || xdotool windowmap "$main"
+    sleep 0.7
+    xprop -id "$main" WM_STATE | grep -q 'state: Normal' ||
+        fail "the main window did not stay restored ($round): $(xprop -id "$main" WM_STATE)"
+    xdotool search --onlyvisible --name '^VOXLIRO 가사$' >/dev/null ||
+        fail "the lyrics window did not come back with the main window ($round)"
+done
 echo "window manager ($manager): one program's windows"

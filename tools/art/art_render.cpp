@@ -4,13 +4,14 @@
 //   art_render png SVG SIZE OUT.png          one square PNG, SIZE x SIZE pixels
 //   art_render sheet RESOURCE_DIR OUT.png    every icon at its own size and at 2x, every bitmap
 //   art_render check RESOURCE_DIR            every alias the editor loads exists, parses cleanly
-//                                            and has the size the editor's layout relies on
+//                                            and has the size the editor's layout relies on,
+//                                            and every icon picture is its source's rendering
 //   art_render bitmaps RESOURCE_DIR          renders each art/<n>.svg to bitmaps/<n>.png and
 //                                            bitmaps/<n>@2x.png (the player's bitmaps)
 //   art_render skin-pictures RESOURCE_DIR    renders each art/skins/<name>.svg to
 //                                            Skins/Image/<name>.png at its own size
-//   art_render icons RESOURCE_DIR            renders each of the player's icons/<n>.svg to
-//                                            icons/<n>.png, <n>@2x.png and <n>@3x.png
+//   art_render icons RESOURCE_DIR            renders each icons/<n>.svg to icons/<n>.png,
+//                                            <n>@2x.png and <n>@3x.png
 //   art_render check-player RESOURCE_DIR     the same check for the player, and every bitmap,
 //                                            icon and skin picture equal to a fresh rendering
 //                                            of its source
@@ -215,11 +216,6 @@ int checkAliases(const QString& dir, const QString& qrc, const std::vector<Expec
         QSize size;
         if (!aliases.contains(alias)) {
             std::fprintf(stderr, "missing alias %s\n", e.alias);
-        } else if (path.endsWith(".svg")) {
-            QSvgRenderer renderer(path);
-            size = renderer.isValid() ? renderer.defaultSize() : QSize();
-            if (renderer.isValid())
-                renderSvg(path, size);
         } else {
             // Pixel size, whatever device pixel ratio the file name implies.
             size = QImage(path).size();
@@ -231,19 +227,6 @@ int checkAliases(const QString& dir, const QString& qrc, const std::vector<Expec
         }
     }
     return failures || g_warnings ? 1 : 0;
-}
-
-int check(const QString& dir) {
-    const std::vector<Expect> expected = {
-        {"icon/128", {32, 32}},       {"icon/128-small", {16, 16}}, {"icon/139", {32, 32}},
-        {"icon/140", {32, 32}},       {"icon/141", {32, 32}},       {"icon/142", {32, 32}},
-        {"icon/143", {32, 32}},       {"icon/150", {16, 16}},       {"icon/154", {16, 16}},
-        {"icon/155", {16, 16}},       {"icon/159", {16, 16}},       {"icon/160", {16, 16}},
-        {"icon/161", {32, 32}},       {"icon/163", {32, 32}},       {"icon/164", {32, 32}},
-        {"icon/167", {32, 32}},       {"bitmap/133", {21, 18}},     {"bitmap/145", {312, 34}},
-        {"bitmap/145@2x", {624, 68}}, {"bitmap/147", {156, 17}},    {"bitmap/147@2x", {312, 34}},
-    };
-    return checkAliases(dir, "editor.qrc", expected);
 }
 
 // The player's bitmaps by number with their sizes at 1x, and its icons with their button sizes.
@@ -342,11 +325,18 @@ int largestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-// The player's button icons are drawn ahead as PNG at one, two and three times their size: a
-// window decodes only the pictures its screen needs, instead of drawing every SVG at three
-// scales when it opens. Drawn as an SVG icon was drawn at run time, without extra hints.
-QImage renderIcon(const QString& dir, int number, int scale) {
-    QSvgRenderer renderer(dir + QString("/icons/%1.svg").arg(number));
+// The programs' icons are drawn ahead as PNG at one, two and three times their size: a window
+// decodes only the pictures its screen needs, instead of drawing every SVG at three scales when
+// it opens. Drawn as an SVG icon was drawn at run time, without extra hints.
+QStringList iconSources(const QString& dir) {
+    QStringList names = QDir(dir + "/icons").entryList({"*.svg"}, QDir::Files, QDir::Name);
+    for (QString& name : names)
+        name.chop(4);
+    return names;
+}
+
+QImage renderIcon(const QString& dir, const QString& name, int scale) {
+    QSvgRenderer renderer(dir + "/icons/" + name + ".svg");
     if (!renderer.isValid())
         return {};
     QImage image(renderer.defaultSize() * scale, QImage::Format_ARGB32_Premultiplied);
@@ -356,20 +346,18 @@ QImage renderIcon(const QString& dir, int number, int scale) {
     return image;
 }
 
-QString iconPath(const QString& dir, int number, int scale) {
-    return dir + QString("/icons/%1%2.png")
-                     .arg(number)
-                     .arg(scale > 1 ? QString("@%1x").arg(scale) : QString());
+QString iconPath(const QString& dir, const QString& name, int scale) {
+    return dir + "/icons/" + name + (scale > 1 ? QString("@%1x").arg(scale) : QString()) + ".png";
 }
 
 constexpr int kIconScales[] = {1, 2, 3};
 
 int writeIcons(const QString& dir) {
-    for (const Art& art : kPlayerIcons) {
+    for (const QString& name : iconSources(dir)) {
         for (int scale : kIconScales) {
-            const QImage image = renderIcon(dir, art.number, scale);
-            if (image.isNull() || !image.save(iconPath(dir, art.number, scale), "PNG", 9)) {
-                std::fprintf(stderr, "art_render: cannot render icon %d\n", art.number);
+            const QImage image = renderIcon(dir, name, scale);
+            if (image.isNull() || !image.save(iconPath(dir, name, scale), "PNG", 9)) {
+                std::fprintf(stderr, "art_render: cannot render icon %s\n", qPrintable(name));
                 return 1;
             }
         }
@@ -377,29 +365,76 @@ int writeIcons(const QString& dir) {
     return 0;
 }
 
+// Every icon's pictures are what its source draws now; a little slack for the rasteriser.
+int checkIcons(const QString& dir) {
+    int failures = 0;
+    for (const QString& name : iconSources(dir)) {
+        for (int scale : kIconScales) {
+            const int diff =
+                largestDifference(QImage(iconPath(dir, name, scale)), renderIcon(dir, name, scale));
+            if (diff < 0 || diff > 3) {
+                std::fprintf(stderr, "icon %s at %dx is not its source's rendering (%d)\n",
+                             qPrintable(name), scale, diff);
+                failures = 1;
+            }
+        }
+    }
+    return failures;
+}
+
+// The aliases of an icon and its twins, each expected at its scale of the icon's size.
+void expectIcon(std::vector<QByteArray>& names, std::vector<Expect>& expected, const QString& alias,
+                QSize size) {
+    for (int scale : kIconScales) {
+        names.push_back((alias + (scale > 1 ? QString("@%1x").arg(scale) : QString())).toLatin1());
+        expected.push_back({nullptr, size * scale});
+    }
+}
+
+int check(const QString& dir) {
+    struct Named {
+        const char* alias;
+        QSize size;
+    };
+    const Named icons[] = {
+        {"icon/128", {32, 32}}, {"icon/128-small", {16, 16}}, {"icon/139", {32, 32}},
+        {"icon/140", {32, 32}}, {"icon/141", {32, 32}},       {"icon/142", {32, 32}},
+        {"icon/143", {32, 32}}, {"icon/150", {16, 16}},       {"icon/154", {16, 16}},
+        {"icon/155", {16, 16}}, {"icon/159", {16, 16}},       {"icon/160", {16, 16}},
+        {"icon/161", {32, 32}}, {"icon/163", {32, 32}},       {"icon/164", {32, 32}},
+        {"icon/167", {32, 32}},
+    };
+    const Named bitmaps[] = {
+        {"bitmap/133", {21, 18}},  {"bitmap/145", {312, 34}},    {"bitmap/145@2x", {624, 68}},
+        {"bitmap/147", {156, 17}}, {"bitmap/147@2x", {312, 34}},
+    };
+    std::vector<Expect> expected;
+    std::vector<QByteArray> names; // keeps the alias texts alive
+    for (const Named& icon : icons)
+        expectIcon(names, expected, QString::fromLatin1(icon.alias), icon.size);
+    for (const Named& bitmap : bitmaps) {
+        names.push_back(bitmap.alias);
+        expected.push_back({nullptr, bitmap.size});
+    }
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i].alias = names[i].constData();
+    const int failures = checkAliases(dir, "editor.qrc", expected);
+    return checkIcons(dir) || failures || g_warnings ? 1 : 0;
+}
+
 int checkPlayer(const QString& dir) {
     std::vector<Expect> expected;
     std::vector<QByteArray> names; // keeps the alias texts alive
     for (const Art& art : kPlayerBitmaps) {
         names.push_back(QString("bitmap/%1").arg(art.number).toLatin1());
+        expected.push_back({nullptr, art.size});
         names.push_back(QString("bitmap/%1@2x").arg(art.number).toLatin1());
+        expected.push_back({nullptr, art.size * 2});
     }
-    for (const Art& art : kPlayerIcons) {
-        for (int scale : kIconScales)
-            names.push_back(QString("icon/%1%2")
-                                .arg(art.number)
-                                .arg(scale > 1 ? QString("@%1x").arg(scale) : QString())
-                                .toLatin1());
-    }
-    size_t n = 0;
-    for (const Art& art : kPlayerBitmaps) {
-        expected.push_back({names[n++].constData(), art.size});
-        expected.push_back({names[n++].constData(), art.size * 2});
-    }
-    for (const Art& art : kPlayerIcons) {
-        for (int scale : kIconScales)
-            expected.push_back({names[n++].constData(), art.size * scale});
-    }
+    for (const Art& art : kPlayerIcons)
+        expectIcon(names, expected, QString("icon/%1").arg(art.number), art.size);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i].alias = names[i].constData();
     int failures = checkAliases(dir, "player.qrc", expected);
     // A bitmap must be what its source draws now; a little slack for the rasteriser's rounding.
     for (const Art& art : kPlayerBitmaps) {
@@ -413,17 +448,7 @@ int checkPlayer(const QString& dir) {
             }
         }
     }
-    for (const Art& art : kPlayerIcons) {
-        for (int scale : kIconScales) {
-            const int diff = largestDifference(QImage(iconPath(dir, art.number, scale)),
-                                               renderIcon(dir, art.number, scale));
-            if (diff < 0 || diff > 3) {
-                std::fprintf(stderr, "icon %d at %dx is not its source's rendering (%d)\n",
-                             art.number, scale, diff);
-                failures = 1;
-            }
-        }
-    }
+    failures |= checkIcons(dir);
     for (const QString& name : skinPictures(dir)) {
         const int diff =
             largestDifference(QImage(skinPicturePath(dir, name)), renderSkinPicture(dir, name));
@@ -433,7 +458,7 @@ int checkPlayer(const QString& dir) {
             failures = 1;
         }
     }
-    return failures;
+    return failures || g_warnings ? 1 : 0;
 }
 
 } // namespace

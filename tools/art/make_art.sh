@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the generated art from the sources in this folder and resources/editor/icons: the
-# editor's LED glyph strips and row-height bitmap (make_bitmaps.py) and its desktop icon PNGs; the
-# player's SVG sources (make_player_art.py), its bitmaps at 1x and 2x, its button icons at 1x, 2x
-# and 3x, the pictures of its lyrics skins (from art/skins) and its desktop icon PNGs.
+# editor's LED glyph strips and row-height bitmap (make_bitmaps.py), its icons at 1x, 2x and 3x and
+# its desktop icon PNGs; the player's SVG sources (make_player_art.py), its bitmaps at 1x and 2x,
+# its button icons at 1x, 2x and 3x, the pictures of its lyrics skins (from art/skins) and its
+# desktop icon PNGs.
 # Same inputs give the same bytes.
 #   tools/art/make_art.sh [--sheet OUT.png]   (--sheet also draws a contact sheet for inspection)
 set -euo pipefail
@@ -24,6 +25,7 @@ for size in 16 22 24 32 48 64 128 256; do
     render png "$svg" "$size" "$res/hicolor/${size}x${size}/apps/voxliro-editor.png"
 done
 
+render icons "$res"
 render check "$res"
 
 player=resources/player
