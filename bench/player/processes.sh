@@ -28,14 +28,15 @@ median() {
 
 # Starts the player in the home $1 (the shipped Skins $2 copied there, the song $3 the playlist's
 # one entry) with the player program $4, and presses Play over its media interface (which needs a
-# session bus). Sets `started` to its process id.
+# session bus). Sets `started` to its process id; Play is not pressed when no window came within
+# 30 s (the benchmark then finds the player not playing).
 start_voxliro() {
     local home=$1
     cp -r "$2" "$home/Skins"
     printf '<name>song</name>\r\n<path>%s</path>\r\n' "$3" > "$home/pl.dat"
     (cd "$home" && HOME=$home exec "$4" >/dev/null 2>&1) &
     started=$!
-    xdotool search --sync --onlyvisible --name '^VOXLIRO PLAYER$' >/dev/null
+    timeout 30 xdotool search --sync --onlyvisible --name '^VOXLIRO PLAYER$' >/dev/null || return 0
     for _ in $(seq 50); do
         dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.voxliro \
             /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Player.Play >/dev/null 2>&1 && break
