@@ -46,7 +46,7 @@ CCloseRequestClient::Answer CCloseRequestClient::SendCloseRequest(const QString&
     if (!ConnectToWindow(title, socket)) {
         return NoWindow;
     }
-    socket.Write("close\n");
+    socket.Write("close\n", 1000);
     QElapsedTimer clock;
     clock.start();
     while (!socket.CanReadLine()) {

@@ -79,6 +79,6 @@ void CCloseRequestServer::OnRequest(CLocalSocket* socket) {
     if (!client) {
         return;
     }
-    client->Write(closed ? "closed\n" : "open\n");
+    client->Write(closed ? "closed\n" : "open\n", CLocalSocket::AnswerMs);
     client->Close();
 }

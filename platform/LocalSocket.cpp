@@ -82,19 +82,25 @@ QByteArray CLocalSocket::ReadLine() {
     return line;
 }
 
-bool CLocalSocket::Write(const QByteArray& bytes) {
+bool CLocalSocket::Write(const QByteArray& bytes, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
     qsizetype sent = 0;
     while (IsConnected() && sent < bytes.size()) {
         const ssize_t n = ::send(m_descriptor, bytes.constData() + sent,
                                  std::size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n > 0) {
             sent += n;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd writable{m_descriptor, POLLOUT, 0};
-            ::poll(&writable, 1, 1000);
-        } else if (n < 0 && errno != EINTR) {
-            Close();
+            continue;
         }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN && !deadline.hasExpired()) {
+            pollfd writable{m_descriptor, POLLOUT, 0};
+            ::poll(&writable, 1, Remaining(deadline));
+            continue;
+        }
+        Close();
     }
     return sent == bytes.size();
 }

@@ -19,6 +19,8 @@ class QSocketNotifier;
 class CLocalSocket : public QObject {
 public:
     enum class Connect { Connected, Refused, Failed };
+    // How long a listener waits to hand its short answer to a connection whose queue is full.
+    static constexpr int AnswerMs = 1000;
 
     // Not connected; ConnectTo connects it.
     CLocalSocket();
@@ -40,9 +42,9 @@ public:
     QByteArray ReadLine();
     void TakeAll() { m_received.clear(); }
 
-    // Sends all of bytes, waiting while the other end's queue is full; false when the
-    // connection failed.
-    bool Write(const QByteArray& bytes);
+    // Sends all of bytes, waiting up to timeoutMs while the other end's queue is full; false
+    // (and the connection closed) when it failed or the time ran out.
+    bool Write(const QByteArray& bytes, int timeoutMs);
     // Waits up to timeoutMs for bytes; false when none came, or the connection ended (then it
     // is closed).
     bool WaitForBytes(int timeoutMs);

@@ -123,7 +123,7 @@ void CSingleInstance::OnConnection(CLocalSocket* socket) {
         m_take(*arguments);
         // Out at once: the answer must not wait for the event loop's next turn, which a
         // long operation after this one could hold up past the sender's patience.
-        socket->Write("k");
+        socket->Write("k", CLocalSocket::AnswerMs);
         socket->Close();
     });
 }
@@ -146,7 +146,7 @@ bool CSingleInstance::HandOver(const QList<QByteArray>& arguments, int timeoutMs
     if (!PeerIsThisUser(socket.Descriptor())) {
         return false;
     }
-    socket.Write(Message(arguments));
+    socket.Write(Message(arguments), int(deadline.remainingTime()));
     while (socket.Received().isEmpty()) {
         if (deadline.hasExpired() || !socket.IsConnected() ||
             !socket.WaitForBytes(int(deadline.remainingTime()))) {

@@ -2,7 +2,7 @@
 // time on the real engine (silent output) with the karaoke skin in the lyrics window, and every
 // 2 ms the sweep's drawn progress (what the pane's last painting showed sung, turned back into
 // the moment of the song it stands for) is read against the position the engine says is heard.
-// The engine's heard position moves once per output block; the reference is that position
+// The engine's heard position runs on through each output block; the reference is that position
 // carried on at real-time pace from its last step, seen every 2 ms (CHeardClock), and the bare
 // steps are reported too.
 // Samples count only while a unit is being swept (not before a line's first unit, nor after its

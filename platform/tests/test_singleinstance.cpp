@@ -3,6 +3,7 @@
 // holder whole.
 #include "platform/SingleInstance.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
@@ -147,6 +148,27 @@ private slots:
         QVERIFY(!handed);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    // A holder that takes the connection but never reads: a hand-over larger than the socket's
+    // queue gives up when its time is out instead of waiting for ever.
+    void handOverToAStalledHolderGivesUp() {
+        const QString name = QStringLiteral("VOXLIRO_TEST_STALLED");
+        const QByteArray path = QFile::encodeName(CSingleInstance(name).SocketPath());
+        ::unlink(path.constData());
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        QVERIFY(::listen(listener, 1) == 0);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!CSingleInstance(name).HandOver({QByteArray(4 << 20, 'x')}, 500));
+        QVERIFY(clock.elapsed() < 5000);
+        ::close(listener);
+        ::unlink(path.constData());
     }
 
     void messagesReadOnlyWhenWhole() {

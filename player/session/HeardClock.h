@@ -1,10 +1,10 @@
 #pragma once
-// The heard position between the engine's steps: the engine's heard position moves once per
-// block the output takes (about 10 ms here, more on some devices), while a sweep is drawn every
-// frame. The song goes on at real-time pace between steps, so the estimate is a clock that runs
-// from where the steps put it: it never falls behind the heard position (a step past it moves
-// it up), and never runs more than MaxAheadMs ahead of it (a pause or a stall holds it there). A
-// step back (a seek) starts it again there.
+// The heard position between the engine's steps: the engine's heard position runs on through
+// each block the output takes, but can stand or step where an output stalls or is late, while a
+// sweep is drawn every frame. The song goes on at real-time pace between steps, so the estimate is
+// a clock that runs from where the steps put it: it never falls behind the heard position (a step
+// past it moves it up), and never runs more than MaxAheadMs ahead of it (a pause or a stall holds
+// it there). A step back (a seek) starts it again there.
 
 #include <algorithm>
 #include <cstdint>
