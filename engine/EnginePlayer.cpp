@@ -166,6 +166,9 @@ std::optional<CEnginePlayer::Clock::time_point> CEnginePlayer::NextDue() {
     if (const auto end = m_feed->EndHeardAt()) {
         due = std::min(due, *end);
     }
+    if (const auto serve = m_output ? m_output->ServeDue() : std::nullopt) {
+        due = std::min(due, *serve);
+    }
     if (m_following) {
         const int64_t left = std::max<int64_t>(0, m_join - m_feed->HeardFrame());
         due = std::min(due,

@@ -183,15 +183,6 @@ void CFrameFeed::WakeOutput() {
     m_ring.WakeReader();
 }
 
-uint64_t CFrameFeed::Changes() const {
-    return m_ring.ReaderWakeups();
-}
-
-void CFrameFeed::WaitForChange(uint64_t changes,
-                               std::optional<std::chrono::steady_clock::time_point> deadline) {
-    m_ring.WaitForWrite(CFrameRing::kWakeUpOnly, changes, deadline);
-}
-
 void CFrameFeed::SetGains(float left, float right) {
     std::lock_guard lock(m_mutex);
     m_left = left;

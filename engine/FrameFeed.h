@@ -81,13 +81,6 @@ public:
     void WaitForData(const std::atomic<bool>& stop);
     // Any thread: ends a WaitForData, or keeps the next one from sleeping (an output stopping).
     void WakeOutput();
-    // A count that moves on with every change an output is woken for (a Reset, pause or play,
-    // the end of the stream, WakeOutput). WaitForChange sleeps until it has moved on from
-    // `changes` (read before the output looked at the feed, so that no change is missed) or
-    // until `deadline`.
-    uint64_t Changes() const;
-    void WaitForChange(uint64_t changes,
-                       std::optional<std::chrono::steady_clock::time_point> deadline);
 
     // Any thread.
     int64_t HeardFrame(); // song frame

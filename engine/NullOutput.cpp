@@ -49,33 +49,22 @@ bool CNullOutput::Open(long rate) {
         m_clockId = CManualClock::Instance().AddOutput();
         m_clockOpened = CManualClock::Instance().Now(); // the clock cannot move while we open
     }
-    if (m_clock != EClockKind::Unthrottled) {
+    if (m_clock == EClockKind::Manual) {
         m_thread = std::thread([this] {
             pthread_setname_np(pthread_self(), "vox-output");
-            Run();
+            RunManual();
         });
     }
     return true;
 }
 
 void CNullOutput::Serve() {
-    // Everything there at once: nothing is rendered, and the decoder has its room back before it
-    // looks for it. A paused feed gives nothing.
-    if (m_clock == EClockKind::Unthrottled) {
+    if (m_clock == EClockKind::Realtime) {
+        ServeRealtime();
+    } else if (m_clock == EClockKind::Unthrottled) {
+        // Everything there at once: nothing is rendered, and the decoder has its room back before
+        // it looks for it. A paused feed gives nothing.
         m_feed.Pull(nullptr, size_t(1) << 30);
-    }
-}
-
-void CNullOutput::Run() {
-    switch (m_clock) {
-    case EClockKind::Realtime:
-        RunRealtime();
-        break;
-    case EClockKind::Unthrottled: // no thread: the engine's thread serves it
-        break;
-    case EClockKind::Manual:
-        RunManual();
-        break;
     }
 }
 
@@ -93,39 +82,28 @@ size_t CNullOutput::Take(int64_t frames, std::optional<Clock::time_point> at) {
     return total;
 }
 
-void CNullOutput::RunRealtime() {
-    // One block of half the feed's depth a wake-up, handed over the moment the block before it
+void CNullOutput::ServeRealtime() {
+    // One block of half the feed's depth at a time, handed over the moment the block before it
     // has been heard. The block is the output's latency: the feed counts it as heard over its
-    // length, so the position runs on between wake-ups as it does on a device.
-    const size_t block = m_feed.Depth() / 2;
-    const auto blockTime = std::chrono::microseconds(int64_t(block) * 1000000 / m_rate);
-    while (!m_stop) {
-        const uint64_t changes = m_feed.Changes();
-        if (m_stop) {
-            break;
-        }
-        if (m_feed.Paused()) {
-            m_feed.WaitForData(m_stop); // no pace to keep until it plays again
-            continue;
-        }
-        const auto due = m_feed.HandedHeardAt();
-        const auto now = Clock::now();
-        if (due && now < *due) {
-            m_feed.WaitForChange(changes, *due);
-            continue;
-        }
-        // On time, the pace runs on from the block before; a new stream, or one that fell a
-        // whole block behind (starved, or the thread held up), starts again now: the gap is
-        // silence, not something to catch up on.
-        const auto at = due && now - *due < blockTime ? *due : now;
-        if (Take(int64_t(block), at) == 0) {
-            if (m_feed.Exhausted()) {
-                m_feed.WaitForChange(changes, std::nullopt); // the end heard: nothing to take
-            } else {
-                m_feed.WaitForData(m_stop); // the decoder is behind
-            }
-        }
+    // length, so the position runs on between blocks as it does on a device.
+    if (m_feed.Paused()) {
+        return;
     }
+    const size_t block = m_feed.Depth() / 2;
+    const auto due = m_feed.HandedHeardAt();
+    const auto now = Clock::now();
+    if (due && now < *due) {
+        return;
+    }
+    // On time, the pace runs on from the block before; a new stream, or one that fell a whole
+    // block behind (starved, or the thread held up), starts again now: the gap is silence, not
+    // something to catch up on.
+    const auto blockTime = std::chrono::microseconds(int64_t(block) * 1000000 / m_rate);
+    Take(int64_t(block), due && now - *due < blockTime ? *due : now);
+}
+
+std::optional<std::chrono::steady_clock::time_point> CNullOutput::ServeDue() const {
+    return m_clock == EClockKind::Realtime ? m_feed.HandedHeardAt() : std::nullopt;
 }
 
 void CNullOutput::RunManual() {

@@ -1,6 +1,6 @@
 // An output without sound: it takes frames at real-time pace (a block each time the one before
-// has been heard), as fast as they come (unthrottled: on the engine's thread, with no thread of
-// its own), or as the manual test clock advances.
+// has been heard) or as fast as they come (unthrottled), both on the engine's thread with no
+// thread of its own, or as the manual test clock advances (on a thread of its own).
 #pragma once
 
 #include "engine/Output.h"
@@ -18,10 +18,10 @@ public:
     ~CNullOutput() override;
     bool Open(long rate) override;
     void Serve() override;
+    std::optional<std::chrono::steady_clock::time_point> ServeDue() const override;
 
 private:
-    void Run();
-    void RunRealtime();
+    void ServeRealtime();
     void RunManual();
     using Clock = std::chrono::steady_clock;
     // Takes up to `frames` frames, heard from `at` on (now unless given).

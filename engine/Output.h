@@ -1,12 +1,14 @@
 // Where decoded frames go: a sound device, or nowhere at a chosen pace. An output pulls from its
-// feed on a thread of its own once opened, but for the unthrottled silent one: it takes frames on
-// the engine's thread as they are handed over (Serve), so decoding never waits for a thread
-// switch.
+// feed on a thread of its own once opened, but for the silent ones at real-time pace and
+// unthrottled: they take frames on the engine's thread (Serve), as they are handed over or when
+// their pace says, so decoding never waits for a thread switch and one wake-up serves both.
 #pragma once
 
 #include "engine/EngineOptions.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace vox {
 
@@ -27,6 +29,11 @@ public:
     // The engine's thread, after handing frames over and before looking for room: an output
     // without a thread of its own takes what it is due here. Outputs with a thread do nothing.
     virtual void Serve() {}
+    // When the engine's thread must serve the output next, while it plays; none for an output
+    // that needs no moment of its own.
+    virtual std::optional<std::chrono::steady_clock::time_point> ServeDue() const {
+        return std::nullopt;
+    }
 };
 
 // The output the options ask for, already open at `rate`. A device that cannot be opened falls

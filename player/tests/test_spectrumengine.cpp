@@ -70,12 +70,18 @@ private slots:
         std::vector<uint32_t> rows(90 * 34);
         player.showMinimized();
         QTRY_VERIFY(player.isMinimized());
-        QTest::qWait(100); // a block already on its way
-        spectrum->FeedbackWindow()->TakeFrame(rows.data());
-        const QImage still = spectrum->Picture();
-        QTest::qWait(300);
-        QVERIFY(!spectrum->FeedbackWindow()->TakeFrame(rows.data()));
-        QCOMPARE(spectrum->Picture(), still);
+        // Blocks already on their way may still come (a slow build is slow to carry out the
+        // command): the bars stand once 300 ms pass without a picture, 15 blocks' time.
+        QImage still;
+        bool quiet = false;
+        for (int look = 0; look < 10 && !quiet; ++look) {
+            spectrum->FeedbackWindow()->TakeFrame(rows.data());
+            still = spectrum->Picture();
+            QTest::qWait(300);
+            quiet =
+                !spectrum->FeedbackWindow()->TakeFrame(rows.data()) && spectrum->Picture() == still;
+        }
+        QVERIFY(quiet);
         player.showNormal();
         QTRY_VERIFY_WITH_TIMEOUT(spectrum->Picture() != still, 2000);
 

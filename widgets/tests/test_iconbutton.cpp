@@ -3,8 +3,10 @@
 #include "widgets/IconButton.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -46,6 +48,14 @@ void Move(QWidget* widget, QPoint at, Qt::MouseButtons held = Qt::NoButton) {
 
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Blue = qRgb(0, 0, 255);
+const QRgb Green = qRgb(0, 255, 0);
+
+// A PNG picture of one colour at path (no suffix, as the programs' resources are named).
+bool PutPicture(const QString& path, QSize size, QRgb colour) {
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return picture.save(path, "PNG");
+}
 
 } // namespace
 
@@ -118,6 +128,50 @@ private slots:
         QCOMPARE(m_button->SetAlign(3), int(CIconButton::BadAlign));
         QCOMPARE(m_button->Alignment(), 0);
         QCOMPARE(m_button->SetAlign(2), int(CIconButton::Ok));
+    }
+
+    // A picture icon answers as an icon of its pictures would: the smallest of the 1x, 2x and 3x
+    // pictures at least the size asked for (scaled down smoothly to fit it), the largest beyond;
+    // the disabled look made from it; the 1x picture alone where there are no twins.
+    void picturesAnswerForEveryScale() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("210");
+        QVERIFY(PutPicture(path, {24, 20}, Red));
+        QVERIFY(PutPicture(path + "@2x", {48, 40}, Green));
+        QVERIFY(PutPicture(path + "@3x", {72, 60}, Blue));
+        QSize size;
+        const QIcon icon = CIconButton::LoadIcon(path, &size);
+        QCOMPARE(size, QSize(24, 20));
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{24, 20}, {48, 40}, {72, 60}}));
+        const struct {
+            QSize asked;
+            QSize given;
+            QRgb colour;
+        } cases[] = {
+            {{24, 20}, {24, 20}, Red},   {{48, 40}, {48, 40}, Green}, // 1x, 2x
+            {{30, 25}, {30, 25}, Green}, {{36, 30}, {36, 30}, Green}, // 1.25x, 1.5x
+            {{72, 60}, {72, 60}, Blue},  {{96, 80}, {72, 60}, Blue},  // 3x, beyond
+            {{12, 10}, {12, 10}, Red},
+        };
+        for (const auto& c : cases) {
+            const QImage shown = icon.pixmap(c.asked).toImage();
+            QCOMPARE(shown.size(), c.given);
+            QCOMPARE(shown.pixel(shown.width() / 2, shown.height() / 2), c.colour);
+        }
+        const QImage disabled = icon.pixmap(QSize(24, 20), QIcon::Disabled).toImage();
+        QVERIFY(disabled.pixel(12, 10) != Red);
+        // Without twins.
+        QVERIFY(QFile::remove(path + "@3x"));
+        QVERIFY(QFile::remove(path + "@2x"));
+        const QIcon alone = CIconButton::LoadIcon(path, &size);
+        QCOMPARE(alone.availableSizes(), QList<QSize>{QSize(24, 20)});
+        QCOMPARE(alone.pixmap(QSize(48, 40)).size(), QSize(24, 20));
+        // Not a PNG picture: no icon.
+        QFile text(dir.filePath("text"));
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("<svg/>") == 6);
+        text.close();
+        QVERIFY(CIconButton::LoadIcon(text.fileName(), &size).isNull());
+        QCOMPARE(size, QSize());
     }
 
     void showsTheHoverIconWhileHoveringOrPressed() {
