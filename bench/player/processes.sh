@@ -21,9 +21,10 @@ cpu_ticks() {
     echo "$total"
 }
 
-# The median of the numbers on standard input, one a line.
+# The median of the numbers on standard input, one a line; nothing when there are none.
 median() {
-    sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    sort -g | awk '{ v[NR] = $1 }
+        END { if (NR) print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 # Starts the player in the home $1 (the shipped Skins $2 copied there, the song $3 the playlist's
