@@ -77,7 +77,7 @@ CLocalSocket::Connect CLocalSocket::ConnectTo(const QString& path, int timeoutMs
 QByteArray CLocalSocket::ReadLine() {
     const qsizetype end = m_received.indexOf('\n');
     const qsizetype length = end < 0 ? m_received.size() : end + 1;
-    const QByteArray line = m_received.left(length);
+    QByteArray line = m_received.left(length);
     m_received.remove(0, length);
     return line;
 }

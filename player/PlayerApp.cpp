@@ -86,10 +86,12 @@ bool CPlayerApp::InitInstance(const QStringList& engineCandidates, const QList<Q
     if (!m_instance.Acquire()) {
         if (!files.isEmpty() && !m_instance.HandOver(files, HandOverMs)) {
             std::fprintf(stderr, "VOXLIRO: the running player did not take the files\n");
+            m_failed = true;
         }
         return false;
     }
     if (!Open(engineCandidates, &CPlayerApp::ShowEngineError)) {
+        m_failed = true;
         return false;
     }
     CPlayerDlg* main = m_main.get();
@@ -109,7 +111,7 @@ bool CPlayerApp::InitInstance(const QStringList& engineCandidates, const QList<Q
 
 int CPlayerApp::Run(const QStringList& engineCandidates, const QList<QByteArray>& files) {
     if (!InitInstance(engineCandidates, files)) {
-        return 0;
+        return m_failed ? 1 : 0;
     }
     QObject::connect(m_main.get(), &CPlayerDlg::Ended, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -48,7 +48,8 @@ public:
     // is the exit: the session's files saved and its engine stopped.
     bool Open(const QStringList& engineCandidates, const CPlayerEngine::Report& report);
 
-    // Runs the player with the engine looked for in the given files; the exit status.
+    // Runs the player with the engine looked for in the given files; the exit status: 1 when
+    // the engine could not be bound or the running copy did not take the files, else 0.
     int Run(const QStringList& engineCandidates, const QList<QByteArray>& files);
 
     // After InitInstance: the main window, or null (second copy, or no engine). The files go to
@@ -69,4 +70,5 @@ private:
     CSingleInstance m_instance;
     std::unique_ptr<CPlayerSession> m_session;
     std::unique_ptr<CPlayerDlg> m_main;
+    bool m_failed = false; // InitInstance ended the start on a failure
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <future>
 
@@ -74,6 +75,27 @@ private slots:
         QVERIFY(!app.Session());
         QVERIFY(!app.MainWindow());
         QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    }
+
+    // A start that cannot do its work ends with a failure status: without the engine (told in a
+    // box) it is 1, as it is when the running copy does not take the files (told on stderr).
+    void failedStartsEndInFailure() {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                box->close();
+            }
+        });
+        closer.start(10);
+        {
+            CPlayerApp app;
+            QCOMPARE(app.Run({"/nonexistent/libxaudio.so"}, {}), 1);
+        }
+        // A second start without files has nothing to do: that is no failure.
+        CSingleInstance holder(CPlayerApp::InstanceName);
+        QVERIFY(holder.Acquire());
+        CPlayerApp second;
+        QCOMPARE(second.Run({VOX_XAUDIO_PATH}, {}), 0);
     }
 
     void windowSystem_data() {
