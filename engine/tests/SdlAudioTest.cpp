@@ -1,11 +1,16 @@
 // The process's sound driver: a device opens with or without a sound card, the driver that worked
-// is kept for later opens, and the disk driver is taken only when asked for and when free.
+// is kept for later opens, and the disk driver is taken only when asked for and when free; and a
+// player's commands on a device.
 #include "engine/SdlAudio.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -55,4 +60,45 @@ TEST(SdlAudio, KeepsTheDriverThatWorkedAcrossOpensAndDiskUse) {
     ASSERT_NE(again, 0u);
     EXPECT_EQ(audio.Driver(), driver);
     audio.Close(again);
+}
+
+// Through a device, a pause, a seek and a stop drop what it queued (it closes and opens again):
+// the position holds while paused, play goes on from where the sound stopped, a seek goes on
+// from its target, a stop returns to the start; a callback waiting for the decoder never keeps
+// the device from closing. (SDL's silent `dummy` driver, at real-time pace, unless the process
+// already chose another or the user names one.)
+TEST(SdlOutput, PauseSeekAndStopDropTheQueueAndPlayOnWhereTheSoundStopped) {
+    using namespace std::chrono_literals;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("VOXLIRO_OUTPUT", "default", 1); // read when a player is made
+    voxtest::CRecordingPlayer player;
+    setenv("VOXLIRO_OUTPUT", "null", 1);
+    const auto heard = [&] { return vox_heard_ms(player.Handle()); };
+    const auto within20s = [](const auto& done) { // to fail rather than hang
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return done();
+    };
+    const auto reaches = [&](int64_t ms) { return within20s([&] { return heard() >= ms; }); };
+    player.OpenAndPlay(voxtest::Fixture("untagged.mp3"));
+    ASSERT_TRUE(reaches(300));
+
+    player.Send(VOX_CMD_PAUSE);
+    ASSERT_TRUE(player.WaitForCode(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_PAUSED));
+    std::this_thread::sleep_for(150ms); // the device has closed
+    const int64_t stopped = heard();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(heard(), stopped);
+    player.Send(VOX_CMD_PLAY);
+    EXPECT_GE(heard(), stopped);
+    ASSERT_TRUE(reaches(stopped + 200));
+
+    vox_seek_ms(player.Handle(), 1200);
+    EXPECT_GE(heard(), 1200);
+    ASSERT_TRUE(reaches(1400));
+
+    player.Send(VOX_CMD_STOP);
+    EXPECT_TRUE(within20s([&] { return heard() == 0; }));
+    EXPECT_TRUE(player.WaitForCode(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_STOPPED));
 }
