@@ -337,7 +337,7 @@ void CEnginePlayer::SeekFrame(int64_t frame) {
         m_stretchFinished = false;
     }
     m_decoderDone = false;
-    m_nextBlockMs = -1;
+    m_nextBlockMs = NextBlockMs(frame * 1000 / m_source->Rate());
     if (m_state.load() == VOX_STATE_EOF) {
         m_feed->SetPaused(true);
         SetState(VOX_STATE_PAUSED);
@@ -402,7 +402,7 @@ void CEnginePlayer::OpenInput(SCommand& command) {
     m_stretchFinished = false;
     m_feed->Reset(0, m_stretch ? m_stretch->Tempo() : 1.0);
     m_decoderDone = false;
-    m_nextBlockMs = -1;
+    m_nextBlockMs = NextBlockMs(0);
     if (m_outputRate != m_source->Rate()) {
         m_output.reset();
         m_outputRate = 0;
@@ -586,7 +586,7 @@ void CEnginePlayer::FollowOn() {
     NotifyState(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_EOF);
     m_feed->Rebase(m_join);
     TakeSource(std::move(m_following));
-    m_nextBlockMs = -1;
+    m_nextBlockMs = NextBlockMs(0);
     m_lastPositionMs = -1;
     m_state = VOX_STATE_PLAYING;
     NotifyInput();
@@ -642,9 +642,6 @@ void CEnginePlayer::Tick() {
     m_positionDue = DueAt(now, heardMs, NextPositionChangeMs(heardMs));
     if (!m_feedback->Feeding()) {
         return;
-    }
-    if (m_nextBlockMs < 0) {
-        m_nextBlockMs = NextBlockMs(heardMs); // a new stream: the first block a step in
     }
     if (heardMs >= m_nextBlockMs) {
         m_nextBlockMs = NextBlockMs(heardMs);

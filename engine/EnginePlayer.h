@@ -174,8 +174,10 @@ private:
     uint32_t m_lastOffset = 0;
     Clock::time_point m_positionDue;
     Clock::time_point m_feedbackDue;
-    int64_t m_nextBlockMs = -1; // heard moment of the next spectrum block; -1: from the next step
-    size_t m_depth = 0;         // frames the decoder may run ahead of the output
+    // Heard moment of the next spectrum block: a step in from where a stream starts, set when it
+    // starts (not at the thread's first look, which may come after the first step was heard).
+    int64_t m_nextBlockMs = 0;
+    size_t m_depth = 0; // frames the decoder may run ahead of the output
     SOutputLevels m_levels;
     std::optional<SEqualizerBytes> m_bands;
     lyrics::EReplayGainMode m_replayGainMode = lyrics::EReplayGainMode::Track;

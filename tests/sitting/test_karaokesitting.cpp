@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QList>
 #include <QPointer>
 #include <QProcess>
 
@@ -85,10 +86,12 @@ public:
         m_poll.setInterval(5);
         QObject::connect(&m_poll, &QTimer::timeout, this, [this] {
             QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog == m_last) {
+            // A dialog is answered once: the file dialog comes back on top while the question
+            // it asked closes, and clicking it again there would ask the question again.
+            if (!dialog || m_answered.contains(dialog)) {
                 return;
             }
-            m_last = dialog;
+            m_answered.append(dialog);
             ++answered;
             QAbstractButton* button = nullptr;
             if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
@@ -110,7 +113,7 @@ public:
 
 private:
     QTimer m_poll;
-    QPointer<QWidget> m_last;
+    QList<QPointer<QWidget>> m_answered;
 };
 
 } // namespace
