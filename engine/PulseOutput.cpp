@@ -126,7 +126,6 @@ bool CPulseOutput::Open(long rate) {
     }
     g_connected = true;
     m_feed.SetOutput(rate, 0, true);
-    m_startRead = 0;
     m_thread = std::thread([this] { Run(); });
     return true;
 }

@@ -15,16 +15,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <span>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
+#include <vector>
 
 namespace {
 
@@ -70,9 +70,8 @@ public:
             " --use-pid-file=no --log-level=error -L 'module-null-sink sink_name=test'"
             " -L 'module-native-protocol-unix auth-anonymous=1 socket=" +
             socket + "'";
-        const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
-        if (posix_spawnp(&m_pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            m_pid = 0;
+        m_pid = Start({"sh", "-c", script.c_str()});
+        if (m_pid <= 0) {
             return;
         }
         for (int i = 0; i < 100 && !Answers(); ++i) {
@@ -80,11 +79,7 @@ public:
         }
         // A silent stream keeps the sink running, as a sound card's is: an idle null sink has
         // rendered far ahead and starts a new stream only once that has passed.
-        const char* keeper[] = {"pacat", "--raw", "--latency-msec=1000", "/dev/zero", nullptr};
-        if (posix_spawnp(&m_keeper, "pacat", nullptr, nullptr, const_cast<char**>(keeper),
-                         environ) != 0) {
-            m_keeper = 0;
-        }
+        m_keeper = Start({"pacat", "--raw", "--latency-msec=1000", "/dev/zero"});
         std::this_thread::sleep_for(200ms);
     }
     ~CPulseServer() {
@@ -101,6 +96,22 @@ public:
     }
     CPulseServer(const CPulseServer&) = delete;
     CPulseServer& operator=(const CPulseServer&) = delete;
+
+    // Runs a program that ends with the test process however it ends, its output dropped (it
+    // would keep the test runner waiting for the end of the test's output).
+    static pid_t Start(std::vector<const char*> argv) {
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execvp(argv[0], const_cast<char**>(argv.data()));
+            _exit(127);
+        }
+        return pid;
+    }
 
     static bool Answers() { return std::system("pactl info >/dev/null 2>&1") == 0; }
 
