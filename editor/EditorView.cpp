@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -39,6 +40,7 @@ enum : int {
     IdSpeed = 1071,
     IdOffset = 1072,
     IdCalibrate = 1073,
+    IdSyllables = 1074,
 };
 
 // The speeds offered, in percent, in the order of the speed box and of the actions.
@@ -94,9 +96,11 @@ CWindowTemplate Dialog131() {
             {-1, ControlKind::Label, QStringLiteral("재생 속도 :"), QRect(6, 194, 36, 8), None},
             {IdSpeed, ControlKind::ComboBox, QString(), QRect(43, 191, 40, 13), None},
             {-1, ControlKind::Label, QStringLiteral("반응 보정 :"), QRect(92, 194, 36, 8), None},
-            {IdOffset, ControlKind::Static, QString(), QRect(129, 191, 50, 13), None},
+            {IdOffset, ControlKind::Static, QString(), QRect(129, 191, 44, 13), None},
             {IdCalibrate, ControlKind::Button, QStringLiteral("박자 맞추기..."),
-             QRect(184, 191, 56, 13), None},
+             QRect(177, 191, 50, 13), None},
+            {IdSyllables, ControlKind::CheckBox, QStringLiteral("음절마다"),
+             QRect(231, 191, 45, 13), None},
         }};
 }
 
@@ -189,9 +193,24 @@ const char* const kKeyHelp =
     "0.5배, 0.75배, 보통 속도 · Ctrl+W 단어 타이밍 (←→ 단어 선택, Alt+←→ 또는 [ ] 선택한 단어 "
     "옮기기, Backspace 마지막 단어 취소, Ctrl+Shift+W 음절/단어로 나누기)";
 
+// The values of [Settings] Units, the unit of a line before its first stamp.
+const QString kUnitsWord = QStringLiteral("word");
+const QString kUnitsSyllable = QStringLiteral("syllable");
+
 // A press that does nothing says why beside the button, without a dialog to dismiss.
 void ShowWhy(QWidget* button, const QString& reason) {
     QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), reason, button);
+}
+
+// Writes a value of [Settings] at once; a file that cannot be written is reported beside the
+// control that changed it (the value holds for this session all the same).
+void SaveSetting(QWidget* control, const QString& name, const QVariant& value) {
+    CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+    settings.SetValue(QStringLiteral("Settings"), name, value);
+    if (!settings.Sync()) {
+        ShowWhy(control,
+                QStringLiteral("설정 파일에 쓰지 못했습니다: %1").arg(settings.FilePath()));
+    }
 }
 
 } // namespace
@@ -267,6 +286,11 @@ void CEditorView::ConnectMessages() {
     m_offsetBox->setSingleStep(10);
     m_offsetBox->setSuffix(QStringLiteral(" ms"));
     connect(m_offsetBox, &QSpinBox::valueChanged, this, &CEditorView::SetReactionOffset);
+    m_syllablesBox = Control<QCheckBox>(IdSyllables);
+    // A click leaves the focus where the user times, so Space goes on playing and stamping; Tab
+    // still reaches the box.
+    m_syllablesBox->setFocusPolicy(Qt::TabFocus);
+    connect(m_syllablesBox, &QCheckBox::toggled, this, &CEditorView::SetSyllableUnits);
     CreateActions();
 }
 
@@ -357,6 +381,12 @@ void CEditorView::OnInitialUpdate() {
     Control(IdCalibrate)
         ->setToolTip(QStringLiteral("딸깍 소리 여덟 번에 맞춰 눌러 반응 지연을 잽니다"));
     m_speedBox->setToolTip(QStringLiteral("음높이는 그대로 두고 느리게 재생합니다 (Ctrl+1, 2, 3)"));
+    const QString syllables = QStringLiteral(
+        "단어 타이밍에서 아직 단어 시작시간이 없는 줄을 한글 음절마다 나눕니다 (다른 글자는 "
+        "단어마다). 이미 입력한 줄은 그대로이고, Ctrl+Shift+W는 어느 줄이든 바꿉니다");
+    NameControl(IdSyllables, QStringLiteral("음절마다 나누기"));
+    m_syllablesBox->setAccessibleDescription(syllables);
+    m_syllablesBox->setToolTip(syllables);
     for (CDigitDisplay* display : {&m_timeDisplay, &m_lengthDisplay}) {
         display->setAccessibleDescription(QStringLiteral("0.1초 단위"));
     }
@@ -377,8 +407,19 @@ void CEditorView::OnInitialUpdate() {
         settings.Value(QStringLiteral("Settings"), QStringLiteral("ReactionOffset")).toInt(&valid);
     m_preview.reactionOffset =
         valid ? std::clamp(offset, CReactionMeter::kMinOffset, CReactionMeter::kMaxOffset) : 0;
-    const QSignalBlocker quiet(m_offsetBox);
-    m_offsetBox->setValue(int(m_preview.reactionOffset));
+    {
+        const QSignalBlocker quiet(m_offsetBox);
+        m_offsetBox->setValue(int(m_preview.reactionOffset));
+    }
+    // Anything but "syllable" (unset, misspelt) is by word, as lines always were.
+    const bool syllable = settings.Value(QStringLiteral("Settings"), QStringLiteral("Units"))
+                              .toString()
+                              .trimmed()
+                              .compare(kUnitsSyllable, Qt::CaseInsensitive) == 0;
+    m_document.Lines().SetNewRowUnitMode(syllable ? lyrics::UnitMode::Syllable
+                                                  : lyrics::UnitMode::Word);
+    const QSignalBlocker quiet(m_syllablesBox);
+    m_syllablesBox->setChecked(syllable);
 }
 
 int CEditorView::LineCount() const {
@@ -686,12 +727,29 @@ void CEditorView::SetReactionOffset(int ms) {
     }
     m_preview.reactionOffset = ms;
     m_preview.TakeTime();
-    CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
-    settings.SetValue(QStringLiteral("Settings"), QStringLiteral("ReactionOffset"), ms);
-    if (!settings.Sync()) {
-        ShowWhy(m_offsetBox,
-                QStringLiteral("설정 파일에 쓰지 못했습니다: %1").arg(settings.FilePath()));
+    SaveSetting(m_offsetBox, QStringLiteral("ReactionOffset"), ms);
+}
+
+bool CEditorView::SyllableUnits() const {
+    return m_list.Rows().NewRowUnitMode() == lyrics::UnitMode::Syllable;
+}
+
+void CEditorView::SetSyllableUnits(bool on) {
+    {
+        const QSignalBlocker quiet(m_syllablesBox);
+        m_syllablesBox->setChecked(on);
     }
+    CTimingListModel& rows = m_document.Lines();
+    const lyrics::UnitMode mode = on ? lyrics::UnitMode::Syllable : lyrics::UnitMode::Word;
+    if (mode == rows.NewRowUnitMode()) {
+        return;
+    }
+    rows.SetNewRowUnitMode(mode);
+    if (m_wordMode) {
+        // The lane splits the current line anew if nothing of it is stamped yet.
+        ShowUnits();
+    }
+    SaveSetting(m_syllablesBox, QStringLiteral("Units"), on ? kUnitsSyllable : kUnitsWord);
 }
 
 void CEditorView::CalibrateReaction() {
@@ -989,6 +1047,8 @@ void CEditorView::OnStampUnit() {
     CTimingListModel::CWords words = rows.Words(row);
     const std::size_t count = rows.Units(row).size();
     if (next == 0) {
+        // A line never stamped or split takes the unit of the setting here.
+        words.mode = rows.UnitModeOf(row);
         words.starts.assign(count, std::nullopt);
         words.end.reset();
     }
@@ -1051,8 +1111,9 @@ void CEditorView::OnSyllables() {
         return;
     }
     const CTimingListModel::CWords& words = rows.Words(m_currentRow);
-    const lyrics::UnitMode other =
-        words.mode == lyrics::UnitMode::Word ? lyrics::UnitMode::Syllable : lyrics::UnitMode::Word;
+    const lyrics::UnitMode other = rows.UnitModeOf(m_currentRow) == lyrics::UnitMode::Word
+                                       ? lyrics::UnitMode::Syllable
+                                       : lyrics::UnitMode::Word;
     // The times stay with the units that start where they started.
     lyrics::CSyncLine line{rows.Start(m_currentRow),
                            lyrics::Utf8ToCp949Lossy(rows.Text(m_currentRow).toStdString())};

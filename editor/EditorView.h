@@ -20,6 +20,7 @@
 
 class CMyEditorDoc;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QSlider;
 class QSpinBox;
@@ -83,6 +84,11 @@ public:
     void SetReactionOffset(int ms);
     // "박자 맞추기": measures the user's lag and, when the user takes it, sets it as the offset.
     void CalibrateReaction();
+    // "음절마다" (setting [Settings] Units, "syllable" or "word"; by word when unset or anything
+    // else): the unit of a line that word mode times before anything of it is stamped or split.
+    // Lines already stamped keep theirs; Ctrl+Shift+W switches any line.
+    bool SyllableUnits() const;
+    void SetSyllableUnits(bool on);
 
     // Word mode: the current line's units in a lane where the line editor stands; the stamp
     // times the next unit (after the line's last, the next line's first), Backspace takes the
@@ -160,6 +166,7 @@ private:
     int m_speed = 100;
     QComboBox* m_speedBox = nullptr;
     QSpinBox* m_offsetBox = nullptr;
+    QCheckBox* m_syllablesBox = nullptr;
     CLineMarks m_lineMarks;
     CWaveformStrip m_strip;
     CSongEnvelope m_envelope;

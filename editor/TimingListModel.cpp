@@ -207,8 +207,14 @@ lyrics::CSyncLine LineOf(const QString& text, const CTimingListModel::CWords& wo
 
 } // namespace
 
+lyrics::UnitMode CTimingListModel::UnitModeOf(int row) const {
+    const CWords& words = Words(row);
+    // A stamp or a split leaves one entry per unit; a row never worked on has none.
+    return words.starts.empty() ? m_newRowMode : words.mode;
+}
+
 std::vector<lyrics::CLineUnit> CTimingListModel::Units(int row) const {
-    return Units(row, Words(row).mode);
+    return Units(row, UnitModeOf(row));
 }
 
 std::vector<lyrics::CLineUnit> CTimingListModel::Units(int row, lyrics::UnitMode mode) const {

@@ -69,6 +69,12 @@ public:
     // its mode, as CP949 (a character CP949 lacks counts as '?').
     const CWords& Words(int row) const;
     bool HasWords(int row) const { return Words(row).Timed(); }
+    // A row's mode: its own once it was stamped or split, else the mode for new rows (by word
+    // unless set; the user's setting), so that a row is split the way the user asked before its
+    // first stamp and keeps its split after.
+    lyrics::UnitMode UnitModeOf(int row) const;
+    void SetNewRowUnitMode(lyrics::UnitMode mode) { m_newRowMode = mode; }
+    lyrics::UnitMode NewRowUnitMode() const { return m_newRowMode; }
     std::vector<lyrics::CLineUnit> Units(int row) const;
     std::vector<lyrics::CLineUnit> Units(int row, lyrics::UnitMode mode) const;
 
@@ -148,5 +154,6 @@ private:
     std::set<int> m_untimed;  // rows without a start
     std::set<int> m_descents; // i with StartValue(i) > StartValue(i + 1)
     std::set<int> m_partEnds; // i timed while row i + 1 exists and is untimed
+    lyrics::UnitMode m_newRowMode = lyrics::UnitMode::Word;
     QUndoStack m_history;
 };

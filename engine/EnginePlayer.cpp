@@ -25,6 +25,10 @@ constexpr size_t kUnthrottledRingFrames = 65536;
 // position report falls due too, so that one wake-up serves both. Each block is a picture drawn
 // on the window thread: more of them cost both threads a wake-up each.
 constexpr int64_t kBlocksPerTenth = 2;
+// How early the silent output's next block may be handed over, to share a wake-up with what else
+// is due: within a spectrum block's step, so that the frames the spectrum looks back on (the
+// ring's history behind what was handed over) still reach the heard position.
+constexpr auto kServeAhead = std::chrono::milliseconds(50);
 // On the test clock heard time does not follow the wall clock: the thread looks this often.
 constexpr auto kManualLook = std::chrono::milliseconds(20);
 constexpr size_t kBlockFrames = 512;
@@ -121,6 +125,9 @@ void CEnginePlayer::Run() {
     for (;;) {
         // Asleep until a command, the output (room for the decoder, the stream drained), or the
         // next thing due while playing: nothing wakes the thread on a fixed tick.
+        if (!decoding) {
+            ServeAhead();
+        }
         const std::optional<Clock::time_point> due = decoding ? std::nullopt : NextDue();
         std::unique_lock lock(m_mutex);
         auto ready = [&] { return m_quit || m_wake || !m_queue.empty(); };
@@ -155,7 +162,19 @@ void CEnginePlayer::Run() {
     m_source.reset();
 }
 
-std::optional<CEnginePlayer::Clock::time_point> CEnginePlayer::NextDue() {
+void CEnginePlayer::ServeAhead() {
+    const auto serve = m_output ? m_output->ServeDue() : std::nullopt;
+    if (!serve) {
+        return;
+    }
+    const std::optional<Clock::time_point> other = NextDue(false);
+    if (other && *serve <= *other && *serve - Clock::now() <= kServeAhead) {
+        // The room it makes wakes the decoder at once, on this thread: no sleep in between.
+        m_output->ServeAhead();
+    }
+}
+
+std::optional<CEnginePlayer::Clock::time_point> CEnginePlayer::NextDue(bool output) {
     if (!m_source || m_state.load() != VOX_STATE_PLAYING) {
         return std::nullopt;
     }
@@ -166,7 +185,7 @@ std::optional<CEnginePlayer::Clock::time_point> CEnginePlayer::NextDue() {
     if (const auto end = m_feed->EndHeardAt()) {
         due = std::min(due, *end);
     }
-    if (const auto serve = m_output ? m_output->ServeDue() : std::nullopt) {
+    if (const auto serve = m_output && output ? m_output->ServeDue() : std::nullopt) {
         due = std::min(due, *serve);
     }
     if (m_following) {

@@ -76,7 +76,10 @@ private:
     void Run();
     // When the thread must look again while playing: the next position or feedback block due,
     // or the moment the end will have been heard. None while not playing.
-    std::optional<Clock::time_point> NextDue();
+    // `output`: with the moment the output must be served; else what else is due.
+    std::optional<Clock::time_point> NextDue(bool output = true);
+    // Serves the output ahead when its next moment comes before anything else wakes the thread.
+    void ServeAhead();
     void Handle(SCommand& command);
     bool Pump(); // true when it stopped with room left in the ring
     void Tick();

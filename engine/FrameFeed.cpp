@@ -238,7 +238,8 @@ size_t CFrameFeed::Hand(float* out, size_t frames, int64_t limit,
     {
         std::lock_guard lock(m_mutex);
         const auto now = at.value_or(std::chrono::steady_clock::now());
-        HeardLocked(now);
+        // A block handed over ahead of its moment: what is heard now is looked at, not then.
+        HeardLocked(std::min(now, std::chrono::steady_clock::now()));
         target = m_paused ? 0.0f : 1.0f;
         if (!m_fades) {
             m_fade = target;
@@ -342,7 +343,10 @@ int64_t CFrameFeed::HeardLocked(std::chrono::steady_clock::time_point now) {
         if (m_lastPull != std::chrono::steady_clock::time_point{}) {
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::microseconds>(now - m_lastPull).count();
-            since = std::min<int64_t>(m_latency, elapsed * m_rate / 1000000);
+            // Rounded down, also before a block handed over ahead has begun (elapsed < 0).
+            const int64_t scaled = elapsed * m_rate;
+            since = std::min<int64_t>(m_latency, scaled >= 0 ? scaled / 1000000
+                                                             : -((-scaled + 999999) / 1000000));
         }
         heard = m_taken - m_latency + since;
     }

@@ -102,6 +102,15 @@ void CNullOutput::ServeRealtime() {
     Take(int64_t(block), due && now - *due < blockTime ? *due : now);
 }
 
+void CNullOutput::ServeAhead() {
+    // The next block while the one before still plays: the feed counts it heard from its moment.
+    const auto due =
+        m_clock == EClockKind::Realtime && !m_feed.Paused() ? m_feed.HandedHeardAt() : std::nullopt;
+    if (due) {
+        Take(int64_t(m_feed.Depth() / 2), *due);
+    }
+}
+
 std::optional<std::chrono::steady_clock::time_point> CNullOutput::ServeDue() const {
     return m_clock == EClockKind::Realtime ? m_feed.HandedHeardAt() : std::nullopt;
 }

@@ -19,6 +19,7 @@ public:
     bool Open(long rate) override;
     void Serve() override;
     std::optional<std::chrono::steady_clock::time_point> ServeDue() const override;
+    void ServeAhead() override;
 
 private:
     void ServeRealtime();

@@ -34,6 +34,8 @@ public:
     virtual std::optional<std::chrono::steady_clock::time_point> ServeDue() const {
         return std::nullopt;
     }
+    // Takes what falls due at ServeDue now, counted as heard from that moment on.
+    virtual void ServeAhead() {}
 };
 
 // The output the options ask for, already open at `rate`. A device that cannot be opened falls

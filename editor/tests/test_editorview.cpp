@@ -9,8 +9,11 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -23,6 +26,22 @@ namespace {
 enum { IdSlider = 1016, IdStamp = 1017, IdList = 1020, IdLineEditor = 1026, IdDelete = 1018 };
 enum { IdPlay = 1019, IdPause = 1014, IdTimeDisplay = 1062, IdLengthDisplay = 1063 };
 enum { IdSaveChanges = 1027, IdLyricsBox = 1006 };
+enum { IdSpeed = 1071, IdOffset = 1072, IdCalibrate = 1073, IdSyllables = 1074 };
+
+// The unit setting as the settings file holds it (none: unset).
+QString UnitsSetting() {
+    const CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+    return settings.Value(QStringLiteral("Settings"), QStringLiteral("Units")).toString();
+}
+
+void SetUnitsSetting(const QString& value) {
+    CSettingsStore settings(CMyEditorApp::RegistryKey, CMyEditorApp::AppName);
+    if (value.isNull()) {
+        settings.Remove(QStringLiteral("Settings"), QStringLiteral("Units"));
+    } else {
+        settings.SetValue(QStringLiteral("Settings"), QStringLiteral("Units"), value);
+    }
+}
 
 using Rows_t = LinePairs;
 
@@ -73,6 +92,21 @@ class TestEditorView : public EditorSessionTest {
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus && Timing()->isAncestorOf(focus));
         QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+    }
+    // "작은 꽃잎 하나" timed at 0 and "둘째 줄" untimed, on the timing screen shown.
+    void LoadTwoKoreanLines() {
+        SetRows(Doc(), {{"0", QStringLiteral("작은 꽃잎 하나")}, {"", QStringLiteral("둘째 줄")}});
+        m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
+        Timing()->PrepareTiming();
+        m_editor->frame->show();
+    }
+    // The word lane's units with their times: "작은=1.00", "꽃잎=--".
+    QStringList UnitTimes() const {
+        QStringList times;
+        for (const CUnitLane::CUnit& unit : Timing()->Lane().Units()) {
+            times << unit.text + '=' + CUnitLane::TimeText(unit.start);
+        }
+        return times;
     }
     QStringList Starts() const {
         QStringList starts;
@@ -404,25 +438,15 @@ private slots:
     // neighbours, syllables split a line, and every change is one step that Ctrl+Z undoes. The
     // list marks the lines timed word by word, and the words go into the stored document.
     void wordModeTimesUnitsOneStepEach() {
-        SetRows(Doc(), {{"0", QStringLiteral("작은 꽃잎 하나")}, {"", QStringLiteral("둘째 줄")}});
-        m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
-        Timing()->PrepareTiming();
-        m_editor->frame->show();
+        LoadTwoKoreanLines();
         const CUnitLane& lane = Timing()->Lane();
         const CTimingListModel& rows = Doc()->Lines();
-        const auto unitTimes = [&lane] {
-            QStringList times;
-            for (const CUnitLane::CUnit& unit : lane.Units()) {
-                times << unit.text + '=' + CUnitLane::TimeText(unit.start);
-            }
-            return times;
-        };
         Key(Qt::CTRL | Qt::Key_W);
         QVERIFY(Timing()->WordModeOn());
         QVERIFY(lane.isVisible());
         QVERIFY(!LineEditor()->isVisible());
         QCOMPARE(lane.accessibleName(), QStringLiteral("단어 타이밍"));
-        QCOMPARE(unitTimes(), QStringList({"작은=--", "꽃잎=--", "하나=--"}));
+        QCOMPARE(UnitTimes(), QStringList({"작은=--", "꽃잎=--", "하나=--"}));
         Click(IdPlay);
         const int before = rows.History().index();
         for (const long at : {1000, 500, 700, 800}) {
@@ -432,7 +456,7 @@ private slots:
         QCOMPARE(rows.History().index(), before + 4);
         QCOMPARE(Starts(), QStringList({"10", "30"}));
         QCOMPARE(Timing()->CurrentRow(), 1);
-        QCOMPARE(unitTimes(), QStringList({"둘째=3.00", "줄=--"}));
+        QCOMPARE(UnitTimes(), QStringList({"둘째=3.00", "줄=--"}));
         QCOMPARE(
             rows.data(rows.index(0, CTimingListModel::StartColumn), Qt::DisplayRole).toString(),
             QStringLiteral("10 ♪"));
@@ -442,32 +466,177 @@ private slots:
         Key(Qt::CTRL | Qt::Key_Z);
         QVERIFY(rows.HasWords(1));
         Key(Qt::Key_Up);
-        QCOMPARE(unitTimes(), QStringList({"작은=1.00", "꽃잎=1.50", "하나=2.20"}));
+        QCOMPARE(UnitTimes(), QStringList({"작은=1.00", "꽃잎=1.50", "하나=2.20"}));
         // The second unit, moved: never past its neighbours.
         Key(Qt::Key_Right);
         Key(Qt::Key_Right);
         QCOMPARE(lane.Selected(), 1);
         Key(Qt::SHIFT | Qt::Key_BraceRight);
-        QCOMPARE(unitTimes().at(1), QStringLiteral("꽃잎=2.20"));
+        QCOMPARE(UnitTimes().at(1), QStringLiteral("꽃잎=2.20"));
         Key(Qt::Key_BracketLeft);
-        QCOMPARE(unitTimes().at(1), QStringLiteral("꽃잎=2.10"));
+        QCOMPARE(UnitTimes().at(1), QStringLiteral("꽃잎=2.10"));
         // Moving the line moves its units; syllables keep the times of the units that stay.
         Key(Qt::Key_Left);
         Key(Qt::CTRL | Qt::Key_W);
         Key(Qt::ALT | Qt::Key_Right);
         Key(Qt::CTRL | Qt::Key_W);
-        QCOMPARE(unitTimes(), QStringList({"작은=1.10", "꽃잎=2.20", "하나=2.30"}));
+        QCOMPARE(UnitTimes(), QStringList({"작은=1.10", "꽃잎=2.20", "하나=2.30"}));
         Key(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
-        QCOMPARE(unitTimes(),
+        QCOMPARE(UnitTimes(),
                  QStringList({"작=1.10", "은=--", "꽃=2.20", "잎=--", "하=2.30", "나=--"}));
         Key(Qt::CTRL | Qt::Key_Z);
-        QCOMPARE(unitTimes().size(), 3);
+        QCOMPARE(UnitTimes().size(), 3);
         // The words go out with the lines: here as an enhanced .lrc export.
         QVERIFY(Doc()->LrcText().contains(
             QStringLiteral("[00:01.10]<00:01.10>작은 <00:02.20>꽃잎 <00:02.30>하나").toUtf8()));
         Key(Qt::CTRL | Qt::Key_W);
         QVERIFY(!lane.isVisible());
         QVERIFY(LineEditor()->isVisible());
+    }
+
+    // "음절마다" comes from [Settings] Units at start; anything but "syllable" is by word.
+    void unitsSettingIsRead_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("syllable");
+        QTest::newRow("syllable") << "syllable" << true;
+        QTest::newRow("any case, blanks") << " Syllable " << true;
+        QTest::newRow("word") << "word" << false;
+        QTest::newRow("unset") << QString() << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("misspelt") << "syllables" << false;
+        QTest::newRow("a number") << "1" << false;
+    }
+    void unitsSettingIsRead() {
+        QFETCH(QString, value);
+        QFETCH(bool, syllable);
+        const auto unset = qScopeGuard([] { SetUnitsSetting(QString()); });
+        SetUnitsSetting(value);
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->Start(SongPath()));
+        QCOMPARE(Timing()->SyllableUnits(), syllable);
+        QCOMPARE(Timing()->Control<QCheckBox>(IdSyllables)->isChecked(), syllable);
+        // Reading never writes: a value the editor does not know stays for the user to mend.
+        QCOMPARE(UnitsSetting(), value);
+    }
+
+    // With "음절마다" on, a line word mode stamps first is split by syllable; a line already
+    // stamped by word keeps its words, a line freed of its stamps takes the setting again, and
+    // Ctrl+Shift+W still splits any line its own way. The box saves the setting at once and is
+    // no step of the history.
+    void syllableSettingSplitsLinesNotStampedYet() {
+        const auto unset = qScopeGuard([] { SetUnitsSetting(QString()); });
+        LoadTwoKoreanLines();
+        const CTimingListModel& rows = Doc()->Lines();
+        auto* box = Timing()->Control<QCheckBox>(IdSyllables);
+        QAccessibleInterface* spoken =
+            Spoken(QAccessible::queryAccessibleInterface(m_editor->frame),
+                   QStringLiteral("음절마다 나누기"));
+        QVERIFY(spoken);
+        QVERIFY(!spoken->text(QAccessible::Description).isEmpty());
+        QVERIFY(!box->toolTip().isEmpty());
+
+        Key(Qt::CTRL | Qt::Key_W);
+        Click(IdPlay);
+        for (const long at : {1000, 500, 700}) {
+            PlayTo(at, int(TimeDisplay()->Value() + at / 100));
+            Click(IdStamp);
+        }
+        QCOMPARE(UnitTimes(), QStringList({"작은=1.00", "꽃잎=1.50", "하나=2.20"}));
+        const int steps = rows.History().index();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), focus);
+        QVERIFY(Timing()->SyllableUnits());
+        QCOMPARE(UnitsSetting(), QStringLiteral("syllable"));
+        QCOMPARE(rows.History().index(), steps);
+        // The stamped line keeps its words; the next one is split by syllable.
+        QCOMPARE(UnitTimes(), QStringList({"작은=1.00", "꽃잎=1.50", "하나=2.20"}));
+        for (const long at : {800, 400}) {
+            PlayTo(at, int(TimeDisplay()->Value() + at / 100));
+            Click(IdStamp);
+        }
+        QCOMPARE(Timing()->CurrentRow(), 1);
+        QCOMPARE(UnitTimes(), QStringList({"둘=3.00", "째=3.40", "줄=--"}));
+        QCOMPARE(rows.Words(1).mode, lyrics::UnitMode::Syllable);
+        QCOMPARE(rows.Words(0).mode, lyrics::UnitMode::Word);
+        Click(IdPause);
+        Key(Qt::Key_Up);
+        QCOMPARE(UnitTimes(), QStringList({"작은=1.00", "꽃잎=1.50", "하나=2.20"}));
+        // Both stamps of the second line taken back: a line not stamped yet again, split as the
+        // setting says until the key splits it its own way.
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Backspace);
+        Key(Qt::Key_Backspace);
+        QVERIFY(!rows.HasWords(1));
+        box->click();
+        QCOMPARE(UnitsSetting(), QStringLiteral("word"));
+        QCOMPARE(UnitTimes(), QStringList({"둘째=--", "줄=--"}));
+        box->click();
+        QCOMPARE(UnitTimes(), QStringList({"둘=--", "째=--", "줄=--"}));
+        Key(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
+        QCOMPARE(UnitTimes(), QStringList({"둘째=--", "줄=--"}));
+        box->click();
+        box->click();
+        QVERIFY(Timing()->SyllableUnits());
+        QCOMPARE(UnitTimes(), QStringList({"둘째=--", "줄=--"}));
+        Click(IdPlay);
+        PlayTo(300, int(TimeDisplay()->Value() + 3));
+        Click(IdStamp);
+        QCOMPARE(rows.Words(1).mode, lyrics::UnitMode::Word);
+        QCOMPARE(UnitTimes().at(1), QStringLiteral("줄=--"));
+    }
+
+    // A settings file that cannot be written (a folder in its place) is said beside the control
+    // whose setting it is; the choice holds for the session.
+    void settingsThatCannotBeWrittenSayWhy() {
+        const QString path =
+            CSettingsStore(CMyEditorApp::RegistryKey, CMyEditorApp::AppName).FilePath();
+        const QString aside = path + QStringLiteral(".aside");
+        QVERIFY(!QFile::exists(path) || QFile::rename(path, aside));
+        QVERIFY(QDir().mkpath(path));
+        const auto restore = qScopeGuard([&] {
+            QDir(path).removeRecursively();
+            QFile::rename(aside, path);
+        });
+        m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
+        m_editor->frame->show();
+        QToolTip::hideText();
+        Timing()->Control<QCheckBox>(IdSyllables)->click();
+        QVERIFY(Timing()->SyllableUnits());
+        QTRY_VERIFY(QToolTip::text().startsWith(QStringLiteral("설정 파일에 쓰지 못했습니다")));
+        QVERIFY(QToolTip::text().contains(path));
+        QToolTip::hideText();
+        Timing()->SetReactionOffset(40);
+        QCOMPARE(Timing()->ReactionOffset(), 40);
+        QTRY_VERIFY(QToolTip::text().startsWith(QStringLiteral("설정 파일에 쓰지 못했습니다")));
+        Timing()->SetReactionOffset(0);
+    }
+
+    // The settings row below the strip: its controls side by side inside the screen, none
+    // overlapping another, each as wide as its text asks (the offset box for "-500 ms").
+    void settingsRowFitsTheScreen() {
+        m_editor->frame->ShowScreen(CMainFrame::TimingScreen);
+        std::vector<QWidget*> row;
+        for (QLabel* label : Timing()->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("재생 속도 :") ||
+                label->text() == QStringLiteral("반응 보정 :")) {
+                row.push_back(label);
+            }
+        }
+        QCOMPARE(row.size(), size_t(2));
+        for (const int id : {IdSpeed, IdOffset, IdCalibrate, IdSyllables}) {
+            row.push_back(Timing()->Control(id));
+        }
+        const QRect screen = List()->geometry();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const QRect place = row[i]->geometry();
+            QVERIFY2(place.width() >= row[i]->sizeHint().width(),
+                     row[i]->metaObject()->className());
+            QVERIFY(place.left() >= screen.left() && place.right() <= screen.right());
+            for (std::size_t j = i + 1; j < row.size(); ++j) {
+                QVERIFY(!place.intersects(row[j]->geometry()));
+            }
+        }
     }
 
     // Undo back to the saved lines leaves nothing to save; an undone stamp is stamped again.

@@ -277,6 +277,11 @@ TEST(FrameFeed, ASilentBlockIsHeardOverItsLengthAndAcrossAPause) {
     ASSERT_TRUE(end);
     EXPECT_GE(*end, at + std::chrono::seconds(10) + std::chrono::milliseconds(300));
     EXPECT_LE(*end, at + std::chrono::seconds(10) + (resumed - pausing));
+    // The next block handed over ahead of its moment leaves the position where the one before
+    // puts it.
+    EXPECT_EQ(feed.Pull(nullptr, 100, INT64_MAX, *end), 100u);
+    EXPECT_EQ(feed.HeardFrame(), 50);
+    EXPECT_EQ(feed.HandedHeardAt(), *end + std::chrono::seconds(10));
     feed.Reset(0);
     EXPECT_FALSE(feed.HandedHeardAt()); // a new stream is heard from its first hand-over
 }
