@@ -1,7 +1,7 @@
 // Playing through a PulseAudio server: a private one (its own runtime folder and home, one null
 // sink) started for the test when pulseaudio is installed. The player's stream in the server,
-// its queue dropped by a pause and a stop, positions never ahead of the sound, the end reported
-// once the last frame has played; and SDL's output when no server answers.
+// its queue dropped by a pause and a stop, half speed, positions never ahead of the sound, the
+// end reported once the last frame has played; and SDL's output when no server answers.
 #include "engine/PulseOutput.h"
 #include "EngineTestSupport.h"
 #include "engine/FrameFeed.h"
@@ -210,6 +210,15 @@ TEST(PulseOutput, PlaysThroughTheServerAndDropsItsQueueOnCommands) {
     player.Send(VOX_CMD_PLAY);
     EXPECT_TRUE(Within(3s, [&] { return heard() >= stopped + 200; }));
 
+    // Half speed: the queue made at the old speed is dropped, and the song moves on at half the
+    // pace from where it was heard.
+    ASSERT_EQ(vox_set_speed(player.Handle(), 50), 0);
+    const long slowFrom = heard();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_GE(heard() - slowFrom, 120);
+    EXPECT_LE(heard() - slowFrom, 230);
+    ASSERT_EQ(vox_set_speed(player.Handle(), 100), 0);
+
     // A stop empties the queue and goes back to the start.
     player.Send(VOX_CMD_STOP);
     ASSERT_TRUE(player.WaitForCode(VOX_NOTIFY_PLAYER_STATE, VOX_STATE_STOPPED));
@@ -274,13 +283,14 @@ TEST(PulseOutput, HeardPositionIsWhatWasHandedLessWhatTheServerHolds) {
         // Each bound read in the order that can only loosen it: the position moves on, and so
         // does what was handed over.
         const int64_t heardBefore = feed.HeardFrame();
+        const int64_t handedBefore = feed.HandedFrame();
         const CPulseServer::SStream held = CPulseServer::Ours();
         const int64_t heardAfter = feed.HeardFrame();
         const int64_t handedAfter = feed.HandedFrame();
         ASSERT_TRUE(held.found);
         const int64_t heldFrames = (held.bufferUs + held.sinkUs) * kRate / 1000000;
         worstAhead = std::max<long>(worstAhead, long(heardBefore - (handedAfter - heldFrames)));
-        worstBehind = std::max<long>(worstBehind, long(handedAfter - heldFrames - heardAfter));
+        worstBehind = std::max<long>(worstBehind, long(handedBefore - heldFrames - heardAfter));
     }
     EXPECT_LE(worstAhead, 5 * kRate / 1000) << "frames heard before the server played them";
     EXPECT_LE(worstBehind, 30 * kRate / 1000) << "frames played long before they count as heard";
