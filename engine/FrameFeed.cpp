@@ -10,8 +10,9 @@ namespace {
 
 constexpr float kFadeStep = 1.0f / 256; // pause and resume ramp over 256 frames, no clicks
 // Frames kept behind the output for the spectrum: the heard position trails the hand-over by the
-// device's queue (a sound server's buffer of 150 ms and SDL's callback).
-constexpr size_t kHistoryFrames = 16384;
+// device's queue (a sound server's buffer of 500 ms and its sink's: 1.1 s at 44.1 kHz). With the
+// decoder's two depths the ring is 65,536 frames.
+constexpr size_t kHistoryFrames = 49152;
 constexpr float kKnee = 0.9f;
 
 // Soft limiter: samples up to the knee pass unchanged, louder ones bend smoothly towards full
@@ -206,6 +207,17 @@ size_t CFrameFeed::PullBehind(int64_t queued, float* out, size_t frames) {
     return Hand(out, frames, INT64_MAX, std::nullopt, std::max<int64_t>(0, queued));
 }
 
+void CFrameFeed::DeviceQueue(int64_t queued) {
+    std::lock_guard lock(m_mutex);
+    if (m_lastPull == std::chrono::steady_clock::time_point{}) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    HeardLocked(now);
+    m_latency = std::max<int64_t>(0, queued);
+    m_lastPull = now;
+}
+
 void CFrameFeed::Dropped() {
     std::lock_guard lock(m_mutex);
     const int64_t heard = HeardLocked(std::chrono::steady_clock::now());
@@ -308,11 +320,14 @@ void CFrameFeed::WaitForData(const std::atomic<bool>& stop) {
         std::lock_guard lock(m_mutex);
         if (!m_paused) {
             const uint64_t from = std::max(m_ring.ReadIndex(), m_start);
-            if (m_ring.WriteIndex() > from || m_end) {
+            if (m_ring.WriteIndex() > from) {
                 return;
             }
-            // Woken for a large block, not for every frame the decoder hands over.
-            until = from + std::max<size_t>(1, m_depth / 2);
+            // Woken for a large block, not for every frame the decoder hands over; at the end
+            // of the stream only by what comes next (a seek, another song, a stop).
+            if (!m_end) {
+                until = from + std::max<size_t>(1, m_depth / 2);
+            }
         }
     }
     m_ring.WaitForWrite(until, wakeups);

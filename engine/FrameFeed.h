@@ -58,6 +58,9 @@ public:
     // A device's hand-over, as Pull, where the device still holds `queued` frames to play before
     // these: the last of them is heard once `queued` and the frames handed over have played.
     size_t PullBehind(int64_t queued, float* out, size_t frames);
+    // The device's queue as it stands now, between hand-overs (a sound server's timing): the
+    // heard position goes on from there. Nothing before the first hand-over since a Reset.
+    void DeviceQueue(int64_t queued);
     // The device fell silent and dropped what it held: the heard position stays where it is
     // until the next Reset, and the next sound fades in.
     void Dropped();
@@ -76,7 +79,8 @@ public:
     int64_t HandedFrame() const;
     uint64_t Generation() const; // changes with every Reset
     // Sleeps until the feed plays and has frames for a large block (half the depth, or the rest
-    // of the stream), or until WakeOutput; at once when `stop` is set. Never on a clock: every
+    // of the stream; nothing left at its end: only a change wakes it), or until WakeOutput; at
+    // once when `stop` is set. Never on a clock: every
     // change wakes it.
     void WaitForData(const std::atomic<bool>& stop);
     // Any thread: ends a WaitForData, or keeps the next one from sleeping (an output stopping).

@@ -12,7 +12,7 @@ packages=(
     qt6-wayland
     # Qt's own texts (dialog buttons) in Korean
     qt6-translations-l10n
-    libmpg123-dev libsdl2-dev nlohmann-json3-dev
+    libmpg123-dev libsdl2-dev libpulse-dev nlohmann-json3-dev
     # slower playback with the pitch kept (the timing screen), LGPL
     libsoundtouch-dev
     # the lyrics pane's HTML/CSS renderer, and ID3v2 tags (rendered and parsed as bytes; zlib

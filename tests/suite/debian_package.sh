@@ -49,7 +49,8 @@ for program in VOXLIRO_INSTALL VOXLIRO_UNINSTALL; do
     [ ! -e "$unpacked/usr/bin/$program" ] || fail "$program is in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libqt6widgets6* && $depends == *libmpg123-0* && $depends == *libsdl2-2.0-0* ]] ||
+[[ $depends == *libqt6widgets6* && $depends == *libmpg123-0* && $depends == *libsdl2-2.0-0* &&
+    $depends == *libpulse0* ]] ||
     fail "the dependencies lack a library: $depends"
 
 if [ "$(id -u)" -ne 0 ]; then
