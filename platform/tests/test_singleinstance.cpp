@@ -19,6 +19,23 @@
 
 namespace {
 constexpr uid_t Nobody = 65534;
+
+// A socket bound in the hand-over's place, not listening yet; -1 when it cannot be.
+int BoundSocket(const QByteArray& path) {
+    ::unlink(path.constData());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
 } // namespace
 
 class SingleInstanceTest : public QObject {
@@ -114,13 +131,8 @@ private slots:
         }
         const QString name = QStringLiteral("VOXLIRO_TEST_STRANGER");
         const QByteArray path = QFile::encodeName(CSingleInstance(name).SocketPath());
-        ::unlink(path.constData());
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
-        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        const int listener = BoundSocket(path);
+        QVERIFY(listener >= 0);
         QVERIFY(::chmod(path.constData(), 0666) == 0);
         const pid_t child = fork();
         if (child == 0) {
@@ -155,13 +167,8 @@ private slots:
     void handOverToAStalledHolderGivesUp() {
         const QString name = QStringLiteral("VOXLIRO_TEST_STALLED");
         const QByteArray path = QFile::encodeName(CSingleInstance(name).SocketPath());
-        ::unlink(path.constData());
-        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
-        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        const int listener = BoundSocket(path);
+        QVERIFY(listener >= 0);
         QVERIFY(::listen(listener, 1) == 0);
         QElapsedTimer clock;
         clock.start();
