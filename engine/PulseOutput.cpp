@@ -154,8 +154,8 @@ bool CPulseOutput::Connect() {
         }
         pa.threaded_mainloop_wait(m_loop);
     }
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(m_rate), 2};
-    m_stream = pa.stream_new(m_context, "VOXLIRO", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, uint32_t(m_rate), 2};
+    m_stream = pa.stream_new(m_context, "VOXLIRO", &format, nullptr);
     if (!m_stream) {
         return false;
     }
